@@ -20,11 +20,11 @@ std::optional<float> channelMaximum(const std::vector<float>& channel) {
 }
 
 std::vector<float> dimChannel(const std::vector<float>& channel, float level, float gamma, bool lift) {
-    std::vector<float> result;
-    result.reserve(channel.size());
+    std::vector<float> result(channel.size());
     const float top = channelMaximum(channel).value_or(0.0f);
     const bool scaleToPeak = lift && top > 0;
-    for (float entry : channel) {
+    for (size_t i = 0; i < channel.size(); ++i) {
+        const float entry = channel[i];
         // NaN passes through every step below unchanged (it fails "<= 0" and
         // the arithmetic keeps it), and the final cap keeps it explicitly, so
         // issue() rejects the result. An infinite peak turns the lifted
@@ -32,7 +32,7 @@ std::vector<float> dimChannel(const std::vector<float>& channel, float level, fl
         float s = entry <= 0 ? 0.0f : entry;
         if (scaleToPeak) s = top * std::pow(s / top, gamma);
         const float scaled = s * level;
-        result.push_back(std::isnan(scaled) ? scaled : std::min(scaled, 1.0f));
+        result[i] = std::isnan(scaled) ? scaled : std::min(scaled, 1.0f);
     }
     return result;
 }
