@@ -1,0 +1,64 @@
+#pragma once
+
+#include "DisplayCore/Json/JsonCoding.h"
+#include "DisplayCore/Json/JsonError.h"
+#include "DisplayCore/Json/JsonWriter.h"
+#include "DisplayCore/Persistence/FileError.h"
+
+#include <filesystem>
+#include <string>
+
+namespace lumenta {
+
+// Reading and atomic writing of every JSON document, with one byte layout
+// (see writeJson) and one write discipline.
+namespace JSONFile {
+
+// The encoded bytes of a value, exactly as write() stores them.
+template <class T>
+std::string encode(const T& value) {
+    return writeJson(encodeJson(value));
+}
+
+// Reads the whole file. Throws FileError (isNotFound() for a missing file).
+std::string readBytes(const std::filesystem::path& file);
+
+// Creates the folder, writes a temporary file beside the target, flushes it to
+// disk and renames it over the target. A failure throws FileError and leaves
+// the old file intact and no temporary file behind.
+void writeBytes(const std::string& bytes, const std::filesystem::path& file);
+
+// Removes a file (never a folder). Returns false when there was none; throws
+// FileError when it cannot be removed.
+bool remove(const std::filesystem::path& file);
+
+// Decodes the whole file. Throws FileError, or JsonDecodingError whose text
+// names the file and the key path.
+template <class T>
+T read(const std::filesystem::path& file) {
+    const std::string bytes = readBytes(file);
+    try {
+        const Json document = parseJson(bytes);
+        return JsonReader(document).decode<T>();
+    } catch (const JsonDecodingError& error) {
+        throw JsonDecodingError("The file “" + file.filename().string() + "” could not be read: " + error.what());
+    }
+}
+
+// Encodes then writes; an encoding error throws before anything is touched on disk
+// but the folder.
+template <class T>
+void write(const T& value, const std::filesystem::path& file) {
+    std::filesystem::path folder = file.parent_path();
+    std::error_code code;
+    if (!folder.empty()) std::filesystem::create_directories(folder, code);
+    if (code) {
+        throw FileError("The folder “" + folder.string() + "” could not be created: " + code.message() + ".", folder,
+                        code);
+    }
+    writeBytes(encode(value), file);
+}
+
+}  // namespace JSONFile
+
+}  // namespace lumenta
