@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DisplayCore/Geometry/DisplayRect.h"
+#include "DisplayCore/Geometry/DisplaySize.h"
 #include "DisplayCore/Json/JsonFwd.h"
 #include "DisplayCore/Model/DisplayCapabilities.h"
 #include "DisplayCore/Model/DisplayMode.h"
@@ -40,6 +42,11 @@ struct Display {
     HDRStatus hdr = HDRStatus::unsupported;
 
     friend bool operator==(const Display&, const Display&) = default;
+
+    // The extent in the desktop: the current mode's size, sides exchanged at 90 or 270 degrees.
+    // Absent without a current mode.
+    std::optional<DisplaySize> logicalSize() const;
+    std::optional<DisplayRect> bounds() const;
 };
 
 Json encodeJson(const Display& display);
