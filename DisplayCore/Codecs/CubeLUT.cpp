@@ -26,47 +26,6 @@ Keyword keywordOf(std::string_view token) {
     return kNone;
 }
 
-// The white-space separated pieces of a line; only the first few are kept,
-// since no valid line has more than four.
-struct Tokens {
-    static constexpr size_t kKept = 4;
-    std::array<std::string_view, kKept> items;
-    // Pieces found, counting stops one past kKept.
-    size_t count = 0;
-};
-
-Tokens tokenize(std::string_view line) {
-    Tokens tokens;
-    size_t i = 0;
-    const size_t n = line.size();
-    while (i < n && tokens.count <= Tokens::kKept) {
-        if (size_t space = CubeText::spaceLength(line, i)) {
-            i += space;
-            continue;
-        }
-        const size_t start = i;
-        while (i < n && CubeText::spaceLength(line, i) == 0) ++i;
-        if (tokens.count < Tokens::kKept) tokens.items[tokens.count] = line.substr(start, i - start);
-        ++tokens.count;
-    }
-    return tokens;
-}
-
-// The line without its comment: the first "#" outside double quotes and all
-// after it are dropped.
-std::string_view withoutComment(std::string_view line) {
-    bool quoted = false;
-    for (size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (c == '"') {
-            quoted = !quoted;
-        } else if (c == '#' && !quoted) {
-            return line.substr(0, i);
-        }
-    }
-    return line;
-}
-
 // A decimal integer of digits with an optional sign, if it lies in
 // minimumSize…maximumSize.
 std::optional<int64_t> readSize(std::string_view token) {
@@ -95,15 +54,12 @@ public:
 
     CubeLUT run() {
         size_t pos = CubeText::byteOrderMarkLength(text_);
-        const size_t n = text_.size();
         while (true) {
             ++line_;
-            size_t end = pos;
-            size_t separator = 0;
-            while (end < n && (separator = CubeText::lineSeparatorLength(text_, end)) == 0) ++end;
-            readLine(text_.substr(pos, end - pos), end + separator);
-            if (end >= n) break;
-            pos = end + separator;
+            const CubeText::Line line = CubeText::scanLine(text_, pos);
+            if (line.tokenCount > 0) readLine(line);
+            if (!line.hasNext) break;
+            pos = line.next;
         }
         finish();
         return std::move(table_);
@@ -112,23 +68,20 @@ public:
 private:
     [[noreturn]] void fail(std::string reason) const { throw CubeLUT::ParseError(line_, std::move(reason)); }
 
-    void readLine(std::string_view raw, size_t next) {
-        const std::string_view line = CubeText::trimSpaces(withoutComment(raw));
-        if (line.empty()) return;
-        const Tokens tokens = tokenize(line);
-        const Keyword keyword = keywordOf(tokens.items[0]);
+    void readLine(const CubeText::Line& line) {
+        const Keyword keyword = keywordOf(line.tokens[0]);
         if (keyword == kNone) {
-            readSample(tokens);
+            readSample(line);
             return;
         }
         if (!table_.samples.empty()) fail("Headers must precede sample data.");
-        if ((seen_ & keyword) != 0) fail("Duplicate " + std::string(tokens.items[0]) + ".");
+        if ((seen_ & keyword) != 0) fail("Duplicate " + std::string(line.tokens[0]) + ".");
         seen_ |= keyword;
         switch (keyword) {
-        case kTitle: readTitle(line); break;
-        case kSize: readSizeLine(tokens, next); break;
-        case kDomainMin: table_.domainMin = triple(tokens, 1); break;
-        case kDomainMax: table_.domainMax = triple(tokens, 1); break;
+        case kTitle: readTitle(line.content); break;
+        case kSize: readSizeLine(line); break;
+        case kDomainMin: table_.domainMin = triple(line, 1); break;
+        case kDomainMax: table_.domainMax = triple(line, 1); break;
         case kNone: break;
         }
     }
@@ -141,28 +94,28 @@ private:
         table_.title = CubeText::validUTF8(inner);
     }
 
-    void readSizeLine(const Tokens& tokens, size_t next) {
+    void readSizeLine(const CubeText::Line& line) {
         std::optional<int64_t> size;
-        if (tokens.count == 2) size = readSize(tokens.items[1]);
+        if (line.tokenCount == 2) size = readSize(line.tokens[1]);
         if (!size) fail("LUT_3D_SIZE must be an integer from 2 through 256.");
         table_.size = *size;
         expected_ = static_cast<size_t>(*size * *size * *size);
-        const size_t remaining = next < text_.size() ? text_.size() - next : 0;
+        const size_t remaining = text_.size() - line.next;
         table_.samples.reserve(std::min(expected_, (remaining + 1) / kShortestSampleLine));
     }
 
-    void readSample(const Tokens& tokens) {
+    void readSample(const CubeText::Line& line) {
         if (table_.size == 0) fail("Expected LUT_3D_SIZE before samples; 1D and combined LUTs are unsupported.");
         if (table_.samples.size() == expected_) fail("Too many samples.");
-        table_.samples.push_back(triple(tokens, 0));
+        table_.samples.push_back(triple(line, 0));
     }
 
     // Three finite numbers from the tokens at first… (and none after them).
-    CubeLUT::RGB triple(const Tokens& tokens, size_t first) const {
-        if (tokens.count != first + 3) fail("Expected three finite numbers.");
+    CubeLUT::RGB triple(const CubeText::Line& line, size_t first) const {
+        if (line.tokenCount != first + 3) fail("Expected three finite numbers.");
         std::array<double, 3> values{};
         for (size_t i = 0; i < 3; ++i) {
-            const std::optional<double> value = CubeText::readDouble(tokens.items[first + i]);
+            const std::optional<double> value = CubeText::readDouble(line.tokens[first + i]);
             if (!value || !std::isfinite(*value)) fail("Expected three finite numbers.");
             values[i] = *value;
         }

@@ -1,5 +1,6 @@
 #include "DisplayCore/Codecs/CubeText.h"
 
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <limits>
@@ -8,6 +9,26 @@
 namespace lumenta {
 
 namespace {
+
+// What a byte may start, so that most bytes need a single table look-up.
+enum ByteClass : uint8_t {
+    kPlain = 0,
+    kMaybeLineEnd = 1,  // line end, or the lead byte of one
+    kMaybeSpace = 2,    // tab, space, or the lead byte of a Unicode space
+    kQuote = 4,
+    kHash = 8,
+};
+
+constexpr std::array<uint8_t, 256> kByteClasses = [] {
+    std::array<uint8_t, 256> classes{};
+    for (unsigned char c : {'\n', '\v', '\f', '\r'}) classes[c] = kMaybeLineEnd;
+    classes[0xC2] = kMaybeLineEnd | kMaybeSpace;
+    classes[0xE2] = kMaybeLineEnd | kMaybeSpace;
+    for (unsigned char c : {' ', '\t', '\xE1', '\xE3'}) classes[c] = kMaybeSpace;
+    classes['"'] = kQuote;
+    classes['#'] = kHash;
+    return classes;
+}();
 
 // Bytes of the white-space character that ends the text, or 0.
 size_t trailingSpaceLength(std::string_view text) {
@@ -84,7 +105,98 @@ bool overflowed(std::string_view number, bool hexadecimal) {
     return order + (negative ? -exponent : exponent) > 0;
 }
 
+// Plain decimals ("0.123456", "12", ".5") as colour tables write them, read
+// exactly without the general conversion: a significand of at most 2^53 and at
+// most 22 fraction digits are both exact doubles, so one division gives the
+// correctly rounded value. Nothing for every other form.
+std::optional<double> plainDecimal(std::string_view token) {
+    static constexpr std::array<double, 23> kPowersOfTen = {
+        1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22,
+    };
+    uint64_t significand = 0;
+    size_t digits = 0;
+    size_t fractionDigits = 0;
+    bool seenPoint = false;
+    for (const char c : token) {
+        if (c >= '0' && c <= '9') {
+            if (digits == 19) return std::nullopt;  // could overflow 64 bits
+            significand = significand * 10 + static_cast<uint64_t>(c - '0');
+            ++digits;
+            if (seenPoint) ++fractionDigits;
+        } else if (c == '.' && !seenPoint) {
+            seenPoint = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (digits == 0 || significand > (uint64_t{1} << 53) || fractionDigits >= kPowersOfTen.size()) {
+        return std::nullopt;
+    }
+    return static_cast<double>(significand) / kPowersOfTen[fractionDigits];
+}
+
 }  // namespace
+
+CubeText::Line CubeText::scanLine(std::string_view text, size_t start) {
+    Line line;
+    const size_t n = text.size();
+    size_t i = start;
+    size_t tokenStart = 0;
+    size_t contentStart = 0;
+    size_t contentEnd = 0;
+    bool inToken = false;
+    bool quoted = false;
+    bool inComment = false;
+    const auto endToken = [&](size_t end) {
+        if (line.tokenCount < Line::kKeptTokens) line.tokens[line.tokenCount] = text.substr(tokenStart, end - tokenStart);
+        if (line.tokenCount == 0) contentStart = tokenStart;
+        contentEnd = end;
+        ++line.tokenCount;
+        inToken = false;
+    };
+    size_t separator = 0;
+    while (i < n) {
+        const uint8_t byteClass = kByteClasses[static_cast<unsigned char>(text[i])];
+        if (byteClass == kPlain) {
+            if (!inToken && !inComment) {
+                inToken = true;
+                tokenStart = i;
+            }
+            ++i;
+            continue;
+        }
+        if ((byteClass & kMaybeLineEnd) != 0 && (separator = lineSeparatorLength(text, i)) != 0) break;
+        if (inComment) {
+            ++i;
+            continue;
+        }
+        if ((byteClass & kMaybeSpace) != 0) {
+            if (const size_t space = spaceLength(text, i)) {
+                if (inToken) endToken(i);
+                i += space;
+                continue;
+            }
+        }
+        if (byteClass == kHash && !quoted) {
+            if (inToken) endToken(i);
+            inComment = true;
+            ++i;
+            continue;
+        }
+        if (byteClass == kQuote) quoted = !quoted;
+        if (!inToken) {
+            inToken = true;
+            tokenStart = i;
+        }
+        ++i;
+    }
+    if (inToken) endToken(i);
+    line.content = text.substr(contentStart, contentEnd - contentStart);
+    line.hasNext = i < n;
+    line.next = i + separator;
+    return line;
+}
 
 std::string_view CubeText::trimSpaces(std::string_view text) {
     size_t start = 0;
@@ -127,6 +239,9 @@ std::optional<double> CubeText::readDouble(std::string_view token) {
     // from_chars takes its own minus sign; the one sign allowed was taken above.
     if (token.empty() || token[0] == '+' || token[0] == '-') return std::nullopt;
 
+    if (!hexadecimal) {
+        if (const std::optional<double> plain = plainDecimal(token)) return negative ? -*plain : *plain;
+    }
     const char* const begin = token.data();
     const char* const end = begin + token.size();
     double value = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -52,6 +53,26 @@ struct CubeText {
         if (c == 0xE3) return second == 0x80 && third == 0x80 ? 3 : 0;
         return 0;
     }
+
+    // One line of a text, its comment dropped and cut into white-space
+    // separated tokens.
+    struct Line {
+        // Only the first few tokens are kept: no valid line has more.
+        static constexpr size_t kKeptTokens = 4;
+        std::array<std::string_view, kKeptTokens> tokens;
+        // Every token of the line, kept or not.
+        size_t tokenCount = 0;
+        // The line without its comment and without white space at both ends.
+        std::string_view content;
+        // Where the next line starts; the text's size after the last line.
+        size_t next = 0;
+        // Whether a line end follows (else this is the last line).
+        bool hasNext = false;
+    };
+
+    // The line starting at text[start]. Its comment is the first "#" outside
+    // double quotes (each double quote toggles being inside) and all after it.
+    static Line scanLine(std::string_view text, size_t start);
 
     // The text without white space (as spaceLength) at both ends.
     static std::string_view trimSpaces(std::string_view text);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -225,6 +226,39 @@ TEST(CubeLUTNumbers, ReadsDecimalAndHexadecimalFormsWithoutTheLocale) {
     }
     EXPECT_EQ(CubeText::readDouble("1\0"s), std::nullopt);
     EXPECT_EQ(CubeLUT::parse("DOMAIN_MIN 0x1p-2 +.5 -0X1P1\n" + kIdentity2).domainMin, (RGB{0.25, 0.5, -2}));
+}
+
+// Plain decimals take a shortcut; it must round exactly like the general
+// conversion, including significands near 2^53 and long fractions.
+TEST(CubeLUTNumbers, PlainDecimalsRoundLikeTheGeneralConversion) {
+    std::mt19937_64 random(53);
+    std::uniform_int_distribution<int> digit(0, 9);
+    std::uniform_int_distribution<int> length(1, 24);
+    std::uniform_int_distribution<uint64_t> nearLimit((uint64_t{1} << 53) - 1000, (uint64_t{1} << 53) + 1000);
+    std::vector<std::string> tokens = {"9007199254740993", "9007199254740992.5", "0.1", "0.3", "1234567890123456789",
+                                       "12345678901234567890", "0.0000000000000000000001", "0.00000000000000000000001"};
+    for (int round = 0; round < 20000; ++round) {
+        std::string token;
+        if (round % 3 == 0) {
+            token = std::to_string(nearLimit(random));
+        } else {
+            for (int i = length(random); i > 0; --i) token.push_back(static_cast<char>('0' + digit(random)));
+        }
+        if (round % 4 != 0) {
+            const size_t point = static_cast<size_t>(digit(random)) * token.size() / 9;
+            token = token.substr(0, point) + '.' + token.substr(point);
+        }
+        tokens.push_back(token);
+    }
+    for (const std::string& token : tokens) {
+        double expected = 0;
+        const auto result = std::from_chars(token.data(), token.data() + token.size(), expected);
+        ASSERT_EQ(result.ec, std::errc()) << token;
+        const std::optional<double> value = CubeText::readDouble(token);
+        ASSERT_TRUE(value.has_value()) << token;
+        EXPECT_EQ(*value, expected) << token;
+        EXPECT_EQ(CubeText::readDouble("-" + token), -expected) << token;
+    }
 }
 
 // --- Lookup ------------------------------------------------------------------
