@@ -109,9 +109,10 @@ TEST(RecoveryStore, DamagedFilesThrowAndStayOnDisk) {
         {"not JSON", "{\"id\" : "},
         {"missing expiresAt", R"({"id" : "E621E1F8-C36C-495A-93FC-0C247A3E6E5F", "configurations" : []})"},
         {"missing id", R"({"expiresAt" : "2024-05-01T09:30:00Z", "configurations" : []})"},
-        {"missing configurations", R"({"id" : "E621E1F8-C36C-495A-93FC-0C247A3E6E5F", "expiresAt" : "2024-05-01T09:30:00Z"})"},
-        {"fraction of a second",
-         R"({"id" : "E621E1F8-C36C-495A-93FC-0C247A3E6E5F", "expiresAt" : "2024-05-01T09:30:00.250Z", "configurations" : []})"},
+        {"missing configurations",
+         R"({"id" : "E621E1F8-C36C-495A-93FC-0C247A3E6E5F", "expiresAt" : "2024-05-01T09:30:00Z"})"},
+        {"fraction of a second", R"({"id" : "E621E1F8-C36C-495A-93FC-0C247A3E6E5F",
+                                     "expiresAt" : "2024-05-01T09:30:00.250Z", "configurations" : []})"},
         {"malformed id", R"({"id" : "E621E1F8", "expiresAt" : "2024-05-01T09:30:00Z", "configurations" : []})"},
         {"array at the top", "[]"},
     };
