@@ -7,4 +7,4 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build/release"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --parallel "$(nproc)"
-"$build/bin/lumenta-core-summary" "$@"
+"$build/bin/panelscope" --demo "$@"

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace lumenta {
+
+class DisplayBackend;
+
+// panelscope: prints a read-only JSON report of the displays, or turns back on
+// every display the app soft-disconnected (reconnect-all).
+class DisplayCLI {
+public:
+    DisplayCLI() = delete;
+
+    // Runs the tool on the process arguments and returns the exit status: 0,
+    // or 1 after "panelscope: <sentence>" on standard error.
+    static int main(int argc, const char* const* argv);
+
+    // The help text, without a final newline.
+    static const char* const kHelp;
+
+private:
+    static void run(const std::vector<std::string>& arguments);
+};
+
+// The backend without --demo. Throws DisplayError when this machine has no
+// native display layer.
+std::unique_ptr<DisplayBackend> makeNativeBackend();
+
+}  // namespace lumenta
