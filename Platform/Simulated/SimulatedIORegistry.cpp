@@ -1,0 +1,32 @@
+#include "Platform/Simulated/SimulatedIORegistry.h"
+
+#include "Platform/Simulated/SimulatedMac.h"
+#include "Platform/Simulated/SimulatedText.h"
+
+namespace lumenta {
+
+int32_t SimulatedIORegistry::requestProbe(IOService service, uint32_t options) {
+    mac_->record("IOServiceRequestProbe", {simtext::text(service), simtext::text(options)});
+    if (service <= 0x10000) return kBadArgument;
+    const DisplayID display = service - 0x10000;
+    if (auto fault = mac_->fault("IOServiceRequestProbe", display)) {
+        SimulatedMac::raise(*fault);
+        return fault->status.value_or(kBadArgument);
+    }
+    const auto machine = mac_->view();
+    const auto* entry = machine.find(display);
+    if (!entry || entry->isVirtual || !entry->online) return kBadArgument;
+    // A rotation request: bit 10 set, the rotation code in bits 16 and up.
+    if ((options & 0xFFFFu) != 0x400u) return kBadArgument;
+    double degrees = 0;
+    switch (options >> 16) {
+        case 0: degrees = 0; break;
+        case 3: degrees = 90; break;
+        case 6: degrees = 180; break;
+        case 5: degrees = 270; break;
+        default: return kBadArgument;
+    }
+    return mac_->commit({{display, "rotation", degrees}}, true);
+}
+
+}  // namespace lumenta

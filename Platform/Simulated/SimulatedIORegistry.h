@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Platform/IORegistry.h"
+
+#include <memory>
+
+namespace lumenta {
+
+class SimulatedMac;
+
+// The I/O registry of the simulated Mac: one framebuffer service per physical
+// display (numbered 0x10000 + the display number), which rotates its display when
+// probed with a rotation request.
+class SimulatedIORegistry : public IORegistry {
+public:
+    // What the registry answers for a service or an option it does not know.
+    static constexpr int32_t kBadArgument = static_cast<int32_t>(0xE00002C2u);
+
+    explicit SimulatedIORegistry(std::shared_ptr<SimulatedMac> mac) : mac_(std::move(mac)) {}
+
+    int32_t requestProbe(IOService service, uint32_t options) override;
+
+private:
+    std::shared_ptr<SimulatedMac> mac_;
+};
+
+}  // namespace lumenta

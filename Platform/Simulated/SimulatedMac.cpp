@@ -1,0 +1,437 @@
+#include "Platform/Simulated/SimulatedMac.h"
+
+#include "DisplayCore/Json/JsonCoding.h"
+#include "DisplayCore/Persistence/JSONFile.h"
+#include "Platform/PlatformException.h"
+#include "Platform/Simulated/SimulatedIORegistry.h"
+#include "Platform/Simulated/SimulatedSymbolSource.h"
+#include "Platform/Simulated/SimulatedSystemControl.h"
+#include "Platform/Simulated/SimulatedVirtualDisplayClasses.h"
+#include "Platform/Simulated/SimulatedWindowServer.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+namespace lumenta {
+
+namespace {
+
+std::string digestOf(std::string_view bytes) {
+    uint64_t hash = 14695981039346656037ull;
+    for (const unsigned char c : bytes) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
+int64_t systemMilliseconds() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// A stable UUID for a virtual display, derived from what identifies it.
+std::string virtualUUID(uint32_t vendor, uint32_t product, uint32_t serial) {
+    uint64_t a = 14695981039346656037ull;
+    uint64_t b = 1099511628211ull * 31;
+    for (const uint32_t value : {vendor, product, serial}) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            a = (a ^ ((value >> shift) & 0xFF)) * 1099511628211ull;
+            b = (b ^ ((value >> shift) & 0xFF)) * 14029467366897019727ull;
+        }
+    }
+    Uuid uuid;
+    for (size_t i = 0; i < 8; ++i) {
+        uuid.bytes[i] = static_cast<uint8_t>(a >> (8 * i));
+        uuid.bytes[8 + i] = static_cast<uint8_t>(b >> (8 * i));
+    }
+    uuid.bytes[6] = static_cast<uint8_t>((uuid.bytes[6] & 0x0F) | 0x50);
+    uuid.bytes[8] = static_cast<uint8_t>((uuid.bytes[8] & 0x3F) | 0x80);
+    return uuid.uuidString();
+}
+
+bool isQuarterTurn(double rotation) {
+    return std::fabs(rotation - 90) < 0.5 || std::fabs(rotation - 270) < 0.5;
+}
+
+}  // namespace
+
+SimulatedMac::SimulatedMac(MachineFixture fixture, std::string digest, Options options)
+    : fixture_(std::move(fixture)),
+      clock_(options.clock ? std::move(options.clock) : Clock(systemMilliseconds)),
+      stateFile_(options.statePath, readBootID(), std::move(digest), fixture_.virtualDisplays.firstDisplayID),
+      faults_(fixture_.faults),
+      faultMatches_(faults_.size(), 0) {
+    const MachineView machine = view();
+    if (const DisplayView* main = machine.find(machine.main)) {
+        cursor = DesktopPoint{.x = main->bounds.x + main->bounds.width / 2, .y = main->bounds.y + main->bounds.height / 2};
+    }
+}
+
+std::shared_ptr<SimulatedMac> SimulatedMac::fromBytes(std::string_view fixture, Options options) {
+    MachineFixture parsed = MachineFixture::parse(fixture);
+    return std::shared_ptr<SimulatedMac>(new SimulatedMac(std::move(parsed), digestOf(fixture), std::move(options)));
+}
+
+std::shared_ptr<SimulatedMac> SimulatedMac::fromFile(const std::filesystem::path& fixture, Options options) {
+    const std::string bytes = JSONFile::readBytes(fixture);
+    MachineFixture parsed = MachineFixture::load(fixture);
+    return std::shared_ptr<SimulatedMac>(new SimulatedMac(std::move(parsed), digestOf(bytes), std::move(options)));
+}
+
+std::string SimulatedMac::readBootID() {
+    try {
+        std::string text = JSONFile::readBytes("/proc/sys/kernel/random/boot_id");
+        while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+        return text;
+    } catch (const FileError&) {
+        return "unknown";
+    }
+}
+
+PlatformServices SimulatedMac::services() {
+    auto self = shared_from_this();
+    return PlatformServices{
+        .windowServer = std::make_shared<SimulatedWindowServer>(self),
+        .symbols = std::make_shared<SimulatedSymbolSource>(self),
+        .virtualDisplayClasses = std::make_shared<SimulatedVirtualDisplayClasses>(self),
+        .systemControl = std::make_shared<SimulatedSystemControl>(self),
+        .ioRegistry = std::make_shared<SimulatedIORegistry>(self),
+    };
+}
+
+std::vector<std::string> SimulatedMac::journal() const {
+    std::lock_guard lock(mutex_);
+    return journal_;
+}
+
+std::vector<std::string> SimulatedMac::journal(std::string_view call) const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> entries;
+    const std::string prefix = std::string(call) + "(";
+    for (const auto& entry : journal_) {
+        if (entry.starts_with(prefix)) entries.push_back(entry);
+    }
+    return entries;
+}
+
+void SimulatedMac::clearJournal() {
+    std::lock_guard lock(mutex_);
+    journal_.clear();
+}
+
+void SimulatedMac::record(std::string_view call, const std::vector<std::string>& arguments) {
+    std::string entry(call);
+    entry += "(";
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        if (i > 0) entry += ", ";
+        entry += arguments[i];
+    }
+    entry += ")";
+    std::lock_guard lock(mutex_);
+    journal_.push_back(std::move(entry));
+}
+
+void SimulatedMac::inject(Fault fault) {
+    std::lock_guard lock(mutex_);
+    faults_.push_back(std::move(fault));
+    faultMatches_.push_back(0);
+}
+
+std::optional<Fault> SimulatedMac::fault(std::string_view call, std::optional<DisplayID> display) {
+    std::lock_guard lock(mutex_);
+    for (size_t i = 0; i < faults_.size(); ++i) {
+        const Fault& candidate = faults_[i];
+        if (candidate.call != call) continue;
+        if (candidate.display && (!display || *candidate.display != *display)) continue;
+        const int64_t match = faultMatches_[i]++;
+        if (match < candidate.skip) continue;
+        if (candidate.times && match - candidate.skip >= *candidate.times) continue;
+        return candidate;
+    }
+    return std::nullopt;
+}
+
+void SimulatedMac::raise(const Fault& fault) {
+    if (fault.exceptionName) throw PlatformException(*fault.exceptionName, fault.exceptionReason);
+}
+
+void SimulatedMac::unplug(DisplayID display) { commit({Change{display, "connected", false}}, true); }
+
+void SimulatedMac::plugIn(DisplayID display) { commit({Change{display, "connected", true}}, true); }
+
+std::vector<VirtualDisplayRecord> SimulatedMac::virtualDisplays() const {
+    std::lock_guard lock(mutex_);
+    const SimulatedState state = stateFile_.read();
+    const int64_t now = clock_();
+    std::vector<VirtualDisplayRecord> records;
+    for (const auto& layer : state.processes) {
+        for (const auto& record : layer.virtualDisplays) {
+            if (record.released && record.goneAt && *record.goneAt <= now) continue;
+            records.push_back(record);
+        }
+    }
+    return records;
+}
+
+const SimulatedMac::DisplayView* SimulatedMac::MachineView::find(DisplayID id) const {
+    for (const auto& display : displays) {
+        if (display.id == id) return &display;
+    }
+    return nullptr;
+}
+
+SimulatedMac::MachineView SimulatedMac::view() const {
+    std::lock_guard lock(mutex_);
+    const SimulatedState state = stateFile_.read();
+    const int64_t now = clock_();
+    MachineView machine;
+
+    auto resolved = [&](DisplayID id, const char* property) { return state.resolve(id, property, now); };
+    auto boolean = [&](DisplayID id, const char* property, bool fallback) {
+        const auto value = resolved(id, property);
+        return value && value->is_boolean() ? value->get<bool>() : fallback;
+    };
+    auto number = [&](DisplayID id, const char* property, double fallback) {
+        const auto value = resolved(id, property);
+        return value && value->is_number() ? value->get<double>() : fallback;
+    };
+    auto modeIndex = [&](DisplayID id, int64_t fallback, size_t count) {
+        const auto value = resolved(id, "mode");
+        if (value && value->is_number_integer()) {
+            const int64_t index = value->get<int64_t>();
+            if (index >= 0 && static_cast<size_t>(index) < count) return index;
+        }
+        return count == 0 ? int64_t{-1} : fallback;
+    };
+    auto origin = [&](DisplayID id, DisplayOrigin fallback) {
+        const auto value = resolved(id, "origin");
+        if (value && value->is_object()) {
+            return DisplayOrigin{.x = value->value("x", 0), .y = value->value("y", 0)};
+        }
+        return fallback;
+    };
+    auto mirror = [&](DisplayID id) {
+        const auto value = resolved(id, "mirror");
+        return value && value->is_number_unsigned() ? value->get<DisplayID>() : kNullDisplay;
+    };
+
+    for (const auto& display : fixture_.displays) {
+        DisplayView entry;
+        entry.id = display.id;
+        entry.fixture = &display;
+        entry.name = display.name;
+        entry.uuid = display.uuid;
+        entry.vendor = display.vendor;
+        entry.model = display.model;
+        entry.serial = display.serial;
+        entry.builtIn = display.builtIn;
+        entry.connected = boolean(display.id, "connected", display.connected);
+        entry.enabled = boolean(display.id, "enabled", true);
+        entry.online = entry.connected && (entry.enabled || fixture_.softDisconnectedStayOnline);
+        entry.active = entry.connected && entry.enabled;
+        entry.rotation = number(display.id, "rotation", display.rotation);
+        entry.hdrCapable = display.hdr.supported;
+        entry.hdrEnabled = entry.hdrCapable && boolean(display.id, "hdr", display.hdr.enabled);
+        entry.hdrSupported = entry.hdrCapable && !(display.hdr.supportLostWhenOff && !entry.hdrEnabled);
+        entry.modes = display.modes;
+        entry.modeIndex = modeIndex(display.id, display.currentMode, display.modes.size());
+        entry.origin = origin(display.id, display.origin);
+        entry.mirrorOf = mirror(display.id);
+        machine.displays.push_back(std::move(entry));
+    }
+    for (const auto& layer : state.processes) {
+        for (const auto& record : layer.virtualDisplays) {
+            if (record.released && record.goneAt && *record.goneAt <= now) continue;
+            DisplayView entry;
+            entry.id = record.id;
+            entry.isVirtual = true;
+            entry.name = record.name;
+            entry.uuid = virtualUUID(record.vendorID, record.productID, record.serialNumber);
+            entry.vendor = record.vendorID;
+            entry.model = record.productID;
+            entry.serial = record.serialNumber;
+            entry.online = record.onlineAt && *record.onlineAt <= now;
+            entry.active = entry.online;
+            entry.rotation = 0;
+            for (const auto& mode : record.modes) {
+                const int64_t factor = record.hiDPI ? 2 : 1;
+                entry.modes.push_back(FixtureMode{.width = mode.width, .height = mode.height,
+                                                  .pixelWidth = mode.width * factor,
+                                                  .pixelHeight = mode.height * factor,
+                                                  .refreshRate = mode.refreshRate});
+            }
+            entry.modeIndex = modeIndex(record.id, 0, entry.modes.size());
+            entry.origin = origin(record.id, record.origin);
+            entry.mirrorOf = mirror(record.id);
+            machine.displays.push_back(std::move(entry));
+        }
+    }
+
+    // Sizes first, then positions: a mirroring display shows at its master's place.
+    for (auto& display : machine.displays) {
+        if (display.modeIndex >= 0) {
+            const FixtureMode& mode = display.modes[static_cast<size_t>(display.modeIndex)];
+            const bool turned = isQuarterTurn(display.rotation);
+            display.bounds.width = static_cast<double>(turned ? mode.height : mode.width);
+            display.bounds.height = static_cast<double>(turned ? mode.width : mode.height);
+        }
+        display.bounds.x = display.origin.x;
+        display.bounds.y = display.origin.y;
+    }
+    for (auto& display : machine.displays) {
+        if (display.mirrorOf == kNullDisplay) continue;
+        const DisplayView* master = machine.find(display.mirrorOf);
+        if (!master || !master->active || master->id == display.id) {
+            display.mirrorOf = kNullDisplay;
+            continue;
+        }
+        display.bounds.x = master->bounds.x;
+        display.bounds.y = master->bounds.y;
+    }
+    for (const auto& display : machine.displays) {
+        if (display.active && display.mirrorOf == kNullDisplay && display.bounds.x == 0 && display.bounds.y == 0) {
+            machine.main = display.id;
+            break;
+        }
+    }
+    if (machine.main == kNullDisplay) {
+        for (const auto& display : machine.displays) {
+            if (display.active) {
+                machine.main = display.id;
+                break;
+            }
+        }
+    }
+    return machine;
+}
+
+bool SimulatedMac::isKnown(DisplayID display) const {
+    const MachineView machine = view();
+    const DisplayView* entry = machine.find(display);
+    if (!entry) return false;
+    return entry->isVirtual ? true : entry->connected;
+}
+
+std::string SimulatedMac::settleKind(const Change& change) const {
+    if (change.property == "enabled") return change.value == Json(true) ? "enable" : "disable";
+    if (change.property == "connected") return {};
+    return change.property;
+}
+
+bool SimulatedMac::update(const std::function<bool(SimulatedState&)>& change) {
+    std::lock_guard lock(mutex_);
+    try {
+        stateFile_.update(change);
+        return true;
+    } catch (const FileError&) {
+        return false;
+    }
+}
+
+int32_t SimulatedMac::commit(const std::vector<Change>& changes, bool forSession) {
+    if (changes.empty()) return WindowServerStatus::success;
+    const int64_t now = clock_();
+    const ProcessIdentity self = ProcessIdentity::current();
+    const bool written = update([&](SimulatedState& state) {
+        for (const auto& change : changes) {
+            DisplayLayer& layer = forSession ? state.session : state.layer(self).displays;
+            const std::string kind = settleKind(change);
+            const SettleDelay delay = kind.empty() ? SettleDelay{} : fixture_.settleDelay(kind, change.display);
+            state.set(layer, change.display, change.property, change.value, now, delay);
+        }
+        return true;
+    });
+    if (!written) return WindowServerStatus::failure;
+    notify(changes);
+    return WindowServerStatus::success;
+}
+
+void SimulatedMac::notify(const std::vector<Change>& changes) {
+    std::vector<ReconfigurationCallback> callbacks;
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& [token, callback] : callbacks_) callbacks.push_back(callback);
+    }
+    if (callbacks.empty()) return;
+    std::map<DisplayID, uint32_t> flags;
+    for (const auto& change : changes) {
+        uint32_t flag = 0;
+        if (change.property == "enabled" || change.property == "connected") {
+            flag = change.value == Json(true) ? (ReconfigurationFlag::enabled | ReconfigurationFlag::added)
+                                              : (ReconfigurationFlag::disabled | ReconfigurationFlag::removed);
+        } else if (change.property == "mode" || change.property == "hdr") {
+            flag = ReconfigurationFlag::setMode;
+        } else if (change.property == "origin") {
+            flag = ReconfigurationFlag::moved;
+        } else if (change.property == "mirror") {
+            flag = change.value == Json(kNullDisplay) ? ReconfigurationFlag::unMirror : ReconfigurationFlag::mirror;
+        } else if (change.property == "rotation") {
+            flag = ReconfigurationFlag::desktopShapeChanged;
+        }
+        flags[change.display] |= flag;
+    }
+    for (const auto& [display, flag] : flags) {
+        for (const auto& callback : callbacks) callback(display, ReconfigurationFlag::beginConfiguration);
+    }
+    for (const auto& [display, flag] : flags) {
+        for (const auto& callback : callbacks) callback(display, flag);
+    }
+}
+
+std::optional<DisplayTransaction> SimulatedMac::beginTransaction() {
+    std::lock_guard lock(mutex_);
+    const uint64_t reference = nextTransaction_++;
+    transactions_[reference] = {};
+    return DisplayTransaction{.reference = reference};
+}
+
+bool SimulatedMac::hasTransaction(DisplayTransaction transaction) const {
+    std::lock_guard lock(mutex_);
+    return transactions_.contains(transaction.reference);
+}
+
+void SimulatedMac::addToTransaction(DisplayTransaction transaction, Change change) {
+    std::lock_guard lock(mutex_);
+    auto found = transactions_.find(transaction.reference);
+    if (found != transactions_.end()) found->second.push_back(std::move(change));
+}
+
+int32_t SimulatedMac::completeTransaction(DisplayTransaction transaction, ConfigureOption option) {
+    std::vector<Change> changes;
+    {
+        std::lock_guard lock(mutex_);
+        auto found = transactions_.find(transaction.reference);
+        if (found == transactions_.end()) return WindowServerStatus::illegalArgument;
+        changes = std::move(found->second);
+        transactions_.erase(found);
+    }
+    // A display that went away since it was configured fails the whole transaction.
+    for (const auto& change : changes) {
+        if (!isKnown(change.display)) return WindowServerStatus::illegalArgument;
+    }
+    return commit(changes, option != ConfigureOption::forAppOnly);
+}
+
+bool SimulatedMac::cancelTransaction(DisplayTransaction transaction) {
+    std::lock_guard lock(mutex_);
+    return transactions_.erase(transaction.reference) > 0;
+}
+
+ReconfigurationRegistration SimulatedMac::addCallback(ReconfigurationCallback callback) {
+    std::lock_guard lock(mutex_);
+    const uint64_t token = nextCallback_++;
+    callbacks_[token] = std::move(callback);
+    return ReconfigurationRegistration{.token = token};
+}
+
+bool SimulatedMac::removeCallback(ReconfigurationRegistration registration) {
+    std::lock_guard lock(mutex_);
+    return callbacks_.erase(registration.token) > 0;
+}
+
+}  // namespace lumenta

@@ -1,0 +1,149 @@
+#pragma once
+
+#include "Platform/PlatformServices.h"
+#include "Platform/Simulated/MachineFixture.h"
+#include "Platform/Simulated/SimulatedState.h"
+#include "Platform/Simulated/SimulatedStateFile.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lumenta {
+
+// A Mac made of a machine fixture and a state file shared between processes. It
+// implements every platform service (services()); tests also use it to inject
+// faults, unplug displays and read the journal of calls.
+class SimulatedMac : public std::enable_shared_from_this<SimulatedMac> {
+public:
+    // Milliseconds on the clock that settle delays run on.
+    using Clock = std::function<int64_t()>;
+
+    struct Options {
+        std::filesystem::path statePath;
+        // The system clock when empty.
+        Clock clock;
+    };
+
+    static std::shared_ptr<SimulatedMac> fromFile(const std::filesystem::path& fixture, Options options);
+    static std::shared_ptr<SimulatedMac> fromBytes(std::string_view fixture, Options options);
+
+    PlatformServices services();
+
+    const MachineFixture& fixture() const { return fixture_; }
+    int64_t now() const { return clock_(); }
+    SimulatedStateFile& stateFile() { return stateFile_; }
+
+    // Every call made through the services, in order, as "Name(argument, …)".
+    std::vector<std::string> journal() const;
+    // The entries of one call.
+    std::vector<std::string> journal(std::string_view call) const;
+    void clearJournal();
+
+    void inject(Fault fault);
+    // Pulls the display's cable, or plugs it back, for the whole session.
+    void unplug(DisplayID display);
+    void plugIn(DisplayID display);
+    // The virtual displays of every live process, released ones included until they leave.
+    std::vector<VirtualDisplayRecord> virtualDisplays() const;
+
+    // What one display looks like now, all layers applied.
+    struct DisplayView {
+        DisplayID id = 0;
+        bool isVirtual = false;
+        std::string name;
+        std::optional<std::string> uuid;
+        uint32_t vendor = 0;
+        uint32_t model = 0;
+        uint32_t serial = 0;
+        bool builtIn = false;
+        bool connected = true;
+        bool enabled = true;
+        bool online = false;
+        bool active = false;
+        double rotation = 0;
+        bool hdrCapable = false;
+        bool hdrSupported = false;
+        bool hdrEnabled = false;
+        std::vector<FixtureMode> modes;
+        // -1 without modes.
+        int64_t modeIndex = -1;
+        DisplayOrigin origin;
+        DisplayID mirrorOf = kNullDisplay;
+        DesktopRect bounds;
+        const FixtureDisplay* fixture = nullptr;
+    };
+    struct MachineView {
+        std::vector<DisplayView> displays;
+        DisplayID main = kNullDisplay;
+        const DisplayView* find(DisplayID id) const;
+    };
+    MachineView view() const;
+
+    // --- for the service implementations ---
+
+    void record(std::string_view call, const std::vector<std::string>& arguments);
+    // The fault for this call, counted; absent when the call goes through.
+    std::optional<Fault> fault(std::string_view call, std::optional<DisplayID> display);
+    // Raises the fault's exception, if it has one.
+    static void raise(const Fault& fault);
+
+    // A change of display properties: (display, property, value).
+    struct Change {
+        DisplayID display = 0;
+        std::string property;
+        Json value;
+    };
+    // Writes the changes into the session layer or this process's layer, each shown
+    // after its settle delay, then tells the reconfiguration callbacks. 0, or 1000
+    // when the state cannot be written.
+    int32_t commit(const std::vector<Change>& changes, bool forSession);
+    // Runs a change of the state under the lock; false when the state cannot be written.
+    bool update(const std::function<bool(SimulatedState&)>& change);
+
+    // Transactions of this process.
+    std::optional<DisplayTransaction> beginTransaction();
+    bool hasTransaction(DisplayTransaction transaction) const;
+    void addToTransaction(DisplayTransaction transaction, Change change);
+    int32_t completeTransaction(DisplayTransaction transaction, ConfigureOption option);
+    bool cancelTransaction(DisplayTransaction transaction);
+
+    ReconfigurationRegistration addCallback(ReconfigurationCallback callback);
+    bool removeCallback(ReconfigurationRegistration registration);
+
+    // A display this process may configure: plugged-in physical display or a live
+    // virtual display.
+    bool isKnown(DisplayID display) const;
+
+    // Cursor of this process.
+    DesktopPoint cursor;
+
+private:
+    SimulatedMac(MachineFixture fixture, std::string digest, Options options);
+
+    static std::string readBootID();
+    std::string settleKind(const Change& change) const;
+    void notify(const std::vector<Change>& changes);
+
+    MachineFixture fixture_;
+    Clock clock_;
+    SimulatedStateFile stateFile_;
+
+    mutable std::recursive_mutex mutex_;
+    std::vector<std::string> journal_;
+    std::vector<Fault> faults_;
+    std::vector<int64_t> faultMatches_;
+    std::map<uint64_t, std::vector<Change>> transactions_;
+    uint64_t nextTransaction_ = 1;
+    std::map<uint64_t, ReconfigurationCallback> callbacks_;
+    uint64_t nextCallback_ = 1;
+};
+
+}  // namespace lumenta

@@ -1,0 +1,126 @@
+#include "Platform/Simulated/SimulatedStateFile.h"
+
+#include "DisplayCore/Json/JsonError.h"
+#include "DisplayCore/Persistence/JSONFile.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace lumenta {
+
+namespace {
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+[[noreturn]] void failLock(const std::filesystem::path& file, int error) {
+    const std::error_code code(error, std::generic_category());
+    throw FileError("The file “" + file.string() + "” could not be locked: " + code.message() + ".", file, code);
+}
+
+// Holds an exclusive flock for its lifetime.
+class LockGuard {
+public:
+    explicit LockGuard(const std::filesystem::path& file) {
+        if (!file.parent_path().empty()) {
+            std::error_code code;
+            std::filesystem::create_directories(file.parent_path(), code);
+        }
+        fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd_ < 0) failLock(file, errno);
+        while (::flock(fd_, LOCK_EX) != 0) {
+            if (errno == EINTR) continue;
+            const int error = errno;
+            ::close(fd_);
+            failLock(file, error);
+        }
+    }
+    ~LockGuard() { ::close(fd_); }
+    LockGuard(const LockGuard&) = delete;
+    LockGuard& operator=(const LockGuard&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
+}  // namespace
+
+SimulatedStateFile::SimulatedStateFile(std::filesystem::path path, std::string bootID, std::string fixtureDigest,
+                                       DisplayID firstVirtualDisplayID)
+    : path_(std::move(path)),
+      bootID_(std::move(bootID)),
+      fixtureDigest_(std::move(fixtureDigest)),
+      firstVirtualDisplayID_(firstVirtualDisplayID) {}
+
+SimulatedState SimulatedStateFile::fresh() const {
+    return SimulatedState{.bootID = bootID_, .fixtureDigest = fixtureDigest_, .sequence = 0,
+                          .nextVirtualDisplayID = firstVirtualDisplayID_};
+}
+
+SimulatedState SimulatedStateFile::readUnlocked() const {
+    struct stat info {};
+    if (::stat(path_.c_str(), &info) != 0) {
+        cached_.reset();
+        return fresh();
+    }
+    if (cached_ && sameFile(info, cachedStat_)) return *cached_;
+    try {
+        const std::string bytes = JSONFile::readBytes(path_);
+        const Json document = parseJson(bytes);
+        SimulatedState state = JsonReader(document).decode<SimulatedState>();
+        if (state.bootID != bootID_ || state.fixtureDigest != fixtureDigest_) state = fresh();
+        cached_ = state;
+        cachedStat_ = info;
+        return state;
+    } catch (const FileError&) {
+    } catch (const JsonDecodingError&) {
+    }
+    cached_.reset();
+    return fresh();
+}
+
+SimulatedState SimulatedStateFile::read() const {
+    SimulatedState state = readUnlocked();
+    state.dropEndedProcesses();
+    return state;
+}
+
+void SimulatedStateFile::update(const std::function<bool(SimulatedState&)>& change) {
+    LockGuard lock(std::filesystem::path(path_.string() + ".lock"));
+    SimulatedState state = read();
+    if (!change(state)) return;
+    JSONFile::writeBytes(JSONFile::encode(state), path_);
+    cached_.reset();
+}
+
+std::filesystem::path SimulatedStateFile::defaultPath(
+    const std::function<std::optional<std::string>(std::string_view)>& environment) {
+    if (auto explicitPath = environment("LUMENTA_SIM_STATE"); explicitPath && !explicitPath->empty()) {
+        return *explicitPath;
+    }
+    if (auto runtime = environment("XDG_RUNTIME_DIR"); runtime && !runtime->empty()) {
+        return std::filesystem::path(*runtime) / "lumenta-simulated-mac.json";
+    }
+    const uid_t uid = ::getuid();
+    const std::filesystem::path folder = "/tmp/lumenta-simulated-mac-" + std::to_string(uid);
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        const std::error_code code(errno, std::generic_category());
+        throw FileError("The folder “" + folder.string() + "” could not be created: " + code.message() + ".", folder,
+                        code);
+    }
+    // Another user could have made the folder (or a link) first: use it only when it
+    // is a real folder of ours that nobody else can write.
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != uid ||
+        (info.st_mode & 0022) != 0) {
+        throw FileError("The folder “" + folder.string() + "” is not a private folder of this user.", folder,
+                        std::make_error_code(std::errc::permission_denied));
+    }
+    return folder / "state.json";
+}
+
+}  // namespace lumenta
