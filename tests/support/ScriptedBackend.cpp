@@ -87,10 +87,11 @@ void ScriptedBackend::clearFaults() {
     dropOnApply_.clear();
     refusedModes_.clear();
     ignoreEnabled.clear();
-    reachedRotation.reset();
+    reachedRotations.clear();
     reachedHDR.reset();
     applyBeforeFailing = false;
     duringApply = nullptr;
+    afterApply = nullptr;
 }
 
 std::vector<std::string> ScriptedBackend::log() const {
@@ -143,11 +144,15 @@ void ScriptedBackend::apply(const std::vector<DisplayConfiguration>& configurati
         display->isMain = configuration.origin == DisplayOrigin{} && !configuration.mirrorSourceID;
         display->softwareBrightness = configuration.softwareBrightness;
         display->mirrorSourceID = configuration.mirrorSourceID;
-        if (configuration.rotation) display->rotation = reachedRotation.value_or(*configuration.rotation);
+        if (configuration.rotation) {
+            auto reached = reachedRotations.find(display->id);
+            display->rotation = reached != reachedRotations.end() ? reached->second : *configuration.rotation;
+        }
     }
     std::erase_if(next, [&](const Display& each) { return dropOnApply_.contains(each.id); });
     dropOnApply_.clear();
     displays = std::move(next);
+    if (afterApply) afterApply(displays);
     if (failure) throw *failure;
 }
 

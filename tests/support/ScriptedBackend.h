@@ -4,6 +4,7 @@
 #include "DisplayCore/Model/DisplayError.h"
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -65,12 +66,14 @@ public:
     void refuseMode(const std::string& modeID);
     // apply() leaves isEnabled of these displays as it is (the platform ignored the request).
     std::set<std::string> ignoreEnabled;
-    // The rotation apply() reaches whatever it is asked for.
-    std::optional<double> reachedRotation;
+    // The rotation apply() reaches for a display whatever it is asked for.
+    std::map<std::string, double> reachedRotations;
     // What setHDR() reaches whatever it is asked for.
     std::optional<HDRStatus> reachedHDR;
     // Runs inside every apply() call, first thing (a main-loop wait in a real backend).
     std::function<void()> duringApply;
+    // Runs after apply() stored its result: lets a test alter what the platform really reached.
+    std::function<void(std::vector<Display>&)> afterApply;
     // Disarms every fault switch above.
     void clearFaults();
 
