@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -122,5 +123,36 @@ struct EngineWorld {
 };
 
 class EngineFixture : public ::testing::Test, public EngineWorld {};
+
+// Every public engine operation, each with arguments that make it a valid request
+// in the idle state ("c" is off, so reconnecting it is valid).
+using EngineOperation = std::function<void(EngineWorld&)>;
+
+inline const std::map<std::string, EngineOperation>& engineOperations() {
+    static const std::map<std::string, EngineOperation> all{
+        {"refresh", [](EngineWorld& w) { w.engine.refresh(); }},
+        {"recoverInterruptedChange", [](EngineWorld& w) { w.engine.recoverInterruptedChange(); }},
+        {"revert", [](EngineWorld& w) { w.engine.revert(); }},
+        {"confirm before deadline",
+         [](EngineWorld& w) { w.engine.confirm(w.deadline - std::chrono::microseconds(1)); }},
+        {"confirm at deadline", [](EngineWorld& w) { w.engine.confirm(w.deadline); }},
+        {"expireIfNeeded before deadline",
+         [](EngineWorld& w) { w.engine.expireIfNeeded(w.deadline - std::chrono::microseconds(1)); }},
+        {"expireIfNeeded at deadline", [](EngineWorld& w) { w.engine.expireIfNeeded(w.deadline); }},
+        {"retryRecoveryIfReady", [](EngineWorld& w) { w.engine.retryRecoveryIfReady(); }},
+        {"abandonRecovery", [](EngineWorld& w) { w.engine.abandonRecovery(); }},
+        {"reconnectAll", [](EngineWorld& w) { w.engine.reconnectAll(); }},
+        {"restoreForQuit", [](EngineWorld& w) { w.engine.restoreForQuit(); }},
+        {"preview", [](EngineWorld& w) { w.engine.preview(w.modeChangeOfA(), w.now, 20, false); }},
+        {"previewMode", [](EngineWorld& w) { w.engine.previewMode("a", mode(1920, 1080).id, w.now); }},
+        {"previewDisconnect", [](EngineWorld& w) { w.engine.previewDisconnect("a", false, w.now, 20); }},
+        {"previewReconnect", [](EngineWorld& w) { w.engine.previewReconnect("c", w.now, 20); }},
+        {"previewRotation", [](EngineWorld& w) { w.engine.previewRotation("a", 90, w.now, 20); }},
+        {"arrange", [](EngineWorld& w) { w.engine.arrange({{"a", {.x = 1512, .y = 100}}}); }},
+        {"setHDR", [](EngineWorld& w) { (void)w.engine.setHDR(true, "a"); }},
+        {"setBrightness", [](EngineWorld& w) { w.engine.setBrightness(0.5, {"a"}); }},
+    };
+    return all;
+}
 
 }  // namespace lumenta::test

@@ -2,7 +2,6 @@
 
 #include "tests/core/engine/EngineFixture.h"
 
-#include <map>
 
 namespace lumenta::test {
 namespace {
@@ -46,35 +45,6 @@ void enter(EngineWorld& world, State state) {
         case State::inconsistent: FAIL();
     }
     ASSERT_EQ(observe(world), state);
-}
-
-using Operation = std::function<void(EngineWorld&)>;
-
-const std::map<std::string, Operation>& operations() {
-    static const std::map<std::string, Operation> all{
-        {"refresh", [](EngineWorld& w) { w.engine.refresh(); }},
-        {"recoverInterruptedChange", [](EngineWorld& w) { w.engine.recoverInterruptedChange(); }},
-        {"revert", [](EngineWorld& w) { w.engine.revert(); }},
-        {"confirm before deadline",
-         [](EngineWorld& w) { w.engine.confirm(w.deadline - std::chrono::microseconds(1)); }},
-        {"confirm at deadline", [](EngineWorld& w) { w.engine.confirm(w.deadline); }},
-        {"expireIfNeeded before deadline",
-         [](EngineWorld& w) { w.engine.expireIfNeeded(w.deadline - std::chrono::microseconds(1)); }},
-        {"expireIfNeeded at deadline", [](EngineWorld& w) { w.engine.expireIfNeeded(w.deadline); }},
-        {"retryRecoveryIfReady", [](EngineWorld& w) { w.engine.retryRecoveryIfReady(); }},
-        {"abandonRecovery", [](EngineWorld& w) { w.engine.abandonRecovery(); }},
-        {"reconnectAll", [](EngineWorld& w) { w.engine.reconnectAll(); }},
-        {"restoreForQuit", [](EngineWorld& w) { w.engine.restoreForQuit(); }},
-        {"preview", [](EngineWorld& w) { w.engine.preview(w.modeChangeOfA(), w.now, 20, false); }},
-        {"previewMode", [](EngineWorld& w) { w.engine.previewMode("a", mode(1920, 1080).id, w.now); }},
-        {"previewDisconnect", [](EngineWorld& w) { w.engine.previewDisconnect("a", false, w.now, 20); }},
-        {"previewReconnect", [](EngineWorld& w) { w.engine.previewReconnect("c", w.now, 20); }},
-        {"previewRotation", [](EngineWorld& w) { w.engine.previewRotation("a", 90, w.now, 20); }},
-        {"arrange", [](EngineWorld& w) { w.engine.arrange({{"a", {.x = 1512, .y = 100}}}); }},
-        {"setHDR", [](EngineWorld& w) { (void)w.engine.setHDR(true, "a"); }},
-        {"setBrightness", [](EngineWorld& w) { w.engine.setBrightness(0.5, {"a"}); }},
-    };
-    return all;
 }
 
 // Stands for the decoding error of the unreadable record.
@@ -186,7 +156,7 @@ const std::vector<Row> kRows{
 TEST(EngineStateTable, EveryOperationFromEveryState) {
     // The table names every operation from every state.
     for (const State from : {idle, counting, waiting, unreadable}) {
-        for (const auto& [operation, run] : operations()) {
+        for (const auto& [operation, run] : engineOperations()) {
             const bool listed = std::any_of(kRows.begin(), kRows.end(), [&](const Row& row) {
                 return row.from == from && row.operation == operation;
             });
@@ -199,7 +169,7 @@ TEST(EngineStateTable, EveryOperationFromEveryState) {
         EngineWorld world;
         enter(world, row.from);
         if (::testing::Test::HasFatalFailure()) return;
-        const std::string error = thrownText([&] { operations().at(row.operation)(world); });
+        const std::string error = thrownText([&] { engineOperations().at(row.operation)(world); });
         if (row.error == kUnreadable) {
             EXPECT_TRUE(error.starts_with("The file “recovery.json” could not be read")) << error;
         } else {
