@@ -9,6 +9,7 @@
 #include "DisplayCore/Rules/Brightness.h"
 #include "DisplayCore/Rules/Rotation.h"
 #include "DisplayCore/Rules/SoftDisconnectPolicy.h"
+#include "DisplayCore/Support/ErrorText.h"
 
 #include <algorithm>
 #include <chrono>
@@ -155,12 +156,12 @@ void DisplayEngine::runPreview(const std::vector<DisplayConfiguration>& configur
         backend_->apply(configurations);
         refreshDisplays();
         verify(configurations);
-    } catch (const std::exception& failure) {
-        const std::string reason = failure.what();
+    } catch (...) {
+        const std::string reason = userMessage(std::current_exception());
         try {
             restoreAndNote();
-        } catch (const std::exception& restoreFailure) {
-            throw DisplayError::backend(reason + " Recovery also failed: " + restoreFailure.what() +
+        } catch (...) {
+            throw DisplayError::backend(reason + " Recovery also failed: " + userMessage(std::current_exception()) +
                                         ". The recovery record was retained.");
         }
         throw DisplayError::backend(reason);
@@ -319,15 +320,15 @@ void DisplayEngine::setBrightness(double level, const std::vector<std::string>& 
     for (const std::string& id : targets) {
         try {
             backend_->setSoftwareBrightness(level, id);
-        } catch (const std::exception& failure) {
-            std::string message = failure.what();
+        } catch (...) {
+            std::string message = userMessage(std::current_exception());
             std::string rollbackFailures;
             for (const auto& [earlierID, earlierLevel] : earlier) {
                 try {
                     backend_->setSoftwareBrightness(earlierLevel, earlierID);
-                } catch (const std::exception& rollbackFailure) {
+                } catch (...) {
                     if (!rollbackFailures.empty()) rollbackFailures += "; ";
-                    rollbackFailures += rollbackFailure.what();
+                    rollbackFailures += userMessage(std::current_exception());
                 }
             }
             try {

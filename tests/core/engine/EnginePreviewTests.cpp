@@ -282,6 +282,18 @@ TEST_F(EnginePreview, AFailedChangeIsRestoredAndReportedAsItsOwnError) {
     EXPECT_FALSE(recordOnDisk());
 }
 
+TEST_F(EnginePreview, AFailureOfAnyKindInsideTheChangeIsRestored) {
+    backend->duringApply = [this] {
+        backend->duringApply = nullptr;
+        throw std::runtime_error("The display service closed the connection.");
+    };
+    EXPECT_EQ(thrownDisplayError([&] { engine.preview(modeChangeOfA(), now, 20, false); }),
+              DisplayError::backend("The display service closed the connection."));
+    EXPECT_EQ(backend->applied().size(), 2u);
+    EXPECT_FALSE(engine.pending());
+    EXPECT_FALSE(recordOnDisk());
+}
+
 TEST_F(EnginePreview, AFailedRediscoveryAfterTheChangeIsRestored) {
     backend->failDiscover(DisplayError::backend("Listing failed."), 2, 1);
     EXPECT_EQ(thrownDisplayError([&] { engine.preview(modeChangeOfA(), now, 20, false); }),
