@@ -19,6 +19,14 @@ namespace lumenta {
 // absent means it never shows.
 struct SettleDelay {
     std::optional<int64_t> milliseconds = 0;
+
+    // When a change made at `now` shows; absent for never. Saturates instead of
+    // overflowing.
+    std::optional<int64_t> after(int64_t now) const {
+        if (!milliseconds) return std::nullopt;
+        if (*milliseconds > 0 && now > INT64_MAX - *milliseconds) return INT64_MAX;
+        return now + *milliseconds;
+    }
     friend bool operator==(const SettleDelay&, const SettleDelay&) = default;
 };
 

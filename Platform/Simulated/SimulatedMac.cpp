@@ -210,8 +210,17 @@ SimulatedMac::MachineView SimulatedMac::view() const {
     };
     auto origin = [&](DisplayID id, DisplayOrigin fallback) {
         const auto value = resolved(id, "origin");
+        // Written by this class from 32-bit values; anything else in the file is ignored.
+        auto coordinate = [&](const char* key) -> std::optional<int32_t> {
+            if (!value->contains(key) || !(*value)[key].is_number_integer()) return std::nullopt;
+            const int64_t number = (*value)[key].get<int64_t>();
+            if (number < INT32_MIN || number > INT32_MAX) return std::nullopt;
+            return static_cast<int32_t>(number);
+        };
         if (value && value->is_object()) {
-            return DisplayOrigin{.x = value->value("x", 0), .y = value->value("y", 0)};
+            const auto x = coordinate("x");
+            const auto y = coordinate("y");
+            if (x && y) return DisplayOrigin{.x = *x, .y = *y};
         }
         return fallback;
     };

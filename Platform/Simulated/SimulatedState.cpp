@@ -131,7 +131,7 @@ void SimulatedState::set(DisplayLayer& layer, DisplayID display, const std::stri
     LayeredValue entry;
     entry.value = std::move(value);
     entry.sequence = ++sequence;
-    if (delay.milliseconds) entry.visibleAt = now + *delay.milliseconds;
+    entry.visibleAt = delay.after(now);
     auto& properties = layer[display];
     if (auto old = properties.find(property); old != properties.end()) {
         const bool showsAtOnce = entry.visibleAt && *entry.visibleAt <= now;

@@ -60,7 +60,7 @@ struct VirtualDisplay : PlatformObject {
             for (auto& record : state.layer(self).virtualDisplays) {
                 if (record.id != id) continue;
                 record.released = true;
-                if (delay.milliseconds) record.goneAt = now + *delay.milliseconds;
+                record.goneAt = delay.after(now);
             }
             return true;
         });
@@ -270,7 +270,7 @@ bool SimulatedVirtualDisplayClasses::applySettings(const ObjectRef& display, con
             record.hiDPI = typedSettings->hiDPI;
             record.modes = modes;
             if (!record.onlineAt) {
-                record.onlineAt = delay.milliseconds ? std::optional<int64_t>(now + *delay.milliseconds) : std::nullopt;
+                record.onlineAt = delay.after(now);
             }
             found = true;
         }
