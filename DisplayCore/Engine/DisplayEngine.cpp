@@ -83,19 +83,22 @@ void DisplayEngine::restoreAndNote() {
     }
 }
 
-void DisplayEngine::reconnectAllDisplays() {
+void DisplayEngine::runThenRediscover(const std::function<void()>& step) {
     std::exception_ptr failure;
     try {
-        backend_->reconnectAll();
+        step();
     } catch (...) {
         failure = std::current_exception();
     }
-    // Rediscover whatever happened; a failure here never hides the main step's outcome.
     try {
         refreshDisplays();
     } catch (...) {
     }
     if (failure) std::rethrow_exception(failure);
+}
+
+void DisplayEngine::reconnectAllDisplays() {
+    runThenRediscover([&] { backend_->reconnectAll(); });
 }
 
 void DisplayEngine::refresh() {

@@ -116,6 +116,9 @@ private:
 
     // The steps the public operations share; none of them takes the operation flag.
     void refreshDisplays();
+    // Runs one backend step, then rediscovers whatever happened; a failed
+    // rediscovery never hides the step's own outcome, which is rethrown.
+    void runThenRediscover(const std::function<void()>& step);
     void clearPending();
     void restorePrevious();
     void restoreAndNote();

@@ -250,17 +250,7 @@ void DisplayEngine::arrange(const std::map<std::string, DisplayOrigin>& origins)
         configurations.push_back(std::move(configuration));
     }
 
-    std::exception_ptr failure;
-    try {
-        backend_->apply(configurations);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    try {
-        refreshDisplays();
-    } catch (...) {
-    }
-    if (failure) std::rethrow_exception(failure);
+    runThenRediscover([&] { backend_->apply(configurations); });
 }
 
 HDRStatus DisplayEngine::setHDR(bool enabled, const std::string& displayID) {
@@ -273,18 +263,8 @@ HDRStatus DisplayEngine::setHDR(bool enabled, const std::string& displayID) {
     if (enabled ? display->hdr == HDRStatus::on : display->hdr != HDRStatus::on) return display->hdr;
 
     const std::string name = display->name;  // displays_ is replaced below
-    std::exception_ptr failure;
     HDRStatus reached = HDRStatus::unsupported;
-    try {
-        reached = backend_->setHDR(enabled, displayID);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    try {
-        refreshDisplays();
-    } catch (...) {
-    }
-    if (failure) std::rethrow_exception(failure);
+    runThenRediscover([&] { reached = backend_->setHDR(enabled, displayID); });
     if (enabled ? reached != HDRStatus::on : reached == HDRStatus::on) {
         throw DisplayError::backend(std::string("macOS did not ") + (enabled ? "enable" : "disable") + " HDR on " +
                                     name + ".");
