@@ -3,6 +3,7 @@
 #include "Platform/IORegistry.h"
 #include "Platform/SymbolSource.h"
 #include "Platform/SystemControl.h"
+#include "Platform/TransferTables.h"
 #include "Platform/VirtualDisplayClasses.h"
 #include "Platform/WindowServer.h"
 
@@ -18,6 +19,7 @@ struct PlatformServices {
     std::shared_ptr<VirtualDisplayClasses> virtualDisplayClasses;
     std::shared_ptr<SystemControl> systemControl;
     std::shared_ptr<IORegistry> ioRegistry;
+    std::shared_ptr<TransferTables> transferTables;
 };
 
 }  // namespace lumenta

@@ -136,6 +136,7 @@ void decodeJson(const JsonReader& reader, FixtureDisplay& display) {
     display.privateModeCount = reader.decodeOptional<int32_t>("privateModeCount");
     display.privateCurrentMode = reader.decodeOptional<int32_t>("privateCurrentMode");
     display.settle = decodeDelays(reader.optional("settle"));
+    display.gamma = reader.decodeOptional<FixtureGamma>("gamma");
 }
 
 void decodeJson(const JsonReader& reader, Fault& fault) {

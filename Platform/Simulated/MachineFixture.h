@@ -2,6 +2,7 @@
 
 #include "DisplayCore/Json/JsonFwd.h"
 #include "DisplayCore/Model/DisplayOrigin.h"
+#include "Platform/Simulated/FixtureGamma.h"
 #include "Platform/WindowServer.h"
 
 #include <nlohmann/json.hpp>
@@ -108,6 +109,8 @@ struct FixtureDisplay {
     std::optional<int32_t> privateCurrentMode;
     // Overrides of the machine's settle delays for this display.
     SettleDelays settle;
+    // Its colour transfer tables; a 256-entry linear ramp when absent.
+    std::optional<FixtureGamma> gamma;
 };
 
 // An injected failure: matching calls return the status, raise the exception or

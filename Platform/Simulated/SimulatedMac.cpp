@@ -65,7 +65,8 @@ SimulatedMac::SimulatedMac(MachineFixture fixture, std::string digest, Options o
       clock_(options.clock ? std::move(options.clock) : Clock(systemMilliseconds)),
       stateFile_(options.statePath, readBootID(), std::move(digest), fixture_.virtualDisplays.firstDisplayID),
       faults_(fixture_.faults),
-      faultMatches_(faults_.size(), 0) {
+      faultMatches_(faults_.size(), 0),
+      transferTables_(std::make_unique<SimulatedTransferTables>(*this)) {
     const MachineView machine = view();
     if (const DisplayView* main = machine.find(machine.main)) {
         cursor = DesktopPoint{.x = main->bounds.x + main->bounds.width / 2, .y = main->bounds.y + main->bounds.height / 2};
@@ -101,6 +102,8 @@ PlatformServices SimulatedMac::services() {
         .virtualDisplayClasses = std::make_shared<SimulatedVirtualDisplayClasses>(self),
         .systemControl = std::make_shared<SimulatedSystemControl>(self),
         .ioRegistry = std::make_shared<SimulatedIORegistry>(self),
+        // Shares the Mac's ownership: the tables live in the Mac.
+        .transferTables = std::shared_ptr<TransferTables>(self, transferTables_.get()),
     };
 }
 

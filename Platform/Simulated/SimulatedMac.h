@@ -4,6 +4,7 @@
 #include "Platform/Simulated/MachineFixture.h"
 #include "Platform/Simulated/SimulatedState.h"
 #include "Platform/Simulated/SimulatedStateFile.h"
+#include "Platform/Simulated/SimulatedTransferTables.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -53,6 +54,8 @@ public:
     void plugIn(DisplayID display);
     // The virtual displays of every live process, released ones included until they leave.
     std::vector<VirtualDisplayRecord> virtualDisplays() const;
+    // The colour transfer tables of this process, with their hooks for tests.
+    SimulatedTransferTables& transferTables() { return *transferTables_; }
 
     // What one display looks like now, all layers applied.
     struct DisplayView {
@@ -144,6 +147,7 @@ private:
     uint64_t nextTransaction_ = 1;
     std::map<uint64_t, ReconfigurationCallback> callbacks_;
     uint64_t nextCallback_ = 1;
+    std::unique_ptr<SimulatedTransferTables> transferTables_;
 };
 
 }  // namespace lumenta
