@@ -3,6 +3,7 @@
 #include "Platform/WindowServer.h"
 
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace lumenta {
@@ -14,6 +15,8 @@ struct ScreenInfo {
     std::optional<DisplayID> screenNumber;
     // In desktop points, y growing downward.
     DesktopRect frame;
+    // The name the system shows for the screen ("DELL U2723QE"); empty when unknown.
+    std::string localizedName;
     friend bool operator==(const ScreenInfo&, const ScreenInfo&) = default;
 };
 
