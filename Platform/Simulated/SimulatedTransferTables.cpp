@@ -61,7 +61,7 @@ int32_t SimulatedTransferTables::readTransferTable(DisplayID display, std::span<
     const size_t capacity = std::min({red.size(), green.size(), blue.size()});
     mac_.record("CGGetDisplayTransferByTable", {id(display), text(static_cast<uint64_t>(capacity))});
     if (auto fault = mac_.fault("CGGetDisplayTransferByTable", display)) {
-        SimulatedMac::raise(*fault);
+        // A C function: an exception fault fails it like a refusal.
         return fault->status.value_or(WindowServerStatus::failure);
     }
     if (!knows(display)) return WindowServerStatus::illegalArgument;
@@ -80,7 +80,7 @@ int32_t SimulatedTransferTables::writeTransferTable(DisplayID display, std::span
                                                     std::span<const float> green, std::span<const float> blue) {
     mac_.record("CGSetDisplayTransferByTable", {id(display), text(static_cast<uint64_t>(red.size()))});
     if (auto fault = mac_.fault("CGSetDisplayTransferByTable", display)) {
-        SimulatedMac::raise(*fault);
+        // A C function: an exception fault fails it like a refusal.
         return fault->status.value_or(WindowServerStatus::failure);
     }
     if (red.empty() || green.size() != red.size() || blue.size() != red.size()) {

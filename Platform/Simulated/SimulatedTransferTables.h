@@ -16,7 +16,8 @@ class SimulatedMac;
 // its fixture gives (`gamma`), else a 256-entry linear ramp; a restore puts every
 // display's own table back. Calls are journalled as CGGetDisplayTransferByTable
 // (display, capacity), CGSetDisplayTransferByTable(display, entries) and
-// CGDisplayRestoreColorSyncSettings(); the first two take faults of those names.
+// CGDisplayRestoreColorSyncSettings(); the first two take faults of those names
+// (a status, else 1000).
 class SimulatedTransferTables : public TransferTables {
 public:
     struct Table {
