@@ -4,6 +4,7 @@
 #include "DisplayCore/Model/DisplayError.h"
 #include "DisplayCore/Persistence/FileError.h"
 #include "Platform/Simulated/SimulatedMac.h"
+#include "Platform/Simulated/SimulatedScreenList.h"
 
 #include <cstdlib>
 #include <mutex>
@@ -16,20 +17,32 @@ std::optional<std::string> processEnvironment(std::string_view name) {
     return std::string(value);
 }
 
-PlatformServices makeNativePlatform(const EnvironmentReader& environment) {
+namespace {
+
+std::shared_ptr<SimulatedMac> openSimulatedMac(const EnvironmentReader& environment) {
     const auto machine = environment("LUMENTA_SIM_MACHINE");
     if (!machine || machine->empty()) {
         throw DisplayError::unavailable("Native discovery requires macOS. Use --demo for simulated displays.");
     }
     try {
-        auto mac = SimulatedMac::fromFile(*machine, SimulatedMac::Options{
-                                                        .statePath = SimulatedStateFile::defaultPath(environment)});
-        return mac->services();
+        return SimulatedMac::fromFile(*machine, SimulatedMac::Options{
+                                                    .statePath = SimulatedStateFile::defaultPath(environment)});
     } catch (const FileError& error) {
         throw DisplayError::unavailable(std::string("The simulated Mac could not start. ") + error.what());
     } catch (const JsonDecodingError& error) {
         throw DisplayError::unavailable(std::string("The simulated Mac could not start. ") + error.what());
     }
+}
+
+}  // namespace
+
+PlatformServices makeNativePlatform(const EnvironmentReader& environment) {
+    return openSimulatedMac(environment)->services();
+}
+
+NativeSystem makeNativeSystem(const EnvironmentReader& environment) {
+    auto mac = openSimulatedMac(environment);
+    return NativeSystem{.platform = mac->services(), .screens = std::make_shared<SimulatedScreenList>(mac)};
 }
 
 const PlatformServices& sharedPlatform() {

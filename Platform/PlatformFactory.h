@@ -1,8 +1,10 @@
 #pragma once
 
 #include "Platform/PlatformServices.h"
+#include "Platform/ScreenList.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +24,15 @@ std::optional<std::string> processEnvironment(std::string_view name);
 // macOS. Use --demo for simulated displays."). A fixture that cannot be read
 // throws DisplayError::unavailable naming the problem.
 PlatformServices makeNativePlatform(const EnvironmentReader& environment = processEnvironment);
+
+// The native platform together with the screens the system lists for a
+// program that has no windowing side of its own (panelscope). Throws as
+// makeNativePlatform does.
+struct NativeSystem {
+    PlatformServices platform;
+    std::shared_ptr<ScreenList> screens;
+};
+NativeSystem makeNativeSystem(const EnvironmentReader& environment = processEnvironment);
 
 // One platform per process, made from the process's environment on first use.
 // Throws as makeNativePlatform does (and tries again on the next call).
