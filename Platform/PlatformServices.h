@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/IORegistry.h"
+#include "Platform/ScreenCapture.h"
 #include "Platform/SymbolSource.h"
 #include "Platform/SystemControl.h"
 #include "Platform/TransferTables.h"
@@ -19,6 +20,7 @@ struct PlatformServices {
     std::shared_ptr<VirtualDisplayClasses> virtualDisplayClasses;
     std::shared_ptr<SystemControl> systemControl;
     std::shared_ptr<IORegistry> ioRegistry;
+    std::shared_ptr<ScreenCapture> screenCapture;
     std::shared_ptr<TransferTables> transferTables;
 };
 

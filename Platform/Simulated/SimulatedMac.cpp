@@ -4,6 +4,7 @@
 #include "DisplayCore/Persistence/JSONFile.h"
 #include "Platform/PlatformException.h"
 #include "Platform/Simulated/SimulatedIORegistry.h"
+#include "Platform/Simulated/SimulatedScreenCapture.h"
 #include "Platform/Simulated/SimulatedSymbolSource.h"
 #include "Platform/Simulated/SimulatedSystemControl.h"
 #include "Platform/Simulated/SimulatedVirtualDisplayClasses.h"
@@ -102,6 +103,7 @@ PlatformServices SimulatedMac::services() {
         .virtualDisplayClasses = std::make_shared<SimulatedVirtualDisplayClasses>(self),
         .systemControl = std::make_shared<SimulatedSystemControl>(self),
         .ioRegistry = std::make_shared<SimulatedIORegistry>(self),
+        .screenCapture = SimulatedScreenCapture::make(self, {.liveFrames = true}),
         // Shares the Mac's ownership: the tables live in the Mac.
         .transferTables = std::shared_ptr<TransferTables>(self, transferTables_.get()),
     };
