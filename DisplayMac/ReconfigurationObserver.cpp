@@ -42,7 +42,10 @@ ReconfigurationObserver::~ReconfigurationObserver() {
     state_->alive = false;
 }
 
-void ReconfigurationObserver::displayReconfigured(DisplayID, uint32_t flags) { received(state_, flags); }
+void ReconfigurationObserver::displayReconfigured(DisplayID, uint32_t flags) {
+    const std::shared_ptr<State> state = state_;
+    received(state, flags);
+}
 
 void ReconfigurationObserver::received(const std::shared_ptr<State>& state, uint32_t flags) {
     // The announcement before a change; the change itself follows.
