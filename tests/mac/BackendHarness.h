@@ -1,0 +1,60 @@
+#pragma once
+
+#include "DisplayMac/MacDisplayBackend.h"
+#include "Platform/Simulated/SimulatedScreenList.h"
+#include "tests/mac/AppKitRecorder.h"
+#include "tests/mac/SimulatedMachine.h"
+#include "tests/support/TempFolder.h"
+
+#include <functional>
+#include <memory>
+#include <set>
+
+namespace lumenta::test {
+
+// The simulated Mac's screens with their names; tests can hide one.
+class NamedScreens : public ScreenList {
+public:
+    explicit NamedScreens(std::shared_ptr<SimulatedMac> mac) : list_(std::move(mac)) {}
+    std::vector<ScreenInfo> screens() override;
+
+    std::set<DisplayID> hidden;
+
+private:
+    SimulatedScreenList list_;
+};
+
+// A MacDisplayBackend over a simulated Mac as the app would run it: screens with
+// names, recorded overlay windows, a scheduler, the store of disconnected
+// displays in a private data folder, and waits whose every step moves the Mac's
+// clock and the scheduler by 50 ms.
+class BackendHarness {
+public:
+    explicit BackendHarness(const std::filesystem::path& fixture, const Json& patch = Json::object());
+
+    // Another backend over the same Mac, store and windowing side.
+    std::shared_ptr<MacDisplayBackend> makeBackend();
+
+    // The backend's discovery, by display id.
+    Display find(const std::string& displayID);
+    // Another program mirrors `display` onto `master` (the null display ends it),
+    // for the session.
+    void mirror(DisplayID display, DisplayID master);
+    // The records in disconnected-displays.json now.
+    std::vector<DisconnectedDisplayRecord> storedRecords() const { return store.load(); }
+
+    SimulatedMachine machine;
+    AppKitRecorder appKit;
+    std::shared_ptr<NamedScreens> screens;
+    TempFolder data;
+    DisconnectedDisplayStore store;
+    // Settling steps run so far, and what each one also does (after the clocks move).
+    int slices = 0;
+    std::function<void()> duringSlice;
+    std::shared_ptr<MacDisplayBackend> backend;
+
+private:
+    MainLoopSlice slice();
+};
+
+}  // namespace lumenta::test

@@ -1,0 +1,298 @@
+#include "DisplayCore/Model/DisplayError.h"
+#include "DisplayMac/MacDisplayBackend.h"
+#include "tests/mac/BackendHarness.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace lumenta {
+namespace {
+
+using test::BackendHarness;
+using test::testMachine;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+const char* const kThree = "three-displays-instant.json";
+const char* const kBuiltIn = "11111111-1111-4111-8111-111111111111";
+const char* const kHDRMonitor = "22222222-2222-4222-8222-222222222222";
+const char* const kPlainMonitor = "33333333-3333-4333-8333-333333333333";
+const char* const kSoftDisconnectedNote = "Soft-disconnected. Reconnect it to use this display.";
+const char* const kDuplicateNote =
+    "Duplicate system identity; this display's saved settings may need reassignment after reconnecting.";
+const char* const kMirrorsNote = "Mirrors another display, so it follows that display's dimming.";
+
+template <class Call>
+DisplayError errorOf(Call&& call) {
+    try {
+        call();
+    } catch (const DisplayError& error) {
+        return error;
+    }
+    ADD_FAILURE() << "no DisplayError was thrown";
+    return DisplayError::backend("");
+}
+
+std::vector<std::string> idsOf(const std::vector<Display>& displays) {
+    std::vector<std::string> ids;
+    for (const auto& display : displays) ids.push_back(display.id);
+    return ids;
+}
+
+const Display& bySystemID(const std::vector<Display>& displays, uint32_t systemID) {
+    for (const auto& display : displays) {
+        if (display.systemID == systemID) return display;
+    }
+    throw std::runtime_error("no display " + std::to_string(systemID));
+}
+
+std::vector<std::string> modeIDs(const Display& display) {
+    std::vector<std::string> ids;
+    for (const auto& mode : display.modes) ids.push_back(mode.id);
+    return ids;
+}
+
+DisplayConfiguration turnedOff(const Display& display) {
+    DisplayConfiguration configuration = DisplayConfiguration::from(display);
+    configuration.isEnabled = false;
+    return configuration;
+}
+
+TEST(MacDisplayBackendDiscovery, ListsTheMainDisplayFirstThenByNameWithWhatTheSystemReports) {
+    BackendHarness harness(testMachine(kThree));
+    const auto displays = harness.backend->discover();
+    EXPECT_THAT(idsOf(displays), ElementsAre(kBuiltIn, kHDRMonitor, kPlainMonitor));
+    EXPECT_EQ(harness.backend->known(), displays);
+
+    const Display& plain = displays[2];
+    EXPECT_EQ(plain.systemID, 3u);
+    EXPECT_EQ(plain.name, "Plain Monitor");
+    EXPECT_EQ(plain.vendorID, 8718u);
+    EXPECT_EQ(plain.modelID, 13296u);
+    EXPECT_EQ(plain.serialNumber, 9u);
+    EXPECT_FALSE(plain.isBuiltIn);
+    EXPECT_FALSE(plain.isMain);
+    EXPECT_EQ(plain.origin, (DisplayOrigin{.x = -1920, .y = 0}));
+    EXPECT_EQ(plain.rotation, 0);
+    EXPECT_EQ(plain.softwareBrightness, 1);
+    EXPECT_EQ(plain.mirrorSourceID, std::nullopt);
+    EXPECT_EQ(plain.capabilities, (DisplayCapabilities{.modes = true, .arrangement = true, .softwareDimming = true,
+                                                       .pictureInPicture = true}));
+    EXPECT_TRUE(plain.isEnabled);
+    EXPECT_EQ(plain.hdr, HDRStatus::unsupported);
+    // Its private list, with the More Space offers over it, in size order.
+    EXPECT_THAT(modeIDs(plain), ElementsAre("cgs:1", "cgs:0", "scaled:2160x1216", "scaled:2304x1296",
+                                            "scaled:2560x1440", "scaled:2880x1620", "scaled:3200x1800"));
+    EXPECT_EQ(plain.currentMode->id, "cgs:0");
+
+    EXPECT_TRUE(displays[0].isMain);
+    EXPECT_TRUE(displays[0].isBuiltIn);
+    EXPECT_EQ(displays[1].hdr, HDRStatus::off);
+}
+
+TEST(MacDisplayBackendDiscovery, MoreSpaceIsOfferedOnlyOnUnrotatedExternalDisplays) {
+    BackendHarness harness(testMachine(kThree));
+    const auto hasOffers = [&](const std::string& id) {
+        const auto modes = modeIDs(harness.find(id));
+        return std::any_of(modes.begin(), modes.end(), [](const std::string& mode) { return mode.starts_with("scaled:"); });
+    };
+    EXPECT_FALSE(hasOffers(kBuiltIn));
+    EXPECT_TRUE(hasOffers(kPlainMonitor));
+    harness.backend->controls().setRotation(90, 3);
+    EXPECT_FALSE(hasOffers(kPlainMonitor));
+    EXPECT_EQ(harness.find(kPlainMonitor).rotation, 90);
+}
+
+TEST(MacDisplayBackendDiscovery, SharedAndMissingUuids) {
+    BackendHarness harness(testMachine("shared-and-missing-uuids.json"));
+    auto displays = harness.backend->discover();
+    const std::string twin = "AAAAAAAA-AAAA-4AAA-8AAA-AAAAAAAAAAAA";
+    // Main first, then by name; the twins keep their order and both take the suffix.
+    EXPECT_THAT(idsOf(displays),
+                ElementsAre(kBuiltIn, "session-5-16-9", twin + "-session-4", twin + "-session-6"));
+    EXPECT_THAT(displays[0].capabilities.notes, IsEmpty());
+    EXPECT_THAT(displays[1].capabilities.notes, IsEmpty());
+    EXPECT_THAT(displays[2].capabilities.notes, ElementsAre(kDuplicateNote));
+    EXPECT_THAT(displays[3].capabilities.notes, ElementsAre(kDuplicateNote));
+
+    // A display that mirrors one of the twins names the identifier that twin is listed under.
+    harness.mirror(6, 4);
+    displays = harness.backend->discover();
+    const Display& mirroring = bySystemID(displays, 6);
+    EXPECT_EQ(mirroring.mirrorSourceID, twin + "-session-4");
+    EXPECT_THAT(mirroring.capabilities.notes, ElementsAre(kMirrorsNote, kDuplicateNote));
+    // It has no screen of its own: the mirror set shows as its master's screen.
+    EXPECT_EQ(mirroring.name, "Display 6");
+}
+
+TEST(MacDisplayBackendDiscovery, ModeListsFromEachSource) {
+    // The private list, when it can be trusted: every private mode, the current one among them.
+    {
+        BackendHarness harness(testMachine(kThree));
+        const Display builtIn = harness.find(kBuiltIn);
+        EXPECT_THAT(modeIDs(builtIn), ElementsAre("cgs:1", "cgs:0", "cgs:2"));
+        EXPECT_EQ(builtIn.currentMode->id, "cgs:0");
+        EXPECT_EQ(builtIn.currentMode->isProMotion, true);
+    }
+    // The public list otherwise: the first mode of each identifier that is usable for the
+    // desktop, duplicate low-resolution modes included, sorted by width, height, HiDPI first, rate.
+    {
+        BackendHarness harness(testMachine("public-mode-list-only.json"));
+        const Display panel = harness.find(kBuiltIn);
+        EXPECT_THAT(modeIDs(panel), ElementsAre("20", "3", "7", "12"));
+        EXPECT_EQ(panel.modes[1], (DisplayMode{.id = "3", .width = 1280, .height = 720, .pixelWidth = 1280,
+                                               .pixelHeight = 720, .refreshRate = 60}));
+        EXPECT_EQ(panel.currentMode->id, "12");
+    }
+    // Without a current mode from the system, none is reported.
+    {
+        BackendHarness harness(testMachine("public-mode-list-only.json"));
+        harness.machine.mac->inject(Fault{.call = "CGDisplayCopyDisplayMode", .refuse = true});
+        const Display panel = harness.find(kBuiltIn);
+        EXPECT_EQ(panel.currentMode, std::nullopt);
+        EXPECT_EQ(panel.modes.size(), 4u);
+    }
+}
+
+TEST(MacDisplayBackendDiscovery, MirroringDisplayAndDisplayWithoutScreenCannotBeDimmedAlone) {
+    BackendHarness harness(testMachine(kThree));
+    harness.mirror(3, 2);
+    harness.screens->hidden.insert(1);
+    const auto displays = harness.backend->discover();
+
+    const Display& plain = bySystemID(displays, 3);
+    EXPECT_EQ(plain.mirrorSourceID, kHDRMonitor);
+    EXPECT_FALSE(plain.capabilities.softwareDimming);
+    EXPECT_THAT(plain.capabilities.notes, ElementsAre(kMirrorsNote));
+    // Mirroring shows at the master's place.
+    EXPECT_EQ(plain.origin, bySystemID(displays, 2).origin);
+
+    const Display& builtIn = bySystemID(displays, 1);
+    EXPECT_EQ(builtIn.name, "Display 1");
+    EXPECT_FALSE(builtIn.capabilities.softwareDimming);
+    EXPECT_THAT(builtIn.capabilities.notes, IsEmpty());
+}
+
+TEST(MacDisplayBackendDiscovery, RememberedDisplayStillOnlineButInactiveIsListedOnceDisabled) {
+    BackendHarness harness(testMachine(kThree), Json{{"softDisconnectedStayOnline", true}});
+    harness.backend->apply({turnedOff(harness.find(kHDRMonitor))});
+    ASSERT_TRUE(harness.machine.platform.windowServer->isOnline(2));
+
+    const auto displays = harness.backend->discover();
+    // Sorted by name with the others.
+    ASSERT_THAT(idsOf(displays), ElementsAre(kBuiltIn, kHDRMonitor, kPlainMonitor));
+    EXPECT_EQ(displays[1], (Display{.id = kHDRMonitor, .systemID = 2, .name = "HDR Monitor",
+                                    .capabilities = {.notes = {kSoftDisconnectedNote}}, .isEnabled = false}));
+}
+
+TEST(MacDisplayBackendDiscovery, DisplaysOnAgainAreForgottenAndTheFileFollows) {
+    BackendHarness harness(testMachine(kThree));
+    harness.backend->apply({turnedOff(harness.find(kHDRMonitor)), turnedOff(harness.find(kPlainMonitor))});
+    ASSERT_EQ(harness.storedRecords().size(), 2u);
+    EXPECT_EQ(harness.backend->discover().size(), 3u);
+
+    // Another program turns one back on: the file is rewritten without it.
+    SystemDisplayControls other(SystemDisplayFunctions::system(harness.machine.sibling()->services(), [] {}), 1);
+    other.setEnabled(true, {3});
+    auto displays = harness.backend->discover();
+    EXPECT_TRUE(harness.find(kPlainMonitor).isEnabled);
+    ASSERT_EQ(harness.storedRecords().size(), 1u);
+    EXPECT_EQ(harness.storedRecords()[0].systemID, 2u);
+    ASSERT_EQ(harness.backend->remembered().size(), 1u);
+    EXPECT_EQ(harness.backend->remembered()[0].systemID, 2u);
+
+    // The last one back deletes the file.
+    other.setEnabled(true, {2});
+    displays = harness.backend->discover();
+    EXPECT_TRUE(std::all_of(displays.begin(), displays.end(), [](const Display& d) { return d.isEnabled; }));
+    EXPECT_FALSE(std::filesystem::exists(harness.store.url));
+    EXPECT_THAT(harness.backend->remembered(), IsEmpty());
+}
+
+TEST(MacDisplayBackendDiscovery, OnlyTheDisplayListCanFailAndAFailureKeepsWhatWasKnown) {
+    struct Case {
+        int64_t skip;
+        const char* message;
+    };
+    const Case cases[] = {
+        {0, "Count displays failed (CoreGraphics 1001)."},
+        {1, "Enumerate displays failed (CoreGraphics 1001)."},
+    };
+    for (const auto& c : cases) {
+        BackendHarness harness(testMachine(kThree));
+        const auto before = harness.backend->discover();
+        harness.machine.mac->inject(Fault{.call = "CGGetOnlineDisplayList", .status = 1001, .skip = c.skip, .times = 1});
+        const DisplayError error = errorOf([&] { harness.backend->discover(); });
+        EXPECT_EQ(error.kind(), DisplayError::Kind::backend);
+        EXPECT_STREQ(error.what(), c.message);
+        EXPECT_EQ(harness.backend->known(), before);
+    }
+}
+
+TEST(MacDisplayBackendDiscovery, RememberedDisplaysOfAnotherBootSessionAreDropped) {
+    BackendHarness harness(testMachine(kThree), Json{{"bootSession", "THIS-BOOT"}});
+    harness.store.save({
+        {.displayID = kHDRMonitor, .systemID = 2, .name = "HDR Monitor", .bootSession = "EARLIER-BOOT"},
+        {.displayID = kPlainMonitor, .systemID = 3, .name = "Plain Monitor", .bootSession = "THIS-BOOT"},
+    });
+    const auto backend = harness.makeBackend();
+    EXPECT_EQ(backend->bootSession(), "THIS-BOOT");
+    ASSERT_EQ(backend->remembered().size(), 1u);
+    EXPECT_EQ(backend->remembered()[0].systemID, 3u);
+    EXPECT_EQ(harness.storedRecords(), backend->remembered());
+}
+
+TEST(MacDisplayBackendDiscovery, AnUnreadableStoreStartsWithNothingRemembered) {
+    BackendHarness harness(testMachine(kThree));
+    std::filesystem::create_directories(harness.store.url.parent_path());
+    test::writeFileBytes(harness.store.url, "not json");
+    const auto backend = harness.makeBackend();
+    EXPECT_THAT(backend->remembered(), IsEmpty());
+    EXPECT_EQ(backend->discover().size(), 3u);
+}
+
+TEST(MacDisplayBackendDimmingProperties, MethodChangeRedimsAndSharingFollowsEverySet) {
+    BackendHarness harness(testMachine(kThree));
+    auto& backend = *harness.backend;
+    auto& overlays = *harness.appKit.overlays;
+    backend.setSoftwareBrightness(0.5, kPlainMonitor);
+    ASSERT_EQ(overlays.created.size(), 1u);
+    EXPECT_EQ(overlays.created[0]->alpha, 0.5);
+    EXPECT_EQ(overlays.created[0]->sharingType, WindowSharingType::none);
+    EXPECT_EQ(harness.find(kPlainMonitor).softwareBrightness, 0.5);
+
+    // The same method: nothing is dimmed again.
+    const int shown = overlays.created[0]->timesOrderedFront;
+    backend.setDimmingMethod(DimmingMethod::overlay);
+    EXPECT_EQ(overlays.created[0]->timesOrderedFront, shown);
+    EXPECT_TRUE(overlays.created[0]->visible);
+
+    // The same value for the sharing still reaches every open window.
+    overlays.created[0]->sharingType.reset();
+    backend.setOverlaysExcludedFromScreenshots(true);
+    EXPECT_EQ(overlays.created[0]->sharingType, WindowSharingType::none);
+    backend.setOverlaysExcludedFromScreenshots(false);
+    EXPECT_FALSE(backend.overlaysExcludedFromScreenshots());
+    EXPECT_EQ(overlays.created[0]->sharingType, WindowSharingType::readOnly);
+
+    // Another method dims the display again its own way, at the same level.
+    backend.setDimmingMethod(DimmingMethod::colorTable);
+    EXPECT_EQ(backend.dimmingMethod(), DimmingMethod::colorTable);
+    EXPECT_FALSE(overlays.created[0]->visible);
+    EXPECT_EQ(harness.find(kPlainMonitor).softwareBrightness, 0.5);
+}
+
+TEST(MacDisplayBackendDimmingProperties, FallbackIsReportedUnderTheStableIdentifier) {
+    BackendHarness harness(testMachine(kThree));
+    std::vector<std::string> reported;
+    harness.backend->setOnDimmingFallback([&](const std::string& id) { reported.push_back(id); });
+    ASSERT_TRUE(harness.backend->shades().onFallback);
+    harness.backend->shades().onFallback(3);
+    EXPECT_THAT(reported, ElementsAre(kPlainMonitor));
+
+    harness.backend->setOnDimmingFallback(nullptr);
+    EXPECT_FALSE(harness.backend->shades().onFallback);
+}
+
+}  // namespace
+}  // namespace lumenta
