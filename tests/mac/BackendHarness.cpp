@@ -53,4 +53,49 @@ Display BackendHarness::find(const std::string& displayID) {
     return {};
 }
 
+const Display& bySystemID(const std::vector<Display>& displays, uint32_t systemID) {
+    for (const auto& display : displays) {
+        if (display.systemID == systemID) return display;
+    }
+    throw std::runtime_error("no display " + std::to_string(systemID));
+}
+
+DisplayMode modeOf(const Display& display, const std::string& modeID) {
+    for (const auto& mode : display.modes) {
+        if (mode.id == modeID) return mode;
+    }
+    ADD_FAILURE() << display.name << " has no mode " << modeID;
+    return {};
+}
+
+std::vector<std::string> modeIDs(const Display& display) {
+    std::vector<std::string> ids;
+    for (const auto& mode : display.modes) ids.push_back(mode.id);
+    return ids;
+}
+
+DisplayConfiguration withMode(const Display& display, const std::string& modeID) {
+    DisplayConfiguration configuration = DisplayConfiguration::from(display);
+    configuration.mode = modeOf(display, modeID);
+    return configuration;
+}
+
+DisplayConfiguration unchanged(const Display& display) {
+    DisplayConfiguration configuration = DisplayConfiguration::from(display);
+    configuration.mode.reset();
+    return configuration;
+}
+
+DisplayConfiguration turnedOff(const Display& display) {
+    DisplayConfiguration configuration = DisplayConfiguration::from(display);
+    configuration.isEnabled = false;
+    return configuration;
+}
+
+size_t liveVirtualDisplays(SimulatedMac& mac) {
+    size_t live = 0;
+    for (const auto& record : mac.virtualDisplays()) live += record.released ? 0 : 1;
+    return live;
+}
+
 }  // namespace lumenta::test

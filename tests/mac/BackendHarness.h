@@ -1,10 +1,13 @@
 #pragma once
 
+#include "DisplayCore/Model/DisplayError.h"
 #include "DisplayMac/MacDisplayBackend.h"
 #include "Platform/Simulated/SimulatedScreenList.h"
 #include "tests/mac/AppKitRecorder.h"
 #include "tests/mac/SimulatedMachine.h"
 #include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
@@ -56,5 +59,35 @@ public:
 private:
     MainLoopSlice slice();
 };
+
+// The displays of three-displays-instant.json.
+inline constexpr const char* kThreeDisplays = "three-displays-instant.json";
+inline constexpr const char* kBuiltIn = "11111111-1111-4111-8111-111111111111";
+inline constexpr const char* kHDRMonitor = "22222222-2222-4222-8222-222222222222";
+inline constexpr const char* kPlainMonitor = "33333333-3333-4333-8333-333333333333";
+
+// The DisplayError the call throws.
+template <class Call>
+DisplayError errorOf(Call&& call) {
+    try {
+        call();
+    } catch (const DisplayError& error) {
+        return error;
+    }
+    ADD_FAILURE() << "no DisplayError was thrown";
+    return DisplayError::backend("");
+}
+
+const Display& bySystemID(const std::vector<Display>& displays, uint32_t systemID);
+DisplayMode modeOf(const Display& display, const std::string& modeID);
+std::vector<std::string> modeIDs(const Display& display);
+// The display's present state with another mode.
+DisplayConfiguration withMode(const Display& display, const std::string& modeID);
+// The display's present state with its mode left as it is.
+DisplayConfiguration unchanged(const Display& display);
+// The display's present state, turned off.
+DisplayConfiguration turnedOff(const Display& display);
+// Virtual displays of the Mac that have not been released.
+size_t liveVirtualDisplays(SimulatedMac& mac);
 
 }  // namespace lumenta::test

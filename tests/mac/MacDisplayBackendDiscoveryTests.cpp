@@ -8,30 +8,14 @@
 namespace lumenta {
 namespace {
 
-using test::BackendHarness;
-using test::testMachine;
+using namespace test;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-const char* const kThree = "three-displays-instant.json";
-const char* const kBuiltIn = "11111111-1111-4111-8111-111111111111";
-const char* const kHDRMonitor = "22222222-2222-4222-8222-222222222222";
-const char* const kPlainMonitor = "33333333-3333-4333-8333-333333333333";
 const char* const kSoftDisconnectedNote = "Soft-disconnected. Reconnect it to use this display.";
+const char* const kMirrorsNote = "Mirrors another display, so it follows that display's dimming.";
 const char* const kDuplicateNote =
     "Duplicate system identity; this display's saved settings may need reassignment after reconnecting.";
-const char* const kMirrorsNote = "Mirrors another display, so it follows that display's dimming.";
-
-template <class Call>
-DisplayError errorOf(Call&& call) {
-    try {
-        call();
-    } catch (const DisplayError& error) {
-        return error;
-    }
-    ADD_FAILURE() << "no DisplayError was thrown";
-    return DisplayError::backend("");
-}
 
 std::vector<std::string> idsOf(const std::vector<Display>& displays) {
     std::vector<std::string> ids;
@@ -39,27 +23,8 @@ std::vector<std::string> idsOf(const std::vector<Display>& displays) {
     return ids;
 }
 
-const Display& bySystemID(const std::vector<Display>& displays, uint32_t systemID) {
-    for (const auto& display : displays) {
-        if (display.systemID == systemID) return display;
-    }
-    throw std::runtime_error("no display " + std::to_string(systemID));
-}
-
-std::vector<std::string> modeIDs(const Display& display) {
-    std::vector<std::string> ids;
-    for (const auto& mode : display.modes) ids.push_back(mode.id);
-    return ids;
-}
-
-DisplayConfiguration turnedOff(const Display& display) {
-    DisplayConfiguration configuration = DisplayConfiguration::from(display);
-    configuration.isEnabled = false;
-    return configuration;
-}
-
 TEST(MacDisplayBackendDiscovery, ListsTheMainDisplayFirstThenByNameWithWhatTheSystemReports) {
-    BackendHarness harness(testMachine(kThree));
+    BackendHarness harness(testMachine(kThreeDisplays));
     const auto displays = harness.backend->discover();
     EXPECT_THAT(idsOf(displays), ElementsAre(kBuiltIn, kHDRMonitor, kPlainMonitor));
     EXPECT_EQ(harness.backend->known(), displays);
@@ -91,7 +56,7 @@ TEST(MacDisplayBackendDiscovery, ListsTheMainDisplayFirstThenByNameWithWhatTheSy
 }
 
 TEST(MacDisplayBackendDiscovery, MoreSpaceIsOfferedOnlyOnUnrotatedExternalDisplays) {
-    BackendHarness harness(testMachine(kThree));
+    BackendHarness harness(testMachine(kThreeDisplays));
     const auto hasOffers = [&](const std::string& id) {
         const auto modes = modeIDs(harness.find(id));
         return std::any_of(modes.begin(), modes.end(), [](const std::string& mode) { return mode.starts_with("scaled:"); });
@@ -128,7 +93,7 @@ TEST(MacDisplayBackendDiscovery, SharedAndMissingUuids) {
 TEST(MacDisplayBackendDiscovery, ModeListsFromEachSource) {
     // The private list, when it can be trusted: every private mode, the current one among them.
     {
-        BackendHarness harness(testMachine(kThree));
+        BackendHarness harness(testMachine(kThreeDisplays));
         const Display builtIn = harness.find(kBuiltIn);
         EXPECT_THAT(modeIDs(builtIn), ElementsAre("cgs:1", "cgs:0", "cgs:2"));
         EXPECT_EQ(builtIn.currentMode->id, "cgs:0");
@@ -155,7 +120,7 @@ TEST(MacDisplayBackendDiscovery, ModeListsFromEachSource) {
 }
 
 TEST(MacDisplayBackendDiscovery, MirroringDisplayAndDisplayWithoutScreenCannotBeDimmedAlone) {
-    BackendHarness harness(testMachine(kThree));
+    BackendHarness harness(testMachine(kThreeDisplays));
     harness.mirror(3, 2);
     harness.screens->hidden.insert(1);
     const auto displays = harness.backend->discover();
@@ -174,7 +139,7 @@ TEST(MacDisplayBackendDiscovery, MirroringDisplayAndDisplayWithoutScreenCannotBe
 }
 
 TEST(MacDisplayBackendDiscovery, RememberedDisplayStillOnlineButInactiveIsListedOnceDisabled) {
-    BackendHarness harness(testMachine(kThree), Json{{"softDisconnectedStayOnline", true}});
+    BackendHarness harness(testMachine(kThreeDisplays), Json{{"softDisconnectedStayOnline", true}});
     harness.backend->apply({turnedOff(harness.find(kHDRMonitor))});
     ASSERT_TRUE(harness.machine.platform.windowServer->isOnline(2));
 
@@ -186,7 +151,7 @@ TEST(MacDisplayBackendDiscovery, RememberedDisplayStillOnlineButInactiveIsListed
 }
 
 TEST(MacDisplayBackendDiscovery, DisplaysOnAgainAreForgottenAndTheFileFollows) {
-    BackendHarness harness(testMachine(kThree));
+    BackendHarness harness(testMachine(kThreeDisplays));
     harness.backend->apply({turnedOff(harness.find(kHDRMonitor)), turnedOff(harness.find(kPlainMonitor))});
     ASSERT_EQ(harness.storedRecords().size(), 2u);
     EXPECT_EQ(harness.backend->discover().size(), 3u);
@@ -219,7 +184,7 @@ TEST(MacDisplayBackendDiscovery, OnlyTheDisplayListCanFailAndAFailureKeepsWhatWa
         {1, "Enumerate displays failed (CoreGraphics 1001)."},
     };
     for (const auto& c : cases) {
-        BackendHarness harness(testMachine(kThree));
+        BackendHarness harness(testMachine(kThreeDisplays));
         const auto before = harness.backend->discover();
         harness.machine.mac->inject(Fault{.call = "CGGetOnlineDisplayList", .status = 1001, .skip = c.skip, .times = 1});
         const DisplayError error = errorOf([&] { harness.backend->discover(); });
@@ -230,7 +195,7 @@ TEST(MacDisplayBackendDiscovery, OnlyTheDisplayListCanFailAndAFailureKeepsWhatWa
 }
 
 TEST(MacDisplayBackendDiscovery, RememberedDisplaysOfAnotherBootSessionAreDropped) {
-    BackendHarness harness(testMachine(kThree), Json{{"bootSession", "THIS-BOOT"}});
+    BackendHarness harness(testMachine(kThreeDisplays), Json{{"bootSession", "THIS-BOOT"}});
     harness.store.save({
         {.displayID = kHDRMonitor, .systemID = 2, .name = "HDR Monitor", .bootSession = "EARLIER-BOOT"},
         {.displayID = kPlainMonitor, .systemID = 3, .name = "Plain Monitor", .bootSession = "THIS-BOOT"},
@@ -243,7 +208,7 @@ TEST(MacDisplayBackendDiscovery, RememberedDisplaysOfAnotherBootSessionAreDroppe
 }
 
 TEST(MacDisplayBackendDiscovery, AnUnreadableStoreStartsWithNothingRemembered) {
-    BackendHarness harness(testMachine(kThree));
+    BackendHarness harness(testMachine(kThreeDisplays));
     std::filesystem::create_directories(harness.store.url.parent_path());
     test::writeFileBytes(harness.store.url, "not json");
     const auto backend = harness.makeBackend();
@@ -252,7 +217,7 @@ TEST(MacDisplayBackendDiscovery, AnUnreadableStoreStartsWithNothingRemembered) {
 }
 
 TEST(MacDisplayBackendDimmingProperties, MethodChangeRedimsAndSharingFollowsEverySet) {
-    BackendHarness harness(testMachine(kThree));
+    BackendHarness harness(testMachine(kThreeDisplays));
     auto& backend = *harness.backend;
     auto& overlays = *harness.appKit.overlays;
     backend.setSoftwareBrightness(0.5, kPlainMonitor);
@@ -283,7 +248,7 @@ TEST(MacDisplayBackendDimmingProperties, MethodChangeRedimsAndSharingFollowsEver
 }
 
 TEST(MacDisplayBackendDimmingProperties, FallbackIsReportedUnderTheStableIdentifier) {
-    BackendHarness harness(testMachine(kThree));
+    BackendHarness harness(testMachine(kThreeDisplays));
     std::vector<std::string> reported;
     harness.backend->setOnDimmingFallback([&](const std::string& id) { reported.push_back(id); });
     ASSERT_TRUE(harness.backend->shades().onFallback);

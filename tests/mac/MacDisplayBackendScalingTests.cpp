@@ -1,0 +1,233 @@
+#include "DisplayCore/Model/DisplayError.h"
+#include "DisplayCore/Scaling/ExtendedScaling.h"
+#include "DisplayMac/MacDisplayBackend.h"
+#include "tests/mac/BackendHarness.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace lumenta {
+namespace {
+
+using namespace test;
+using ::testing::IsEmpty;
+
+// A harness whose plain monitor already runs More Space at 2560 × 1440.
+class ScaledMonitor : public ::testing::Test {
+protected:
+    explicit ScaledMonitor(const Json& patch = Json::object()) : harness(testMachine(kThreeDisplays), patch) {
+        harness.backend->apply({withMode(harness.find(kPlainMonitor), "scaled:2560x1440")});
+        virtualID = harness.backend->scalings().at(3).virtualID;
+    }
+
+    SimulatedMac::DisplayView shown(DisplayID id) const {
+        const auto machine = harness.machine.mac->view();
+        const auto* display = machine.find(id);
+        return display ? *display : SimulatedMac::DisplayView{};
+    }
+
+    BackendHarness harness;
+    uint32_t virtualID = 0;
+};
+
+TEST_F(ScaledMonitor, IsReportedUnderThePhysicalDisplayInPlaceOfItsVirtualDisplay) {
+    const auto& scaling = harness.backend->scalings().at(3);
+    EXPECT_TRUE(scaling.established);
+    EXPECT_EQ(scaling.mode.id, "scaled:2560x1440");
+    EXPECT_EQ(scaling.name, "Plain Monitor");
+    // The display's own modes only, without the More Space offers.
+    ASSERT_EQ(scaling.baseModes.size(), 2u);
+    EXPECT_FALSE(isExtendedScaling(scaling.baseModes[0]) || isExtendedScaling(scaling.baseModes[1]));
+    EXPECT_EQ(shown(3).mirrorOf, virtualID);
+    EXPECT_EQ(shown(virtualID).name, "Plain Monitor (More Space)");
+
+    const auto displays = harness.backend->discover();
+    ASSERT_EQ(displays.size(), 3u);
+    for (const auto& display : displays) EXPECT_NE(display.systemID, virtualID);
+    const Display& plain = displays[2];
+    EXPECT_EQ(plain.id, kPlainMonitor);
+    EXPECT_EQ(plain.systemID, 3u);
+    EXPECT_EQ(plain.name, "Plain Monitor");
+    EXPECT_EQ(plain.currentMode->id, "scaled:2560x1440");
+    EXPECT_EQ(plain.currentMode->pixelWidth, 5120);
+    // The virtual display took the physical display's place.
+    EXPECT_EQ(plain.origin, (DisplayOrigin{.x = -1920, .y = 0}));
+    EXPECT_EQ(shown(virtualID).origin, plain.origin);
+    // The base modes and the offers, as before the scaling.
+    std::vector<std::string> ids;
+    for (const auto& mode : plain.modes) ids.push_back(mode.id);
+    EXPECT_THAT(ids, ::testing::ElementsAre("cgs:1", "cgs:0", "scaled:2160x1216", "scaled:2304x1296",
+                                            "scaled:2560x1440", "scaled:2880x1620", "scaled:3200x1800"));
+    // Dimmable: its drawn display is the virtual display, which has a screen.
+    EXPECT_TRUE(plain.capabilities.softwareDimming);
+    EXPECT_EQ(plain.mirrorSourceID, std::nullopt);
+
+    // The display whose virtual display holds the menu bar is the main display.
+    harness.backend->apply({[&] {
+                                DisplayConfiguration moved = unchanged(plain);
+                                moved.origin = {.x = 0, .y = 0};
+                                return moved;
+                            }(),
+                            [&] {
+                                DisplayConfiguration moved = unchanged(displays[0]);
+                                moved.origin = {.x = 2560, .y = 0};
+                                return moved;
+                            }()});
+    EXPECT_TRUE(harness.find(kPlainMonitor).isMain);
+    EXPECT_FALSE(harness.find(kBuiltIn).isMain);
+}
+
+TEST_F(ScaledMonitor, AnOrdinaryModeEndsItAndTheDisplayTakesTheVirtualDisplaysPlace) {
+    // Moving a More Space display moves its virtual display.
+    DisplayConfiguration moved = unchanged(harness.find(kPlainMonitor));
+    moved.origin = {.x = -2560, .y = -100};
+    harness.backend->apply({moved});
+    ASSERT_TRUE(harness.backend->scalings().contains(3));
+    EXPECT_EQ(shown(virtualID).origin, moved.origin);
+
+    // Without a transaction of apply's own for the plain monitor: stopScaling places it.
+    harness.backend->stopScaling({3});
+    EXPECT_THAT(harness.backend->scalings(), IsEmpty());
+    EXPECT_EQ(liveVirtualDisplays(*harness.machine.mac), 0u);
+    EXPECT_EQ(shown(3).mirrorOf, kNullDisplay);
+    EXPECT_EQ(shown(3).origin, moved.origin);
+    const Display plain = harness.find(kPlainMonitor);
+    EXPECT_EQ(plain.currentMode->id, "cgs:0");
+    EXPECT_EQ(plain.origin, moved.origin);
+
+    // Through apply with an ordinary mode.
+    harness.backend->apply({withMode(harness.find(kPlainMonitor), "scaled:2880x1620")});
+    ASSERT_TRUE(harness.backend->scalings().contains(3));
+    harness.backend->apply({withMode(harness.find(kPlainMonitor), "cgs:1")});
+    EXPECT_THAT(harness.backend->scalings(), IsEmpty());
+    EXPECT_EQ(liveVirtualDisplays(*harness.machine.mac), 0u);
+    EXPECT_EQ(harness.find(kPlainMonitor).currentMode->id, "cgs:1");
+}
+
+TEST_F(ScaledMonitor, KeptByNoModeRestartedByAnotherAndLeftAloneWhenNotNamed) {
+    harness.backend->apply({unchanged(harness.find(kPlainMonitor))});
+    EXPECT_EQ(harness.backend->scalings().at(3).virtualID, virtualID);
+
+    harness.backend->apply({unchanged(harness.find(kBuiltIn))});
+    EXPECT_EQ(harness.backend->scalings().at(3).virtualID, virtualID);
+
+    harness.backend->apply({withMode(harness.find(kPlainMonitor), "scaled:3200x1800")});
+    const auto& restarted = harness.backend->scalings().at(3);
+    EXPECT_NE(restarted.virtualID, virtualID);
+    EXPECT_EQ(restarted.mode.id, "scaled:3200x1800");
+    EXPECT_TRUE(restarted.established);
+    EXPECT_EQ(liveVirtualDisplays(*harness.machine.mac), 1u);
+    EXPECT_EQ(harness.find(kPlainMonitor).currentMode->id, "scaled:3200x1800");
+}
+
+TEST_F(ScaledMonitor, ADisplayMirroredOntoItMirrorsItsVirtualDisplay) {
+    DisplayConfiguration mirroring = DisplayConfiguration::from(harness.find(kHDRMonitor));
+    mirroring.mirrorSourceID = kPlainMonitor;
+    harness.backend->apply({mirroring});
+    EXPECT_EQ(shown(2).mirrorOf, virtualID);
+    const Display hdr = harness.find(kHDRMonitor);
+    EXPECT_EQ(hdr.mirrorSourceID, kPlainMonitor);
+    EXPECT_FALSE(hdr.capabilities.softwareDimming);
+}
+
+TEST_F(ScaledMonitor, DiscoveryEndsItOnceTheDisplayNoLongerMirrorsItsVirtualDisplay) {
+    harness.mirror(3, kNullDisplay);
+    const Display plain = harness.find(kPlainMonitor);
+    EXPECT_THAT(harness.backend->scalings(), IsEmpty());
+    EXPECT_EQ(liveVirtualDisplays(*harness.machine.mac), 0u);
+    EXPECT_EQ(plain.currentMode->id, "cgs:0");
+}
+
+class ScaledMonitorSlowRotation : public ScaledMonitor {
+protected:
+    ScaledMonitorSlowRotation() : ScaledMonitor(Json{{"settle", {{"rotation", 100}}}}) {}
+};
+
+TEST_F(ScaledMonitorSlowRotation, KeptByDiscoveryWhileAChangeIsUnderWay) {
+    bool keptDuringTheChange = false;
+    harness.duringSlice = [&] {
+        harness.duringSlice = nullptr;
+        harness.mirror(3, kNullDisplay);
+        harness.backend->discover();
+        keptDuringTheChange = harness.backend->scalings().contains(3);
+    };
+    DisplayConfiguration rotated = DisplayConfiguration::from(harness.find(kHDRMonitor));
+    rotated.rotation = 90;
+    harness.backend->apply({rotated});
+    EXPECT_TRUE(keptDuringTheChange);
+    EXPECT_TRUE(harness.backend->scalings().contains(3));
+    // Once the change is over, the stale scaling ends.
+    harness.backend->discover();
+    EXPECT_THAT(harness.backend->scalings(), IsEmpty());
+}
+
+TEST_F(ScaledMonitor, StopEndsTheScalingEvenWhenItsTransactionFails) {
+    harness.machine.mac->inject(Fault{.call = "CGCompleteDisplayConfiguration", .status = 1000, .times = 1});
+    const DisplayError error = errorOf([&] { harness.backend->stopScaling({3}); });
+    EXPECT_STREQ(error.what(), "Turn off More Space failed (CoreGraphics 1000).");
+    EXPECT_THAT(harness.backend->scalings(), IsEmpty());
+    EXPECT_EQ(liveVirtualDisplays(*harness.machine.mac), 0u);
+}
+
+TEST_F(ScaledMonitor, StopForADisplayThatStoppedMirroringMakesAnEmptyTransaction) {
+    harness.mirror(3, kNullDisplay);
+    harness.machine.mac->clearJournal();
+    harness.backend->stopScaling({3});
+    EXPECT_THAT(harness.machine.mac->journal("CGConfigureDisplayMirrorOfDisplay"), IsEmpty());
+    EXPECT_EQ(harness.machine.mac->journal("CGBeginDisplayConfiguration").size(), 1u);
+    EXPECT_EQ(harness.machine.mac->journal("CGCompleteDisplayConfiguration").size(), 1u);
+    EXPECT_THAT(harness.backend->scalings(), IsEmpty());
+}
+
+TEST_F(ScaledMonitor, EndAllNeverFailsAndAlwaysEmptiesTheTable) {
+    harness.machine.mac->inject(Fault{.call = "CGBeginDisplayConfiguration", .status = 1000});
+    harness.backend->endAllScaling();
+    EXPECT_THAT(harness.backend->scalings(), IsEmpty());
+    EXPECT_EQ(liveVirtualDisplays(*harness.machine.mac), 0u);
+}
+
+TEST(MacDisplayBackendScaling, StopWithNothingToStopBeginsNoTransaction) {
+    BackendHarness harness(testMachine(kThreeDisplays));
+    harness.backend->stopScaling({});
+    harness.backend->stopScaling({2, 3});
+    harness.backend->endAllScaling();
+    harness.backend->endScaling(3);
+    EXPECT_THAT(harness.machine.mac->journal("CGBeginDisplayConfiguration"), IsEmpty());
+}
+
+TEST(MacDisplayBackendScaling, VirtualDisplayThatNeverComesOnlineIsClosedAgain) {
+    BackendHarness harness(testMachine(kThreeDisplays), Json{{"settle", {{"virtualDisplayOnline", "never"}}}});
+    const DisplayError error = errorOf(
+        [&] { harness.backend->apply({withMode(harness.find(kPlainMonitor), "scaled:2560x1440")}); });
+    EXPECT_EQ(error.kind(), DisplayError::Kind::backend);
+    EXPECT_STREQ(error.what(), "macOS did not bring the More Space display online. Try again.");
+    EXPECT_THAT(harness.backend->scalings(), IsEmpty());
+    EXPECT_EQ(liveVirtualDisplays(*harness.machine.mac), 0u);
+    // One check, then 60 settling steps each followed by a check.
+    EXPECT_EQ(harness.slices, 60);
+    EXPECT_THAT(harness.machine.mac->journal("CGBeginDisplayConfiguration"), IsEmpty());
+    EXPECT_FALSE(harness.backend->applying());
+}
+
+TEST(MacDisplayBackendScaling, MirroringThatNeverShowsFailsAndStopsTheNewScaling) {
+    BackendHarness harness(testMachine(kThreeDisplays), Json{{"settle", {{"mirror", "never"}}}});
+    const DisplayError error = errorOf(
+        [&] { harness.backend->apply({withMode(harness.find(kPlainMonitor), "scaled:2560x1440")}); });
+    EXPECT_STREQ(error.what(),
+                 "macOS did not mirror the display onto its More Space display. Restoring the previous configuration.");
+    EXPECT_THAT(harness.backend->scalings(), IsEmpty());
+    EXPECT_EQ(liveVirtualDisplays(*harness.machine.mac), 0u);
+}
+
+TEST(MacDisplayBackendScaling, UnsupportedWithoutTheVirtualDisplayClasses) {
+    BackendHarness harness(testMachine(kThreeDisplays),
+                           Json{{"virtualDisplays", {{"missingClasses", {"CGVirtualDisplaySettings"}}}}});
+    const DisplayError error = errorOf(
+        [&] { harness.backend->apply({withMode(harness.find(kPlainMonitor), "scaled:2560x1440")}); });
+    EXPECT_EQ(error.kind(), DisplayError::Kind::unavailable);
+    EXPECT_STREQ(error.what(),
+                 "More Space needs macOS virtual displays, which are unavailable on this version of macOS.");
+}
+
+}  // namespace
+}  // namespace lumenta
