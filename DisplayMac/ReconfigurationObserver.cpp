@@ -54,7 +54,7 @@ void ReconfigurationObserver::received(const std::shared_ptr<State>& state, uint
     if (!state->alive || state->scheduled || !state->scheduler) return;
     state->scheduled = true;
     std::weak_ptr<State> weak = state;
-    state->scheduler->runAfter(kDelay, [weak] {
+    auto task = [weak] {
         const auto current = weak.lock();
         if (!current) return;
         {
@@ -65,7 +65,14 @@ void ReconfigurationObserver::received(const std::shared_ptr<State>& state, uint
         }
         // On the main thread, where the observer is destroyed too: it is still there.
         current->handler();
-    });
+    };
+    try {
+        state->scheduler->runAfter(kDelay, std::move(task));
+    } catch (...) {
+        // Nothing was scheduled: let the next callback try again. A system callback
+        // has no caller to report to.
+        state->scheduled = false;
+    }
 }
 
 }  // namespace lumenta
