@@ -1,0 +1,101 @@
+// The engine's preview, keep and revert cycle carried out by the macOS backend
+// on the simulated Mac.
+
+#include "DisplayCore/Engine/DisplayEngine.h"
+#include "DisplayCore/Model/DisplayError.h"
+#include "DisplayMac/MacDisplayBackend.h"
+#include "tests/mac/BackendHarness.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace lumenta {
+namespace {
+
+using namespace test;
+using ::testing::IsEmpty;
+using namespace std::chrono_literals;
+
+class MacEngineCycle : public ::testing::Test {
+protected:
+    MacEngineCycle() : harness(testMachine(kThreeDisplays)), engine(harness.backend, RecoveryStore{.url = recoveryFile()}) {
+        engine.refresh();
+    }
+
+    std::filesystem::path recoveryFile() const { return harness.data / "Lumenta" / "recovery.json"; }
+    std::string currentMode(const std::string& id) {
+        for (const auto& display : engine.displays()) {
+            if (display.id == id) return display.currentMode ? display.currentMode->id : "";
+        }
+        return "missing";
+    }
+    int64_t shownModeIndex(DisplayID id) const { return harness.machine.mac->view().find(id)->modeIndex; }
+
+    BackendHarness harness;
+    DisplayEngine engine;
+    Date now = currentDate();
+};
+
+TEST_F(MacEngineCycle, PreviewRevertAndKeep) {
+    engine.previewMode(kPlainMonitor, "cgs:1", now);
+    EXPECT_TRUE(engine.pending());
+    EXPECT_TRUE(std::filesystem::exists(recoveryFile()));
+    EXPECT_EQ(shownModeIndex(3), 1);
+    EXPECT_EQ(currentMode(kPlainMonitor), "cgs:1");
+
+    engine.revert();
+    EXPECT_FALSE(engine.pending());
+    EXPECT_FALSE(std::filesystem::exists(recoveryFile()));
+    EXPECT_EQ(shownModeIndex(3), 0);
+    EXPECT_EQ(currentMode(kPlainMonitor), "cgs:0");
+
+    engine.previewMode(kPlainMonitor, "scaled:2560x1440", now);
+    engine.confirm(now + 5s);
+    EXPECT_FALSE(engine.pending());
+    EXPECT_FALSE(std::filesystem::exists(recoveryFile()));
+    EXPECT_EQ(currentMode(kPlainMonitor), "scaled:2560x1440");
+    EXPECT_TRUE(harness.backend->scalings().at(3).established);
+}
+
+TEST_F(MacEngineCycle, AnExpiredPreviewBringsMoreSpaceBack) {
+    engine.previewMode(kPlainMonitor, "scaled:2560x1440", now);
+    engine.confirm(now + 1s);
+    const uint32_t before = harness.backend->scalings().at(3).virtualID;
+
+    engine.previewMode(kPlainMonitor, "cgs:1", now + 2s);
+    EXPECT_THAT(harness.backend->scalings(), IsEmpty());
+    EXPECT_EQ(liveVirtualDisplays(*harness.machine.mac), 0u);
+
+    engine.expireIfNeeded(now + 2s + std::chrono::seconds(static_cast<int>(DisplayEngine::kConfirmationTimeout)));
+    EXPECT_FALSE(engine.pending());
+    EXPECT_EQ(currentMode(kPlainMonitor), "scaled:2560x1440");
+    ASSERT_TRUE(harness.backend->scalings().contains(3));
+    EXPECT_NE(harness.backend->scalings().at(3).virtualID, before);
+    EXPECT_EQ(liveVirtualDisplays(*harness.machine.mac), 1u);
+}
+
+TEST_F(MacEngineCycle, AFailedPreviewIsRestoredAtOnce) {
+    harness.machine.mac->inject(Fault{.call = "CGCompleteDisplayConfiguration", .status = 1000, .times = 1});
+    const DisplayError error = errorOf([&] { engine.previewMode(kPlainMonitor, "cgs:1", now); });
+    EXPECT_EQ(error.kind(), DisplayError::Kind::backend);
+    EXPECT_NE(std::string(error.what()).find("Apply display configuration failed (CoreGraphics 1000)."),
+              std::string::npos)
+        << error.what();
+    EXPECT_FALSE(engine.pending());
+    EXPECT_FALSE(std::filesystem::exists(recoveryFile()));
+    EXPECT_EQ(shownModeIndex(3), 0);
+}
+
+TEST_F(MacEngineCycle, ATurnedOffDisplayComesBackAtQuit) {
+    engine.previewDisconnect(kHDRMonitor, false, now, DisplayEngine::kConfirmationTimeout);
+    engine.confirm(now + 1s);
+    EXPECT_FALSE(harness.machine.platform.windowServer->isActive(2));
+    ASSERT_EQ(harness.storedRecords().size(), 1u);
+
+    engine.restoreForQuit();
+    EXPECT_TRUE(harness.machine.platform.windowServer->isActive(2));
+    EXPECT_FALSE(std::filesystem::exists(harness.store.url));
+}
+
+}  // namespace
+}  // namespace lumenta
