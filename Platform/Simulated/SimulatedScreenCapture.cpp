@@ -403,6 +403,10 @@ void SimulatedScreenCapture::stop(uint64_t stream, ScreenCaptureCompletion compl
         if (!error) {
             found->second.record.state = StreamState::stopped;
             updateTickingLocked();
+            if (holdStops_) {
+                found->second.heldStop = std::move(completion);
+                return;
+            }
         }
     }
     post([completion = std::move(completion), error = std::move(error)] {
@@ -435,6 +439,24 @@ bool SimulatedScreenCapture::releaseStart(uint64_t stream) {
         found->second.heldStart = nullptr;
     }
     post(startDelivery(stream, std::move(completion)));
+    return true;
+}
+
+void SimulatedScreenCapture::holdStops(bool hold) {
+    std::lock_guard lock(mutex_);
+    holdStops_ = hold;
+}
+
+bool SimulatedScreenCapture::releaseStop(uint64_t stream) {
+    ScreenCaptureCompletion completion;
+    {
+        std::lock_guard lock(mutex_);
+        auto found = streams_.find(stream);
+        if (found == streams_.end() || !found->second.heldStop) return false;
+        completion = std::move(found->second.heldStop);
+        found->second.heldStop = nullptr;
+    }
+    post([completion = std::move(completion)] { completion(std::nullopt); });
     return true;
 }
 

@@ -59,6 +59,10 @@ public:
     void holdStarts(bool hold);
     // Delivers a held start; false when the stream has none held.
     bool releaseStart(uint64_t stream);
+    // Held stops end the capture at once but keep their completion until
+    // releaseStop.
+    void holdStops(bool hold);
+    bool releaseStop(uint64_t stream);
 
     enum class StreamState { created, starting, running, stopped };
     struct StreamRecord {
@@ -113,6 +117,7 @@ private:
         StreamStopHandler delegate;
         std::vector<Output> outputs;
         ScreenCaptureCompletion heldStart;
+        ScreenCaptureCompletion heldStop;
     };
 
     std::vector<ShareableApplication> applications() const;
@@ -137,6 +142,7 @@ private:
     mutable std::mutex mutex_;
     bool permitted_ = true;
     bool holdStarts_ = false;
+    bool holdStops_ = false;
     uint64_t nextStream_ = 1;
     std::map<uint64_t, Stream> streams_;
     std::shared_ptr<Worker> worker_;

@@ -435,6 +435,39 @@ TEST_F(PictureInPictureTest, LateFailureOrCloseOfASupersededPreviewLeavesTheNewO
     EXPECT_FALSE(window(3).closed);
     EXPECT_EQ(window(3).timesShown, 1);
     EXPECT_THAT(events, ElementsAre("onClose", "onClose", "onClose"));
+
+    // The third preview's stream fails, but the failure is still on its way when a fourth start begins.
+    ASSERT_TRUE(capture->stopWithError(3, ScreenCaptureError(-3811, "The capture broke.")));
+    auto fourth = begin(2);
+    queue.runAll();
+    EXPECT_TRUE(fourth->succeeded()) << fourth->text();
+    EXPECT_THAT(capture->runningStreams(), ElementsAre(4u));
+    EXPECT_EQ(window(4).timesShown, 1);
+    EXPECT_FALSE(window(4).closed);
+    EXPECT_THAT(events, ElementsAre("onClose", "onClose", "onClose", "onClose"));
+}
+
+TEST_F(PictureInPictureTest, StartSupersededWhileItsFirstStopWaitsLeavesTheNewPreviewWhole) {
+    ASSERT_TRUE(startAndRun(2).succeeded());
+    capture->holdStops(true);
+    // The second start waits for the first preview's capture to end; a third one
+    // begins meanwhile and is shown before that end arrives.
+    auto second = begin(3);
+    queue.runAll();
+    auto third = begin(1);
+    queue.runAll();
+    ASSERT_TRUE(third->succeeded()) << third->text();
+    EXPECT_EQ(second->text(), kSuperseded);
+    ASSERT_TRUE(capture->releaseStop(1));
+    queue.runAll();
+
+    EXPECT_TRUE(controller->hasStream() && controller->hasOutput() && controller->hasWindow());
+    EXPECT_THAT(journal("SCShareableContent"), ::testing::SizeIs(2));
+    EXPECT_THAT(capture->runningStreams(), ElementsAre(2u));
+    capture->produceFrames();
+    queue.runAll();
+    EXPECT_EQ(window(2).frames.size(), 1u);
+    EXPECT_THAT(events, ElementsAre("onClose", "onClose", "onClose"));
 }
 
 TEST_F(PictureInPictureTest, StopDuringAStartAbandonsIt) {
