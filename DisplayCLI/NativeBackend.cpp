@@ -1,12 +1,29 @@
 #include "DisplayCLI/DisplayCLI.h"
 
 #include "DisplayCore/Engine/DisplayBackend.h"
-#include "DisplayCore/Model/DisplayError.h"
+#include "DisplayMac/MacDisplayBackend.h"
+#include "Platform/PlatformFactory.h"
+
+#include <chrono>
+#include <cmath>
+#include <thread>
 
 namespace lumenta {
 
+namespace {
+
+// The tool has no event loop: a settling step just lets the time pass.
+void letTimePass(double seconds) {
+    if (!(seconds > 0)) return;
+    std::this_thread::sleep_for(std::chrono::duration<double>(std::fmin(seconds, kSettlingStep)));
+}
+
+}  // namespace
+
 std::unique_ptr<DisplayBackend> makeNativeBackend() {
-    throw DisplayError::unavailable("Native discovery requires macOS. Use --demo for simulated displays.");
+    NativeSystem system = makeNativeSystem();
+    return std::make_unique<MacDisplayBackend>(std::move(system.platform), AppKitServices{.screens = system.screens},
+                                               letTimePass);
 }
 
 }  // namespace lumenta

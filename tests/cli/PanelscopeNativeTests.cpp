@@ -1,0 +1,156 @@
+// panelscope without --demo, over the simulated Mac of LUMENTA_SIM_MACHINE: the
+// report and reconnect-all across processes.
+
+#include "DisplayCore/Json/JsonReader.h"
+#include "DisplayCore/Persistence/DisconnectedDisplayStore.h"
+#include "DisplayMac/MacDisplayBackend.h"
+#include "Platform/PlatformFactory.h"
+#include "Platform/Simulated/SimulatedMac.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempFolder.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace lumenta {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kPanelscope = std::string(LUMENTA_BINARY_DIR) + "/panelscope";
+
+fs::path machine(const std::string& name) { return fs::path(LUMENTA_SOURCE_DIR) / "tests/data/machines" / name; }
+
+// A machine, its shared state and a data folder, as both programs see them.
+class NativeSession {
+public:
+    explicit NativeSession(const std::string& fixture) : fixture_(machine(fixture)) {}
+
+    std::vector<std::string> environment() const {
+        return {"XDG_DATA_HOME=" + (folder_ / "data").string(), "LUMENTA_SIM_MACHINE=" + fixture_.string(),
+                "LUMENTA_SIM_STATE=" + (folder_ / "state.json").string()};
+    }
+
+    test::ProcessResult panelscope(const std::vector<std::string>& arguments) const {
+        return test::runProcess(kPanelscope, arguments,
+                                {.directory = folder_.path().string(), .environment = environment()});
+    }
+
+    // Runs `body` in a child process whose environment is the session's, as the app
+    // would run; returns its exit status.
+    int inAnotherProcess(const std::function<int()>& body) const {
+        const pid_t pid = ::fork();
+        if (pid < 0) throw std::runtime_error("fork failed");
+        if (pid == 0) {
+            int status = 1;
+            try {
+                for (const auto& entry : environment()) {
+                    const auto equals = entry.find('=');
+                    ::setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
+                }
+                status = body();
+            } catch (...) {
+                status = 2;
+            }
+            ::_exit(status);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // The simulated Mac as the test sees it.
+    SimulatedMac::MachineView shown() const {
+        return SimulatedMac::fromFile(fixture_, {.statePath = folder_ / "state.json"})->view();
+    }
+
+    DisconnectedDisplayStore store() const {
+        return {.url = folder_ / "data" / "Lumenta" / "disconnected-displays.json"};
+    }
+
+private:
+    test::TempFolder folder_;
+    fs::path fixture_;
+};
+
+// Turns the display off through the backend as the app does, in this process.
+int turnOff(uint32_t systemID) {
+    NativeSystem system = makeNativeSystem();
+    MacDisplayBackend backend(system.platform, AppKitServices{.screens = system.screens}, [](double) {});
+    for (const Display& display : backend.discover()) {
+        if (display.systemID != systemID) continue;
+        DisplayConfiguration configuration = DisplayConfiguration::from(display);
+        configuration.isEnabled = false;
+        backend.apply({configuration});
+        return 0;
+    }
+    return 3;
+}
+
+TEST(PanelscopeNative, ReportListsTheDisplaysWithTheirStableIdentifiers) {
+    const NativeSession session("shared-and-missing-uuids.json");
+    const auto result = session.panelscope({});
+    ASSERT_EQ(result.exitStatus, 0) << result.standardError;
+    EXPECT_EQ(result.standardError, "");
+    const Json report = parseJson(result.standardOutput);
+    EXPECT_EQ(report["simulated"], false);
+    std::vector<std::string> ids;
+    for (const auto& display : report["displays"]) ids.push_back(display["id"]);
+    EXPECT_EQ(ids, (std::vector<std::string>{"11111111-1111-4111-8111-111111111111", "session-5-16-9",
+                                             "AAAAAAAA-AAAA-4AAA-8AAA-AAAAAAAAAAAA-session-4",
+                                             "AAAAAAAA-AAAA-4AAA-8AAA-AAAAAAAAAAAA-session-6"}));
+    EXPECT_EQ(report["displays"][2]["capabilities"]["notes"][0],
+              "Duplicate system identity; this display's saved settings may need reassignment after reconnecting.");
+    EXPECT_EQ(report["displays"][1]["name"], "Anonymous");
+}
+
+TEST(PanelscopeNative, ReconnectAllTurnsBackOnWhatAnotherProcessTurnedOff) {
+    const NativeSession session("three-displays-instant.json");
+    ASSERT_EQ(session.inAnotherProcess([] { return turnOff(2); }), 0);
+
+    // The display stays off after that process has gone, and the memory says so.
+    EXPECT_FALSE(session.shown().find(2)->active);
+    ASSERT_EQ(session.store().load().size(), 1u);
+    EXPECT_EQ(session.store().load()[0].systemID, 2u);
+
+    const auto report = session.panelscope({});
+    ASSERT_EQ(report.exitStatus, 0) << report.standardError;
+    const Json displays = parseJson(report.standardOutput)["displays"];
+    ASSERT_EQ(displays.size(), 3u);
+    EXPECT_EQ(displays[1]["id"], "22222222-2222-4222-8222-222222222222");
+    EXPECT_EQ(displays[1]["isEnabled"], false);
+    EXPECT_EQ(displays[1]["capabilities"]["notes"][0], "Soft-disconnected. Reconnect it to use this display.");
+
+    const auto reconnect = session.panelscope({"reconnect-all"});
+    EXPECT_EQ(reconnect.standardOutput, "Reconnected 1 of 1 disconnected display(s).\n");
+    EXPECT_EQ(reconnect.standardError, "");
+    EXPECT_EQ(reconnect.exitStatus, 0);
+    // The Mac and the memory agree: the display is on and nothing is remembered.
+    EXPECT_TRUE(session.shown().find(2)->active);
+    EXPECT_FALSE(fs::exists(session.store().url));
+
+    const auto again = session.panelscope({"reconnect-all"});
+    EXPECT_EQ(again.standardOutput, "No displays were disconnected.\n");
+    EXPECT_EQ(again.exitStatus, 0);
+}
+
+TEST(PanelscopeNative, AMachineThatCannotBeReadIsReported) {
+    test::TempFolder folder;
+    const auto result = test::runProcess(
+        kPanelscope, {}, {.directory = folder.path().string(),
+                          .environment = {"XDG_DATA_HOME=" + (folder / "data").string(),
+                                          "LUMENTA_SIM_MACHINE=" + (folder / "missing.json").string(),
+                                          "LUMENTA_SIM_STATE=" + (folder / "state.json").string()}});
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.standardOutput, "");
+    EXPECT_EQ(result.standardError.rfind("panelscope: The simulated Mac could not start. ", 0), 0u)
+        << result.standardError;
+}
+
+}  // namespace
+}  // namespace lumenta
