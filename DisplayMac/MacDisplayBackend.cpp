@@ -44,7 +44,10 @@ bool modeOrder(const DisplayMode& a, const DisplayMode& b) {
 }
 
 SystemDisplayControls systemControls(const PlatformServices& platform, const MainLoopSlice& slice) {
-    return SystemDisplayControls(SystemDisplayFunctions::system(platform, [slice] { slice(kSettlingStep); }), 20);
+    // Without a slice the pauses sleep the thread.
+    std::function<void()> pause;
+    if (slice) pause = [slice] { slice(kSettlingStep); };
+    return SystemDisplayControls(SystemDisplayFunctions::system(platform, std::move(pause)), 20);
 }
 
 }  // namespace
@@ -100,14 +103,11 @@ void MacDisplayBackend::setOnDimmingFallback(std::function<void(const std::strin
         shades_->onFallback = nullptr;
         return;
     }
+    // Holds the backend weakly: once it is gone, the session form of the identifier is all there is.
     std::weak_ptr<bool> alive = alive_;
-    shades_->onFallback = [this, alive](uint32_t systemID) {
+    shades_->onFallback = [this, alive, handler = onDimmingFallback_](uint32_t systemID) {
         const auto living = alive.lock();
-        if (living && *living) {
-            // Copied first: the handler may replace itself.
-            const auto handler = onDimmingFallback_;
-            if (handler) handler(stableID(systemID));
-        }
+        handler(living && *living ? stableID(systemID) : "session-" + std::to_string(systemID));
     };
 }
 

@@ -1,4 +1,6 @@
+#include "DisplayCore/Json/JsonReader.h"
 #include "DisplayCore/Model/DisplayError.h"
+#include "DisplayCore/Persistence/JSONFile.h"
 #include "DisplayMac/MacDisplayBackend.h"
 #include "tests/mac/BackendHarness.h"
 
@@ -248,15 +250,22 @@ TEST(MacDisplayBackendDimmingProperties, MethodChangeRedimsAndSharingFollowsEver
 }
 
 TEST(MacDisplayBackendDimmingProperties, FallbackIsReportedUnderTheStableIdentifier) {
-    BackendHarness harness(testMachine(kThreeDisplays));
+    // The plain monitor changes every colour table written to it, so a table never verifies.
+    Json document = parseJson(JSONFile::readBytes(testMachine(kThreeDisplays)));
+    document["displays"][2]["gamma"] = Json{{"readBackOffset", 0.5}};
+    BackendHarness harness(testMachine(kThreeDisplays), Json{{"displays", document["displays"]}});
     std::vector<std::string> reported;
     harness.backend->setOnDimmingFallback([&](const std::string& id) { reported.push_back(id); });
-    ASSERT_TRUE(harness.backend->shades().onFallback);
-    harness.backend->shades().onFallback(3);
+    harness.backend->setDimmingMethod(DimmingMethod::colorTable);
+
+    harness.backend->setSoftwareBrightness(0.5, kPlainMonitor);
     EXPECT_THAT(reported, ElementsAre(kPlainMonitor));
+    EXPECT_EQ(harness.appKit.overlays->visible().size(), 1u);
 
     harness.backend->setOnDimmingFallback(nullptr);
     EXPECT_FALSE(harness.backend->shades().onFallback);
+    harness.backend->setSoftwareBrightness(0.4, kPlainMonitor);
+    EXPECT_EQ(reported.size(), 1u);
 }
 
 }  // namespace
