@@ -3,6 +3,7 @@
 #include "DisplayCore/Json/JsonCoding.h"
 #include "DisplayCore/Json/JsonError.h"
 #include "DisplayCore/Persistence/JSONFile.h"
+#include "Platform/Simulated/FixtureDDC.h"
 
 #include <cmath>
 #include <limits>
@@ -132,7 +133,10 @@ void decodeJson(const JsonReader& reader, FixtureDisplay& display) {
     }
     display.hdr = reader.decodeOptional<FixtureHDR>("hdr").value_or(FixtureHDR{});
     display.backlight = reader.decodeOptional<FixtureBacklight>("backlight");
-    if (auto ddc = reader.optional("ddc")) display.ddc = ddc->value();
+    if (auto ddc = reader.optional("ddc")) {
+        display.ddc = ddc->value();
+        (void)ddc->decode<FixtureDDC>();
+    }
     display.privateModeCount = reader.decodeOptional<int32_t>("privateModeCount");
     display.privateCurrentMode = reader.decodeOptional<int32_t>("privateCurrentMode");
     display.settle = decodeDelays(reader.optional("settle"));

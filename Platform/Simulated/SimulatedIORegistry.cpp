@@ -1,5 +1,6 @@
 #include "Platform/Simulated/SimulatedIORegistry.h"
 
+#include "Platform/Simulated/SimulatedHardware.h"
 #include "Platform/Simulated/SimulatedMac.h"
 #include "Platform/Simulated/SimulatedText.h"
 
@@ -28,5 +29,32 @@ int32_t SimulatedIORegistry::requestProbe(IOService service, uint32_t options) {
     }
     return mac_->commit({{display, "rotation", degrees}}, true);
 }
+
+int32_t SimulatedIORegistry::matchingServices(std::string_view className, std::vector<IOService>& services) {
+    return mac_->hardware().matchingServices(className, services);
+}
+
+std::optional<Json> SimulatedIORegistry::property(IOService service, std::string_view key) {
+    return mac_->hardware().property(service, key);
+}
+
+int32_t SimulatedIORegistry::parentEntry(IOService service, std::string_view plane, IOService& parent) {
+    return mac_->hardware().parentEntry(service, plane, parent);
+}
+
+int32_t SimulatedIORegistry::childEntries(IOService service, std::string_view plane,
+                                          std::vector<IOService>& children) {
+    return mac_->hardware().childEntries(service, plane, children);
+}
+
+int32_t SimulatedIORegistry::entryName(IOService service, std::string& name) {
+    return mac_->hardware().entryName(service, name);
+}
+
+bool SimulatedIORegistry::conformsTo(IOService service, std::string_view className) {
+    return mac_->hardware().conformsTo(service, className);
+}
+
+void SimulatedIORegistry::release(IOService service) { mac_->hardware().release(service); }
 
 }  // namespace lumenta

@@ -3,6 +3,7 @@
 #include "DisplayCore/Json/JsonCoding.h"
 #include "DisplayCore/Persistence/JSONFile.h"
 #include "Platform/PlatformException.h"
+#include "Platform/Simulated/SimulatedHardware.h"
 #include "Platform/Simulated/SimulatedIORegistry.h"
 #include "Platform/Simulated/SimulatedScreenCapture.h"
 #include "Platform/Simulated/SimulatedSymbolSource.h"
@@ -107,6 +108,11 @@ PlatformServices SimulatedMac::services() {
         // Shares the Mac's ownership: the tables live in the Mac.
         .transferTables = std::shared_ptr<TransferTables>(self, transferTables_.get()),
     };
+}
+
+SimulatedHardware& SimulatedMac::hardware() {
+    std::call_once(hardwareOnce_, [this] { hardware_ = std::make_shared<SimulatedHardware>(*this); });
+    return *hardware_;
 }
 
 std::vector<std::string> SimulatedMac::journal() const {

@@ -19,6 +19,8 @@
 
 namespace lumenta {
 
+class SimulatedHardware;
+
 // A Mac made of a machine fixture and a state file shared between processes. It
 // implements every platform service (services()); tests also use it to inject
 // faults, unplug displays and read the journal of calls.
@@ -37,6 +39,10 @@ public:
     static std::shared_ptr<SimulatedMac> fromBytes(std::string_view fixture, Options options);
 
     PlatformServices services();
+
+    // The I/O registry tree, the monitors' DDC/CI responders and the backlights,
+    // made on first use.
+    SimulatedHardware& hardware();
 
     const MachineFixture& fixture() const { return fixture_; }
     int64_t now() const { return clock_(); }
@@ -147,6 +153,8 @@ private:
     uint64_t nextTransaction_ = 1;
     std::map<uint64_t, ReconfigurationCallback> callbacks_;
     uint64_t nextCallback_ = 1;
+    std::once_flag hardwareOnce_;
+    std::shared_ptr<SimulatedHardware> hardware_;
     std::unique_ptr<SimulatedTransferTables> transferTables_;
 };
 

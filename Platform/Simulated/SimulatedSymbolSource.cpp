@@ -2,6 +2,7 @@
 
 #include "Platform/IORegistry.h"
 #include "Platform/Simulated/PrivateModeRecord.h"
+#include "Platform/Simulated/SimulatedHardware.h"
 #include "Platform/Simulated/SimulatedMac.h"
 #include "Platform/Simulated/SimulatedText.h"
 
@@ -72,6 +73,8 @@ std::vector<std::string> SimulatedSymbolSource::exportedNames(const std::string&
         names = found->second;
     } else if (path == kSkyLightPath) {
         names = skyLightNames();
+    } else if (auto hardware = SimulatedHardware::exportedNames(path)) {
+        names = *hardware;
     }
     std::erase_if(names, [&](const std::string& name) {
         return std::find(layout.missing.begin(), layout.missing.end(), name) != layout.missing.end();
@@ -82,7 +85,8 @@ std::vector<std::string> SimulatedSymbolSource::exportedNames(const std::string&
 std::optional<LibraryHandle> SimulatedSymbolSource::open(const std::string& path, int mode) {
     mac_->record("dlopen", {text(std::string_view(path)), text(static_cast<int32_t>(mode))});
     const SymbolLayout& layout = mac_->fixture().symbols;
-    const bool known = path == kSkyLightPath || layout.libraries.contains(path);
+    const bool known = path == kSkyLightPath || layout.libraries.contains(path) ||
+                       SimulatedHardware::exportedNames(path).has_value();
     const bool refused = std::find(layout.unopenable.begin(), layout.unopenable.end(), path) != layout.unopenable.end();
     if (!known || refused || mac_->fault("dlopen", std::nullopt)) return std::nullopt;
     std::lock_guard lock(mutex_);
@@ -242,7 +246,7 @@ std::any SimulatedSymbolSource::implementation(std::string_view name) const {
                 return WindowServerStatus::success;
             });
     }
-    return {};
+    return SimulatedHardware::symbol(mac, name);
 }
 
 }  // namespace lumenta
