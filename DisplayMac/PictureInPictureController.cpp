@@ -51,9 +51,10 @@ PictureInPictureWindowOptions windowOptions(const std::string& name, const Share
 }
 
 std::shared_ptr<ScreenCapture> platformScreenCapture() {
+    // Without a platform (no macOS, or a simulated Mac that cannot start) every start fails instead.
     try {
         return sharedPlatform().screenCapture;
-    } catch (const DisplayError&) {
+    } catch (const std::exception&) {
         return nullptr;
     }
 }
