@@ -183,14 +183,14 @@ std::vector<ScreenInfo> MacDisplayBackend::readScreens() {
 std::vector<Display> MacDisplayBackend::discover() {
     WindowServer& windowServer = *platform_.windowServer;
 
-    // 1. The online displays.
+    // The online displays.
     uint32_t count = 0;
     check(windowServer.onlineDisplayCount(count), "Count displays");
     std::vector<DisplayID> online;
     check(windowServer.onlineDisplayList(count, online), "Enumerate displays");
     if (online.size() > count) online.resize(count);
 
-    // 2. Remembered displays that are on again are no longer soft-disconnected.
+    // Remembered displays that are on again are no longer soft-disconnected.
     std::vector<uint32_t> back;
     for (const auto& record : remembered_) {
         if (contains(online, record.systemID) && controls_.functions.isActive(record.systemID)) {
@@ -199,13 +199,13 @@ std::vector<Display> MacDisplayBackend::discover() {
     }
     forget(back);
 
-    // 3. The rest are reported as disabled entries further down.
+    // The rest are reported as disabled entries further down.
     std::erase_if(online, [&](DisplayID id) {
         return std::any_of(remembered_.begin(), remembered_.end(),
                            [&](const DisconnectedDisplayRecord& record) { return record.systemID == id; });
     });
 
-    // 4. An established scaling whose display has gone, or no longer mirrors its
+    // An established scaling whose display has gone, or no longer mirrors its
     // virtual display, is over; never while a change is under way.
     std::vector<uint32_t> ended;
     if (!applying_) {
@@ -224,17 +224,17 @@ std::vector<Display> MacDisplayBackend::discover() {
         }
     }
 
-    // 5. More Space virtual displays are never reported, nor those just closed.
+    // More Space virtual displays are never reported, nor those just closed.
     std::erase_if(online, [&](DisplayID id) {
         return contains(ended, id) || std::any_of(scalings_.begin(), scalings_.end(), [&](const auto& entry) {
                    return entry.second.virtualID == id;
                });
     });
 
-    // 6. Dimming of displays that went away or now mirror another is dropped.
+    // Dimming of displays that went away or now mirror another is dropped.
     shades_->reconcile();
 
-    // 7, 8. One record per online display, in list order.
+    // One record per online display, in list order.
     const std::vector<ScreenInfo> screens = readScreens();
     const DisplayID mainDisplay = windowServer.mainDisplay();
     std::vector<Display> displays;
@@ -247,7 +247,7 @@ std::vector<Display> MacDisplayBackend::discover() {
         mirrorSources.push_back(source);
     }
 
-    // 9, 10. Soft-disconnected displays follow, once each.
+    // Soft-disconnected displays follow, once each.
     std::set<std::string> present;
     for (const auto& display : displays) present.insert(display.id);
     for (const auto& record : remembered_) {
@@ -262,7 +262,7 @@ std::vector<Display> MacDisplayBackend::discover() {
         mirrorSources.push_back(0);
     }
 
-    // 11. Identifiers two displays share are told apart by their system ID.
+    // Identifiers two displays share are told apart by their system ID.
     std::map<std::string, int> uses;
     for (const auto& display : displays) ++uses[display.id];
     for (auto& display : displays) {
@@ -281,7 +281,7 @@ std::vector<Display> MacDisplayBackend::discover() {
         }
     }
 
-    // 12. The main display first, then by name.
+    // The main display first, then by name.
     std::stable_sort(displays.begin(), displays.end(), [](const Display& a, const Display& b) {
         if (a.isMain != b.isMain) return a.isMain;
         return a.name < b.name;

@@ -50,7 +50,7 @@ void MacDisplayBackend::apply(const std::vector<DisplayConfiguration>& configura
 void MacDisplayBackend::runApply(const std::vector<DisplayConfiguration>& configurations) {
     WindowServer& windowServer = *platform_.windowServer;
 
-    // 2, 3. Every configuration names a known display.
+    // Every configuration names a known display.
     std::vector<Display> displays = discover();
     std::map<std::string, Display> byID = byIdentifier(displays);
     for (const auto& configuration : configurations) {
@@ -59,10 +59,10 @@ void MacDisplayBackend::runApply(const std::vector<DisplayConfiguration>& config
         }
     }
 
-    // 4.
+    // Nothing may turn off the main display or leave no display on.
     SoftDisconnectPolicy::validate(displays, configurations, true);
 
-    // 5. Displays to turn back on come first, so that the rest of the change sees them.
+    // Displays to turn back on come first, so that the rest of the change sees them.
     std::vector<uint32_t> reconnectIDs;
     std::set<std::string> reconnected;
     for (const auto& configuration : configurations) {
@@ -78,7 +78,7 @@ void MacDisplayBackend::runApply(const std::vector<DisplayConfiguration>& config
         byID = byIdentifier(displays);
     }
 
-    // 6. Displays to turn off, last of all.
+    // Displays to turn off, last of all.
     std::vector<Display> disconnectList;
     for (const auto& configuration : configurations) {
         const auto found = byID.find(configuration.displayID);
@@ -86,14 +86,14 @@ void MacDisplayBackend::runApply(const std::vector<DisplayConfiguration>& config
         if (configuration.isEnabled == false && found->second.isEnabled) disconnectList.push_back(found->second);
     }
 
-    // 7. The displays that stay on.
+    // The displays that stay on.
     std::set<std::string> remaining;
     for (const auto& display : displays) {
         if (display.isEnabled) remaining.insert(display.id);
     }
     for (const auto& display : disconnectList) remaining.erase(display.id);
 
-    // 8. The More Space mode each display must show, in configuration order.
+    // The More Space mode each display must show, in configuration order.
     std::vector<std::pair<uint32_t, DisplayMode>> targets;
     const auto targetOf = [&](uint32_t systemID) -> const DisplayMode* {
         for (const auto& [id, target] : targets) {
@@ -126,7 +126,7 @@ void MacDisplayBackend::runApply(const std::vector<DisplayConfiguration>& config
         targets.emplace_back(display.systemID, *target);
     }
 
-    // 9. Scalings that lose or change their target end, on displays this change names.
+    // Scalings that lose or change their target end, on displays this change names.
     std::vector<uint32_t> named;
     for (const auto& configuration : configurations) {
         if (auto found = byID.find(configuration.displayID); found != byID.end()) {
@@ -147,7 +147,7 @@ void MacDisplayBackend::runApply(const std::vector<DisplayConfiguration>& config
     // From here on a failure also stops the scalings this call started.
     std::vector<uint32_t> started;
     try {
-        // 10.
+        // Virtual displays for the More Space modes that are new.
         for (const auto& [physical, target] : targets) {
             if (scalings_.contains(physical)) continue;
             const auto display = std::find_if(displays.begin(), displays.end(),
@@ -157,7 +157,7 @@ void MacDisplayBackend::runApply(const std::vector<DisplayConfiguration>& config
             started.push_back(physical);
         }
 
-        // 11. The plan.
+        // The plan: what the transaction does to each display that stays on.
         std::vector<PlanEntry> plan;
         for (const auto& configuration : configurations) {
             if (!remaining.contains(configuration.displayID)) continue;
@@ -187,7 +187,7 @@ void MacDisplayBackend::runApply(const std::vector<DisplayConfiguration>& config
             plan.push_back({.configuration = configuration, .systemID = display.systemID, .mode = selected});
         }
 
-        // 12.
+        // Each More Space display mirrors its virtual display.
         std::vector<MirroringPair> mirroring;
         for (const auto& [physical, target] : targets) {
             if (auto scaling = scalings_.find(physical); scaling != scalings_.end()) {
@@ -195,10 +195,9 @@ void MacDisplayBackend::runApply(const std::vector<DisplayConfiguration>& config
             }
         }
 
-        // 13.
         if (!plan.empty()) configure(plan, mirroring, byID);
 
-        // 14. The physical displays take a moment to mirror their virtual displays.
+        // The physical displays take a moment to mirror their virtual displays.
         if (!mirroring.empty()) {
             const auto mirrors = [&](const MirroringPair& pair) {
                 return windowServer.mirrorsDisplay(pair.first) == pair.second;
@@ -223,7 +222,7 @@ void MacDisplayBackend::runApply(const std::vector<DisplayConfiguration>& config
             }
         }
 
-        // 15. Rotations; virtual displays and mirroring displays are never rotated.
+        // Rotations; virtual displays and mirroring displays are never rotated.
         std::set<uint32_t> virtualIDs;
         for (const auto& [physical, scaling] : scalings_) virtualIDs.insert(scaling.virtualID);
         for (const auto& entry : plan) {
@@ -233,10 +232,10 @@ void MacDisplayBackend::runApply(const std::vector<DisplayConfiguration>& config
             controls_.setRotation(Rotation::validate(*rotation), entry.systemID);
         }
 
-        // 16.
+        // Soft disconnects come last.
         if (!disconnectList.empty()) disconnect(disconnectList);
     } catch (...) {
-        // 17. Only the scalings this call started are stopped; the first error wins.
+        // Only the scalings this call started are stopped; the first error wins.
         if (!started.empty()) {
             try {
                 stopScaling(started);
