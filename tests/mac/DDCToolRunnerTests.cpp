@@ -38,11 +38,16 @@ bool noChildrenLeft() {
 
 bool isEmptyFolder(const std::filesystem::path& folder) { return std::filesystem::is_empty(folder); }
 
+// Limits long enough for the fake tool to start and set up its signal handling
+// even on a loaded machine; the time-out cases pass shorter ones.
 struct RunnerRig {
     FakeTool tool;
     TempFolder temporary;
-    DDCToolRunner runner{DDCToolRunner::Limits{.timeout = 300ms, .killGrace = 50ms, .reapWait = 1000ms},
-                         temporary.path()};
+    DDCToolRunner runner;
+
+    explicit RunnerRig(std::chrono::milliseconds timeout = 10s)
+        : runner(DDCToolRunner::Limits{.timeout = timeout, .killGrace = 100ms, .reapWait = 1000ms},
+                 temporary.path()) {}
 
     std::string run(const std::vector<std::string>& arguments) { return runner.run(FakeTool::executable(), arguments); }
 };
@@ -123,7 +128,7 @@ TEST(DDCToolRunner, OverrunningToolIsTerminatedThenKilledAndReaped) {
         bool ignoreTerm;
     };
     for (const Case& c : {Case{"ends on the terminate signal", false}, Case{"ignores it and is killed", true}}) {
-        RunnerRig rig;
+        RunnerRig rig(2s);
         rig.tool.rule({"display", "2", "get", "luminance"}, {{"hang", true}, {"ignoreTerm", c.ignoreTerm}});
         EXPECT_EQ(failureOf([&] { rig.run({"display", "2", "get", "luminance"}); }),
                   "The monitor did not respond within five seconds.")

@@ -62,7 +62,7 @@ struct ToolRig {
     TempFolder temporary;
     HardwareController controller;
 
-    explicit ToolRig(std::chrono::milliseconds timeout = 3000ms)
+    explicit ToolRig(std::chrono::milliseconds timeout = 10s)
         : controller(FakeTool::executable(), nullptr,
                      DDCToolRunner(DDCToolRunner::Limits{.timeout = timeout, .killGrace = 50ms}, temporary.path())) {}
 };
@@ -200,7 +200,7 @@ TEST(HardwareControllerTool, FailedToolReportsItsOutput) {
 }
 
 TEST(HardwareControllerTool, HangingToolTimesOutAndLaterRequestsStillRun) {
-    ToolRig rig(1000ms);
+    ToolRig rig(2s);
     rig.tool.script(parseJson(R"({"displays": {"7": {"luminance": {"current": 5, "maximum": 10}}}})"));
     rig.tool.rule({"display", "7", "max", "contrast"}, {{"hang", true}, {"ignoreTerm", true}});
     auto hung = rig.controller.read(HardwareControl::contrast, "7");
