@@ -210,7 +210,7 @@ TEST_F(PictureInPictureTest, OnlyCompleteValidScreenFramesReachTheLayer) {
          }},
         {.what = "empty attachments",
          .change = [](SampleBuffer b) {
-             b.attachments->clear();
+             b.attachments.emplace();
              return b;
          }},
         {.what = "status only in the second dictionary",
