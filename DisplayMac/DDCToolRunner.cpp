@@ -2,6 +2,7 @@
 
 #include "DisplayCore/Model/DisplayError.h"
 #include "DisplayCore/Support/TextRules.h"
+#include "DisplayCore/Support/UTF8.h"
 #include "DisplayCore/Support/Uuid.h"
 
 #include <algorithm>
@@ -59,51 +60,6 @@ public:
 private:
     int fd_;
 };
-
-// The bytes as UTF-8, each maximal ill-formed subsequence replaced by U+FFFD.
-std::string decodeUTF8(std::string_view bytes) {
-    std::string text;
-    text.reserve(bytes.size());
-    size_t i = 0;
-    auto byte = [&](size_t at) { return static_cast<unsigned char>(bytes[at]); };
-    while (i < bytes.size()) {
-        const unsigned char lead = byte(i);
-        size_t length = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (lead < 0x80) {
-            text.push_back(static_cast<char>(lead));
-            ++i;
-            continue;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            if (lead == 0xE0) low = 0xA0;
-            if (lead == 0xED) high = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            if (lead == 0xF0) low = 0x90;
-            if (lead == 0xF4) high = 0x8F;
-        }
-        size_t valid = length == 0 ? 0 : 1;
-        while (valid > 0 && valid < length && i + valid < bytes.size()) {
-            const unsigned char next = byte(i + valid);
-            const unsigned char min = valid == 1 ? low : 0x80;
-            const unsigned char max = valid == 1 ? high : 0xBF;
-            if (next < min || next > max) break;
-            ++valid;
-        }
-        if (length != 0 && valid == length) {
-            text.append(bytes.substr(i, length));
-            i += length;
-        } else {
-            text.append("\xEF\xBF\xBD");
-            i += std::max<size_t>(valid, 1);
-        }
-    }
-    return text;
-}
 
 // Waits until the child exits or the time is up; true when it was reaped, with
 // its wait status (absent when someone else reaped it).
@@ -234,7 +190,7 @@ std::string DDCToolRunner::run(const fs::path& executable, const std::vector<std
         filled += static_cast<size_t>(count);
     }
     bytes.resize(filled);
-    std::string text = decodeUTF8(bytes);
+    std::string text = replacingInvalidUTF8(bytes);
 
     if (status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) return text;
     throw DisplayError::backend("DDC command failed: " +

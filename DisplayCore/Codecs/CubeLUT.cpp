@@ -1,6 +1,7 @@
 #include "DisplayCore/Codecs/CubeLUT.h"
 
 #include "DisplayCore/Codecs/CubeText.h"
+#include "DisplayCore/Support/UTF8.h"
 
 #include <algorithm>
 #include <array>
@@ -91,7 +92,7 @@ private:
         if (rest.size() < 2 || rest.front() != '"' || rest.back() != '"') fail("TITLE must be quoted.");
         const std::string_view inner = rest.substr(1, rest.size() - 2);
         if (inner.find('"') != std::string_view::npos) fail("TITLE must be quoted.");
-        table_.title = CubeText::validUTF8(inner);
+        table_.title = replacingInvalidUTF8(inner);
     }
 
     void readSizeLine(const CubeText::Line& line) {

@@ -39,39 +39,6 @@ size_t trailingSpaceLength(std::string_view text) {
     return 0;
 }
 
-// Length of the well-formed UTF-8 sequence at text[i], or 0 when the bytes
-// there do not start one; `consumed` is then the length of the maximal
-// malformed prefix to replace (at least 1).
-size_t sequenceLength(std::string_view text, size_t i, size_t& consumed) {
-    const auto at = [&](size_t k) { return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0; };
-    const unsigned char lead = at(0);
-    consumed = 1;
-    if (lead < 0x80) return 1;
-    size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return 0;
-    }
-    for (size_t k = 1; k < length; ++k) {
-        const unsigned char byte = at(k);
-        const bool fits = k == 1 ? (byte >= low && byte <= high) : (byte >= 0x80 && byte <= 0xBF);
-        if (!fits) return 0;
-        consumed = k + 1;
-    }
-    return length;
-}
-
 // Whether an out-of-range number overflowed (else it underflowed), judged by
 // the position of its first significant digit and its exponent. Out of range
 // means beyond 10^308 or below 10^-323, so the sign of that order is enough.
@@ -208,24 +175,6 @@ std::string_view CubeText::trimSpaces(std::string_view text) {
     text.remove_prefix(start);
     while (const size_t space = trailingSpaceLength(text)) text.remove_suffix(space);
     return text;
-}
-
-std::string CubeText::validUTF8(std::string_view text) {
-    std::string result;
-    result.reserve(text.size());
-    size_t i = 0;
-    while (i < text.size()) {
-        size_t consumed = 0;
-        const size_t length = sequenceLength(text, i, consumed);
-        if (length > 0) {
-            result.append(text.substr(i, length));
-            i += length;
-        } else {
-            result.append("\xEF\xBF\xBD");
-            i += consumed;
-        }
-    }
-    return result;
 }
 
 std::optional<double> CubeText::readDouble(std::string_view token) {

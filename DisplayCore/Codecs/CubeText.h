@@ -77,9 +77,6 @@ struct CubeText {
     // The text without white space (as spaceLength) at both ends.
     static std::string_view trimSpaces(std::string_view text);
 
-    // The text with every malformed UTF-8 sequence replaced by U+FFFD.
-    static std::string validUTF8(std::string_view text);
-
     // A number written the way .cube files and the platform's text-to-double
     // conversion allow: an optional "+" or "-", then a decimal or "0x"
     // hexadecimal floating-point form with optional exponent, or an infinity or

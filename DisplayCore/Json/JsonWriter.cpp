@@ -1,6 +1,7 @@
 #include "DisplayCore/Json/JsonWriter.h"
 
 #include "DisplayCore/Json/JsonError.h"
+#include "DisplayCore/Support/UTF8.h"
 
 #include <nlohmann/json.hpp>
 
@@ -40,28 +41,13 @@ void appendEscaped(std::string& out, const std::string& text) {
         }
         // Copy a well-formed UTF-8 sequence; replace a broken one by U+FFFD so
         // the document always reads back.
-        size_t length = 0;
-        uint32_t scalar = 0;
-        if ((c & 0xE0) == 0xC0) { length = 2; scalar = c & 0x1F; }
-        else if ((c & 0xF0) == 0xE0) { length = 3; scalar = c & 0x0F; }
-        else if ((c & 0xF8) == 0xF0) { length = 4; scalar = c & 0x07; }
-        bool valid = length != 0 && i + length <= text.size();
-        for (size_t k = 1; valid && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) valid = false;
-            scalar = (scalar << 6) | (next & 0x3F);
-        }
-        if (valid) {
-            const bool overlong = (length == 2 && scalar < 0x80) || (length == 3 && scalar < 0x800) ||
-                                  (length == 4 && scalar < 0x10000);
-            valid = !overlong && scalar <= 0x10FFFF && !(scalar >= 0xD800 && scalar <= 0xDFFF);
-        }
-        if (valid) {
+        size_t consumed = 0;
+        if (const size_t length = wellFormedUTF8Length(text, i, consumed)) {
             out.append(text, i, length);
             i += length;
         } else {
             out += "\xEF\xBF\xBD";
-            ++i;
+            i += consumed;
         }
     }
     out.push_back('"');

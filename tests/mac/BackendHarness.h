@@ -6,6 +6,7 @@
 #include "tests/mac/AppKitRecorder.h"
 #include "tests/mac/SimulatedMachine.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/ThrownError.h"
 
 #include <gtest/gtest.h>
 
@@ -66,17 +67,6 @@ inline constexpr const char* kBuiltIn = "11111111-1111-4111-8111-111111111111";
 inline constexpr const char* kHDRMonitor = "22222222-2222-4222-8222-222222222222";
 inline constexpr const char* kPlainMonitor = "33333333-3333-4333-8333-333333333333";
 
-// The DisplayError the call throws.
-template <class Call>
-DisplayError errorOf(Call&& call) {
-    try {
-        call();
-    } catch (const DisplayError& error) {
-        return error;
-    }
-    ADD_FAILURE() << "no DisplayError was thrown";
-    return DisplayError::backend("");
-}
 
 const Display& bySystemID(const std::vector<Display>& displays, uint32_t systemID);
 DisplayMode modeOf(const Display& display, const std::string& modeID);

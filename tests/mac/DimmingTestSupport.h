@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DisplayCore/Codecs/GammaTable.h"
+#include "tests/support/ThrownError.h"
 #include "DisplayCore/Model/DisplayError.h"
 #include "Platform/Simulated/SimulatedMac.h"
 #include "Platform/WindowServer.h"
@@ -20,15 +21,5 @@ void setMirror(WindowServer& windowServer, DisplayID display, DisplayID master);
 // Moves a display in the desktop.
 void moveDisplay(WindowServer& windowServer, DisplayID display, int32_t x, int32_t y);
 
-template <class Call>
-DisplayError displayErrorOf(Call&& call) {
-    try {
-        call();
-    } catch (const DisplayError& error) {
-        return error;
-    }
-    ADD_FAILURE() << "no DisplayError was thrown";
-    return DisplayError::backend("");
-}
 
 }  // namespace lumenta::test

@@ -13,7 +13,7 @@
 namespace lumenta {
 namespace {
 
-using test::displayErrorOf;
+using test::thrownDisplayError;
 using test::linearDimmed;
 using test::SimulatedMachine;
 using test::testMachine;
@@ -70,11 +70,11 @@ TEST(GammaDimmerSet, RefusesLevelsOutOfRangeAndMirroringDisplaysWithoutWriting) 
     DimmerRig rig("three-displays-instant.json");
     for (const double level : {0.04, 1.01, -0.5, std::nan(""), std::numeric_limits<double>::infinity(),
                                -std::numeric_limits<double>::infinity()}) {
-        const DisplayError error = displayErrorOf([&] { rig.dimmer.set(level, 2); });
+        const DisplayError error = thrownDisplayError([&] { rig.dimmer.set(level, 2); });
         EXPECT_EQ(error, DisplayError::invalid("Software brightness must be between 5% and 100%.")) << level;
     }
     test::setMirror(*rig.machine.platform.windowServer, 3, 1);
-    EXPECT_EQ(displayErrorOf([&] { rig.dimmer.set(0.5, 3); }),
+    EXPECT_EQ(thrownDisplayError([&] { rig.dimmer.set(0.5, 3); }),
               DisplayError::unavailable("Mirrored displays cannot use color-table dimming."));
     EXPECT_THAT(rig.writes(), IsEmpty());
     EXPECT_THAT(rig.dimmer.levels(), IsEmpty());
@@ -155,7 +155,7 @@ TEST(GammaDimmerSet, FailuresLeaveNoBookkeepingAndKeepTheOtherDisplaysDimmed) {
         ASSERT_EQ(rig.dimmer.set(0.5, 1), Outcome::applied);
         rig.machine.mac->inject(c.fault);
 
-        EXPECT_EQ(displayErrorOf([&] { rig.dimmer.set(0.3, 2); }), c.error) << c.name;
+        EXPECT_EQ(thrownDisplayError([&] { rig.dimmer.set(0.3, 2); }), c.error) << c.name;
         EXPECT_THAT(rig.levelKeys(), ElementsAre(1)) << c.name;
         EXPECT_FALSE(rig.dimmer.baselines().contains(2)) << c.name;
         EXPECT_EQ(rig.shown(1), linearDimmed(0.5)) << c.name;

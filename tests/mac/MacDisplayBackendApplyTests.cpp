@@ -30,7 +30,7 @@ TEST(MacDisplayBackendApply, EmptyListChangesNothing) {
 
 TEST(MacDisplayBackendApply, UnknownDisplayFailsBeforeAnythingChanges) {
     BackendHarness harness(testMachine(kThreeDisplays));
-    const DisplayError error = errorOf([&] { harness.backend->apply({{.displayID = "nowhere"}}); });
+    const DisplayError error = thrownDisplayError([&] { harness.backend->apply({{.displayID = "nowhere"}}); });
     EXPECT_EQ(error.kind(), DisplayError::Kind::unavailable);
     EXPECT_STREQ(error.what(), "Display disconnected: nowhere.");
     EXPECT_FALSE(harness.backend->applying());
@@ -66,7 +66,7 @@ TEST(MacDisplayBackendApply, PublicModesAreSelectedByTheirDescription) {
     EXPECT_EQ(harness.find(kBuiltIn).currentMode->id, "3");
 
     harness.machine.mac->inject(Fault{.call = "CGConfigureDisplayWithDisplayMode", .status = 1001, .times = 1});
-    EXPECT_STREQ(errorOf([&] { harness.backend->apply({withMode(harness.find(kBuiltIn), "12")}); }).what(),
+    EXPECT_STREQ(thrownDisplayError([&] { harness.backend->apply({withMode(harness.find(kBuiltIn), "12")}); }).what(),
                  "Set display mode failed (CoreGraphics 1001).");
     EXPECT_EQ(harness.find(kBuiltIn).currentMode->id, "3");
 
@@ -74,7 +74,7 @@ TEST(MacDisplayBackendApply, PublicModesAreSelectedByTheirDescription) {
     const Display panel = harness.find(kBuiltIn);
     harness.machine.mac->inject(
         Fault{.call = "CGDisplayCopyAllDisplayModes", .refuse = true, .skip = 1, .times = 1});
-    const DisplayError error = errorOf([&] { harness.backend->apply({withMode(panel, "12")}); });
+    const DisplayError error = thrownDisplayError([&] { harness.backend->apply({withMode(panel, "12")}); });
     EXPECT_EQ(error.kind(), DisplayError::Kind::unavailable);
     EXPECT_STREQ(error.what(), "The selected mode is no longer available.");
 }
@@ -101,7 +101,7 @@ TEST(MacDisplayBackendApply, AFailureInsideTheTransactionCancelsAllOfIt) {
         DisplayConfiguration plain = withMode(harness.find(kPlainMonitor), "cgs:1");
         plain.origin = {.x = -1280, .y = 0};
         harness.machine.mac->inject(c.fault);
-        const DisplayError error = errorOf([&] { harness.backend->apply({plain}); });
+        const DisplayError error = thrownDisplayError([&] { harness.backend->apply({plain}); });
         EXPECT_STREQ(error.what(), c.message) << c.fault.call;
         EXPECT_EQ(harness.machine.mac->journal("CGCancelDisplayConfiguration").size(), c.cancelled ? 1u : 0u)
             << c.fault.call;
@@ -114,7 +114,7 @@ TEST(MacDisplayBackendApply, AFailureInsideTheTransactionCancelsAllOfIt) {
 
 TEST(MacDisplayBackendApply, AModeTheSystemAcceptsButDoesNotShowFailsTheCall) {
     BackendHarness harness(testMachine(kThreeDisplays), Json{{"settle", {{"mode", "never"}}}});
-    const DisplayError error = errorOf([&] { harness.backend->apply({withMode(harness.find(kPlainMonitor), "cgs:1")}); });
+    const DisplayError error = thrownDisplayError([&] { harness.backend->apply({withMode(harness.find(kPlainMonitor), "cgs:1")}); });
     EXPECT_EQ(error.kind(), DisplayError::Kind::backend);
     EXPECT_STREQ(error.what(), "macOS did not select the requested display mode. Restoring the previous configuration.");
 }
@@ -125,7 +125,7 @@ TEST(MacDisplayBackendApply, AVanishedModeFailsExceptOnADisplayThisCallTurnedBac
                                .refreshRate = 60};
     DisplayConfiguration plain = DisplayConfiguration::from(harness.find(kPlainMonitor));
     plain.mode = vanished;
-    EXPECT_STREQ(errorOf([&] { harness.backend->apply({plain}); }).what(),
+    EXPECT_STREQ(thrownDisplayError([&] { harness.backend->apply({plain}); }).what(),
                  "Requested mode is no longer available on Plain Monitor.");
 
     harness.backend->apply({turnedOff(harness.find(kPlainMonitor))});
@@ -182,7 +182,7 @@ TEST(MacDisplayBackendApply, PlanningErrorsComeBeforeAnyTransaction) {
     };
     for (const auto& c : cases) {
         harness.machine.mac->clearJournal();
-        const DisplayError error = errorOf([&] { harness.backend->apply(c.configurations); });
+        const DisplayError error = thrownDisplayError([&] { harness.backend->apply(c.configurations); });
         EXPECT_EQ(error.kind(), c.kind) << error.what();
         if (c.message) {
             EXPECT_STREQ(error.what(), c.message);
@@ -215,7 +215,7 @@ TEST(MacDisplayBackendApply, ARotationThatFailsStopsOnlyTheScalingsThisCallStart
     harness.machine.mac->inject(Fault{.call = "CGDisplayIOServicePort", .refuse = true});
     DisplayConfiguration builtIn = DisplayConfiguration::from(harness.find(kBuiltIn));
     builtIn.rotation = 90;
-    const DisplayError error = errorOf([&] {
+    const DisplayError error = thrownDisplayError([&] {
         harness.backend->apply({builtIn, unchanged(harness.find(kHDRMonitor)),
                                 withMode(harness.find(kPlainMonitor), "scaled:2560x1440")});
     });
@@ -230,7 +230,7 @@ TEST(MacDisplayBackendApply, ARotationThatFailsStopsOnlyTheScalingsThisCallStart
 TEST(MacDisplayBackendApply, MoreSpaceMirroringRefusedInTheTransactionStopsTheNewScaling) {
     BackendHarness harness(testMachine(kThreeDisplays));
     harness.machine.mac->inject(Fault{.call = "CGConfigureDisplayMirrorOfDisplay", .display = 3, .status = 1001});
-    const DisplayError error = errorOf(
+    const DisplayError error = thrownDisplayError(
         [&] { harness.backend->apply({withMode(harness.find(kPlainMonitor), "scaled:2560x1440")}); });
     EXPECT_STREQ(error.what(), "Configure More Space failed (CoreGraphics 1001).");
     EXPECT_THAT(harness.backend->scalings(), IsEmpty());

@@ -189,7 +189,7 @@ TEST(MacDisplayBackendDiscovery, OnlyTheDisplayListCanFailAndAFailureKeepsWhatWa
         BackendHarness harness(testMachine(kThreeDisplays));
         const auto before = harness.backend->discover();
         harness.machine.mac->inject(Fault{.call = "CGGetOnlineDisplayList", .status = 1001, .skip = c.skip, .times = 1});
-        const DisplayError error = errorOf([&] { harness.backend->discover(); });
+        const DisplayError error = thrownDisplayError([&] { harness.backend->discover(); });
         EXPECT_EQ(error.kind(), DisplayError::Kind::backend);
         EXPECT_STREQ(error.what(), c.message);
         EXPECT_EQ(harness.backend->known(), before);

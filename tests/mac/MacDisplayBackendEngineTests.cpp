@@ -76,7 +76,7 @@ TEST_F(MacEngineCycle, AnExpiredPreviewBringsMoreSpaceBack) {
 
 TEST_F(MacEngineCycle, AFailedPreviewIsRestoredAtOnce) {
     harness.machine.mac->inject(Fault{.call = "CGCompleteDisplayConfiguration", .status = 1000, .times = 1});
-    const DisplayError error = errorOf([&] { engine.previewMode(kPlainMonitor, "cgs:1", now); });
+    const DisplayError error = thrownDisplayError([&] { engine.previewMode(kPlainMonitor, "cgs:1", now); });
     EXPECT_EQ(error.kind(), DisplayError::Kind::backend);
     EXPECT_NE(std::string(error.what()).find("Apply display configuration failed (CoreGraphics 1000)."),
               std::string::npos)

@@ -91,7 +91,7 @@ TEST(MacDisplayBackendMemory, NothingIsTurnedOffWhenTheMemoryCannotBeWritten) {
 TEST(MacDisplayBackendMemory, ADisplayThatStaysOnAfterAFailedDisconnectIsForgottenAgain) {
     BackendHarness harness(testMachine(kThreeDisplays));
     harness.machine.mac->inject(Fault{.call = "CGSConfigureDisplayEnabled", .status = 1004});
-    const DisplayError error = errorOf([&] { harness.backend->apply({turnedOff(harness.find(kPlainMonitor))}); });
+    const DisplayError error = thrownDisplayError([&] { harness.backend->apply({turnedOff(harness.find(kPlainMonitor))}); });
     EXPECT_STREQ(error.what(), "Disconnecting the display failed (CoreGraphics 1004).");
     EXPECT_TRUE(harness.machine.platform.windowServer->isActive(3));
     EXPECT_THAT(harness.backend->remembered(), IsEmpty());
@@ -122,7 +122,7 @@ TEST(MacDisplayBackendMemory, AFailedReconnectStillForgetsTheDisplaysThatCameBac
     // The batch is refused, then display 2 on its own; display 3 comes back.
     harness.machine.mac->inject(Fault{.call = "CGSConfigureDisplayEnabled", .status = 1004, .times = 1});
     harness.machine.mac->inject(Fault{.call = "CGSConfigureDisplayEnabled", .display = 2, .status = 1004});
-    EXPECT_STREQ(errorOf([&] { harness.backend->reconnectAll(); }).what(),
+    EXPECT_STREQ(thrownDisplayError([&] { harness.backend->reconnectAll(); }).what(),
                  "Reconnecting the display failed (CoreGraphics 1004).");
     EXPECT_TRUE(harness.machine.platform.windowServer->isActive(3));
     EXPECT_THAT(systemIDsOf(harness.backend->remembered()), ElementsAre(2u));
@@ -184,16 +184,16 @@ TEST(MacDisplayBackendBrightness, OnlyADisplayShowingItsOwnPictureCanBeDimmed) {
     harness.mirror(3, 2);
     harness.backend->discover();
     for (const char* id : {kPlainMonitor, "nowhere"}) {
-        const DisplayError error = errorOf([&] { harness.backend->setSoftwareBrightness(0.5, id); });
+        const DisplayError error = thrownDisplayError([&] { harness.backend->setSoftwareBrightness(0.5, id); });
         EXPECT_EQ(error.kind(), DisplayError::Kind::unavailable);
         EXPECT_STREQ(error.what(), "This display cannot be dimmed independently.");
     }
     // A display known from before that has started mirroring since is looked at afresh.
     harness.mirror(2, 1);
-    EXPECT_STREQ(errorOf([&] { harness.backend->setSoftwareBrightness(0.5, kHDRMonitor); }).what(),
+    EXPECT_STREQ(thrownDisplayError([&] { harness.backend->setSoftwareBrightness(0.5, kHDRMonitor); }).what(),
                  "This display cannot be dimmed independently.");
     // The level is checked by the dimming rules.
-    EXPECT_EQ(errorOf([&] { harness.backend->setSoftwareBrightness(0.1, kBuiltIn); }).kind(),
+    EXPECT_EQ(thrownDisplayError([&] { harness.backend->setSoftwareBrightness(0.1, kBuiltIn); }).kind(),
               DisplayError::Kind::invalid);
     harness.backend->setSoftwareBrightness(0.2, kBuiltIn);
     EXPECT_EQ(harness.backend->shades().levels.at(1), 0.2);
@@ -209,7 +209,7 @@ TEST(MacDisplayBackendHDR, SwitchesAnEnabledDisplayOnly) {
 
     harness.backend->apply({turnedOff(harness.find(kHDRMonitor))});
     for (const char* id : {kHDRMonitor, "nowhere"}) {
-        const DisplayError error = errorOf([&] { harness.backend->setHDR(false, id); });
+        const DisplayError error = thrownDisplayError([&] { harness.backend->setHDR(false, id); });
         EXPECT_EQ(error.kind(), DisplayError::Kind::unavailable);
         EXPECT_STREQ(error.what(), "This display is not connected.");
     }

@@ -163,7 +163,7 @@ TEST_F(ScaledMonitorSlowRotation, KeptByDiscoveryWhileAChangeIsUnderWay) {
 
 TEST_F(ScaledMonitor, StopEndsTheScalingEvenWhenItsTransactionFails) {
     harness.machine.mac->inject(Fault{.call = "CGCompleteDisplayConfiguration", .status = 1000, .times = 1});
-    const DisplayError error = errorOf([&] { harness.backend->stopScaling({3}); });
+    const DisplayError error = thrownDisplayError([&] { harness.backend->stopScaling({3}); });
     EXPECT_STREQ(error.what(), "Turn off More Space failed (CoreGraphics 1000).");
     EXPECT_THAT(harness.backend->scalings(), IsEmpty());
     EXPECT_EQ(liveVirtualDisplays(*harness.machine.mac), 0u);
@@ -197,7 +197,7 @@ TEST(MacDisplayBackendScaling, StopWithNothingToStopBeginsNoTransaction) {
 
 TEST(MacDisplayBackendScaling, VirtualDisplayThatNeverComesOnlineIsClosedAgain) {
     BackendHarness harness(testMachine(kThreeDisplays), Json{{"settle", {{"virtualDisplayOnline", "never"}}}});
-    const DisplayError error = errorOf(
+    const DisplayError error = thrownDisplayError(
         [&] { harness.backend->apply({withMode(harness.find(kPlainMonitor), "scaled:2560x1440")}); });
     EXPECT_EQ(error.kind(), DisplayError::Kind::backend);
     EXPECT_STREQ(error.what(), "macOS did not bring the More Space display online. Try again.");
@@ -211,7 +211,7 @@ TEST(MacDisplayBackendScaling, VirtualDisplayThatNeverComesOnlineIsClosedAgain) 
 
 TEST(MacDisplayBackendScaling, MirroringThatNeverShowsFailsAndStopsTheNewScaling) {
     BackendHarness harness(testMachine(kThreeDisplays), Json{{"settle", {{"mirror", "never"}}}});
-    const DisplayError error = errorOf(
+    const DisplayError error = thrownDisplayError(
         [&] { harness.backend->apply({withMode(harness.find(kPlainMonitor), "scaled:2560x1440")}); });
     EXPECT_STREQ(error.what(),
                  "macOS did not mirror the display onto its More Space display. Restoring the previous configuration.");
@@ -222,7 +222,7 @@ TEST(MacDisplayBackendScaling, MirroringThatNeverShowsFailsAndStopsTheNewScaling
 TEST(MacDisplayBackendScaling, UnsupportedWithoutTheVirtualDisplayClasses) {
     BackendHarness harness(testMachine(kThreeDisplays),
                            Json{{"virtualDisplays", {{"missingClasses", {"CGVirtualDisplaySettings"}}}}});
-    const DisplayError error = errorOf(
+    const DisplayError error = thrownDisplayError(
         [&] { harness.backend->apply({withMode(harness.find(kPlainMonitor), "scaled:2560x1440")}); });
     EXPECT_EQ(error.kind(), DisplayError::Kind::unavailable);
     EXPECT_STREQ(error.what(),

@@ -9,7 +9,7 @@
 namespace lumenta {
 namespace {
 
-using test::displayErrorOf;
+using test::thrownDisplayError;
 using test::linearDimmed;
 using test::RecordedWindow;
 using test::SimulatedMachine;
@@ -81,7 +81,7 @@ TEST(ShadeControllerOverlay, WindowLevelStaysAboveTheShieldWithoutOverflowing) {
 
 TEST(ShadeControllerOverlay, LevelBelowTheOverlayFloorIsRefused) {
     ShadeRig rig("three-displays-instant.json");
-    EXPECT_EQ(displayErrorOf([&] { rig.shades->set(0.1, 2); }),
+    EXPECT_EQ(thrownDisplayError([&] { rig.shades->set(0.1, 2); }),
               DisplayError::invalid("Software brightness must be between 15% and 100%."));
     EXPECT_THAT(rig.appKit.overlays->created, IsEmpty());
     EXPECT_THAT(rig.shades->levels, IsEmpty());
@@ -104,7 +104,7 @@ TEST(ShadeControllerOverlay, DisplayWithoutAScreenIsNotDimmedAndKeepsNoLevel) {
     rig.appKit.screens->hidden.insert(2);
     rig.appKit.screens->withoutNumber.insert(3);
     for (const DisplayID display : {2u, 3u}) {
-        EXPECT_EQ(displayErrorOf([&] { rig.shades->set(0.5, display); }),
+        EXPECT_EQ(thrownDisplayError([&] { rig.shades->set(0.5, display); }),
                   DisplayError::unavailable("The screen is not available for software dimming."))
             << display;
     }
@@ -118,7 +118,7 @@ TEST(ShadeControllerOverlay, DisplayWithoutAScreenIsNotDimmedAndKeepsNoLevel) {
     rig.shades->set(0.5, 2);
     rig.appKit.screens->hidden.insert(2);
     rig.refuseWrites(2);
-    EXPECT_EQ(displayErrorOf([&] { rig.shades->set(0.4, 2); }),
+    EXPECT_EQ(thrownDisplayError([&] { rig.shades->set(0.4, 2); }),
               DisplayError::unavailable("The screen is not available for software dimming."));
     EXPECT_THAT(rig.shades->levels, IsEmpty());
     EXPECT_EQ(rig.shown(2), GammaTable::linear());

@@ -2,6 +2,7 @@
 #include "DisplayCore/Model/DisplayError.h"
 #include "DisplayMac/SystemDisplayControls.h"
 #include "tests/mac/SimulatedMachine.h"
+#include "tests/support/ThrownError.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -20,16 +21,6 @@ SystemDisplayControls controlsOf(SimulatedMachine& machine, int64_t attempts = 2
     return SystemDisplayControls(SystemDisplayFunctions::system(machine.platform, machine.pause()), attempts);
 }
 
-template <class Call>
-DisplayError errorOf(Call&& call) {
-    try {
-        call();
-    } catch (const DisplayError& error) {
-        return error;
-    }
-    ADD_FAILURE() << "no DisplayError was thrown";
-    return DisplayError::backend("");
-}
 
 // --- polling ---
 
@@ -61,7 +52,7 @@ TEST(SystemDisplayControlsPolling, ChangeThatNeverShowsFailsAfterTwentyChecks) {
         const auto controls = controlsOf(machine);
         if (c.enabled) machine.mac->commit({{2, "enabled", false}}, true);
         machine.mac->clearJournal();
-        const DisplayError error = errorOf([&] { controls.setEnabled(c.enabled, {2}); });
+        const DisplayError error = test::thrownDisplayError([&] { controls.setEnabled(c.enabled, {2}); });
         EXPECT_EQ(error.kind(), DisplayError::Kind::backend);
         EXPECT_STREQ(error.what(), c.message);
         EXPECT_EQ(machine.pauses(), 19);
@@ -73,7 +64,7 @@ TEST(SystemDisplayControlsPolling, ChangeThatNeverShowsFailsAfterTwentyChecks) {
 TEST(SystemDisplayControlsPolling, FewerThanOneAttemptStillChecksOnce) {
     SimulatedMachine machine(testMachine("changes-show-after-100ms.json"));
     const auto controls = controlsOf(machine, 0);
-    EXPECT_STREQ(errorOf([&] { controls.setEnabled(false, {2}); }).what(), "macOS did not disconnect the display.");
+    EXPECT_STREQ(test::thrownDisplayError([&] { controls.setEnabled(false, {2}); }).what(), "macOS did not disconnect the display.");
     EXPECT_EQ(machine.pauses(), 0);
 }
 
@@ -113,7 +104,7 @@ TEST(SystemDisplayControlsSoftDisconnect, StatusOfTheBatchIsReported) {
         SimulatedMachine machine(testMachine("three-displays-instant.json"));
         machine.mac->inject(Fault{.call = "CGSConfigureDisplayEnabled", .status = 1001});
         const auto controls = controlsOf(machine);
-        const DisplayError error = errorOf([&] { controls.setEnabled(c.enabled, {2}); });
+        const DisplayError error = test::thrownDisplayError([&] { controls.setEnabled(c.enabled, {2}); });
         EXPECT_EQ(error.kind(), DisplayError::Kind::backend);
         EXPECT_STREQ(error.what(), c.message);
         // The refused transaction was cancelled, not completed.
@@ -129,7 +120,7 @@ TEST(SystemDisplayControlsSoftDisconnect, DisplayUnpluggedMeanwhileDoesNotKeepTh
     machine.mac->unplug(3);
     machine.mac->clearJournal();
 
-    const DisplayError error = errorOf([&] { controls.setEnabled(true, {2, 3}); });
+    const DisplayError error = test::thrownDisplayError([&] { controls.setEnabled(true, {2, 3}); });
     EXPECT_STREQ(error.what(), "Reconnecting the display failed (CoreGraphics 1001).");
     EXPECT_TRUE(controls.functions.isActive(2));
     EXPECT_FALSE(controls.functions.isActive(3));
@@ -143,7 +134,7 @@ TEST(SystemDisplayControlsSoftDisconnect, RefusedDisplayDoesNotKeepTheOthersOn) 
     SimulatedMachine machine(testMachine("changes-show-after-100ms.json"));
     machine.mac->inject(Fault{.call = "CGSConfigureDisplayEnabled", .display = 1, .status = 1004});
     const auto controls = controlsOf(machine);
-    const DisplayError error = errorOf([&] { controls.setEnabled(false, {1, 2}); });
+    const DisplayError error = test::thrownDisplayError([&] { controls.setEnabled(false, {1, 2}); });
     EXPECT_STREQ(error.what(), "Disconnecting the display failed (CoreGraphics 1004).");
     // The accepted display was waited for before the refusal was reported.
     EXPECT_FALSE(controls.functions.isActive(2));
@@ -163,7 +154,7 @@ TEST(SystemDisplayControlsSoftDisconnect, NoTransactionReportsMinusOne) {
     SimulatedMachine machine(testMachine("three-displays-instant.json"));
     machine.mac->inject(Fault{.call = "CGBeginDisplayConfiguration", .refuse = true});
     const auto controls = controlsOf(machine);
-    EXPECT_STREQ(errorOf([&] { controls.setEnabled(false, {2}); }).what(),
+    EXPECT_STREQ(test::thrownDisplayError([&] { controls.setEnabled(false, {2}); }).what(),
                  "Disconnecting the display failed (CoreGraphics -1).");
 }
 
@@ -179,7 +170,7 @@ TEST(SystemDisplayFunctionsLookup, EachMissingFunctionDisablesOnlyItsFeature) {
         {"CGSConfigureDisplayEnabled",
          [](const SystemDisplayControls& controls, SimulatedMac&) {
              EXPECT_FALSE(controls.functions.configureEnabled);
-             const DisplayError error = errorOf([&] { controls.setEnabled(false, {2}); });
+             const DisplayError error = test::thrownDisplayError([&] { controls.setEnabled(false, {2}); });
              EXPECT_EQ(error.kind(), DisplayError::Kind::unavailable);
              EXPECT_STREQ(error.what(), "Soft disconnect is unavailable on this version of macOS.");
          }},
@@ -247,7 +238,7 @@ TEST(SystemDisplayControlsRotation, InvalidAngleIsRefusedBeforeAnyCall) {
     const auto controls = controlsOf(machine);
     machine.mac->clearJournal();
     for (const int64_t degrees : {45, -90, 360}) {
-        const DisplayError error = errorOf([&] { controls.setRotation(degrees, 2); });
+        const DisplayError error = test::thrownDisplayError([&] { controls.setRotation(degrees, 2); });
         EXPECT_EQ(error.kind(), DisplayError::Kind::invalid);
         EXPECT_STREQ(error.what(), "Rotation must be 0°, 90°, 180°, or 270°.");
     }
@@ -263,7 +254,7 @@ TEST(SystemDisplayControlsRotation, AngleAlreadyReachedCallsNothingEvenWithoutFu
     controls.setRotation(90, 2);
     EXPECT_THAT(rotated.mac->journal("SLSSetDisplayRotation"), IsEmpty());
     EXPECT_THAT(rotated.mac->journal("IOServiceRequestProbe"), IsEmpty());
-    EXPECT_STREQ(errorOf([&] { controls.setRotation(180, 2); }).what(),
+    EXPECT_STREQ(test::thrownDisplayError([&] { controls.setRotation(180, 2); }).what(),
                  "Display rotation is unavailable on this version of macOS.");
 }
 
@@ -285,7 +276,7 @@ TEST(SystemDisplayControlsRotation, BothMethodsFailingAreNamedInOneMessage) {
     SimulatedMachine machine(testMachine("changes-never-show.json"));
     machine.mac->inject(Fault{.call = "CGDisplayIOServicePort", .refuse = true});
     const auto controls = controlsOf(machine);
-    const DisplayError error = errorOf([&] { controls.setRotation(90, 2); });
+    const DisplayError error = test::thrownDisplayError([&] { controls.setRotation(90, 2); });
     EXPECT_EQ(error.kind(), DisplayError::Kind::backend);
     EXPECT_STREQ(error.what(), "macOS did not rotate the display to 90° (SkyLight status 0, IOKit status -1).");
     EXPECT_EQ(machine.pauses(), 19);
@@ -336,7 +327,7 @@ TEST(SystemDisplayControlsHDR, RefusedSwitchThatNeverShowsThrowsItsStatus) {
         SimulatedMachine machine(testMachine("three-displays-instant.json"), only);
         machine.mac->inject(Fault{.call = "SLSDisplaySetHDRModeEnabled", .status = 1001});
         const auto controls = controlsOf(machine);
-        EXPECT_STREQ(errorOf([&] { controls.setHDR(c.enabled, 1); }).what(), c.message);
+        EXPECT_STREQ(test::thrownDisplayError([&] { controls.setHDR(c.enabled, 1); }).what(), c.message);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "DisplayCore/Demo/DemoBackend.h"
 #include "DisplayCore/Model/DisplayError.h"
 #include "tests/support/Builders.h"
+#include "tests/support/ThrownError.h"
 
 #include <gtest/gtest.h>
 
@@ -11,15 +12,6 @@ namespace {
 
 using test::find;
 
-DisplayError thrown(const std::function<void()>& body) {
-    try {
-        body();
-    } catch (const DisplayError& error) {
-        return error;
-    }
-    ADD_FAILURE() << "no DisplayError thrown";
-    return DisplayError::backend("<nothing thrown>");
-}
 
 const DisplayError kDisconnected = DisplayError::unavailable("Demo display disconnected.");
 
@@ -110,7 +102,7 @@ TEST(DemoBackend, HDRSwitchesOnlyTheMonitor) {
     EXPECT_EQ(backend.setHDR(true, "demo-studio"), HDRStatus::on);
     EXPECT_EQ(backend.displays[1].hdr, HDRStatus::on);
     EXPECT_EQ(backend.setHDR(false, "demo-studio"), HDRStatus::off);
-    EXPECT_EQ(thrown([&] { backend.setHDR(true, "nowhere"); }), kDisconnected);
+    EXPECT_EQ(test::thrownDisplayError([&] { backend.setHDR(true, "nowhere"); }), kDisconnected);
 }
 
 TEST(DemoBackend, ADisabledMonitorKeepsItsStateAndStillTakesABrightness) {
@@ -129,7 +121,7 @@ TEST(DemoBackend, ADisabledMonitorKeepsItsStateAndStillTakesABrightness) {
     EXPECT_EQ(studio.currentMode->id, "space");
     EXPECT_EQ(studio.softwareBrightness, 0.7);
 
-    EXPECT_EQ(thrown([&] { backend.setHDR(true, "demo-studio"); }), kDisconnected);
+    EXPECT_EQ(test::thrownDisplayError([&] { backend.setHDR(true, "demo-studio"); }), kDisconnected);
     backend.setSoftwareBrightness(0.4, "demo-studio");
     EXPECT_EQ(backend.displays[1].softwareBrightness, 0.4);
 
@@ -160,7 +152,7 @@ TEST(DemoBackend, AFailedApplyChangesNothing) {
     };
     for (const auto& [bad, error] : failures) {
         SCOPED_TRACE(error.what());
-        EXPECT_EQ(thrown([&] { backend.apply({moved, bad}); }), error);
+        EXPECT_EQ(test::thrownDisplayError([&] { backend.apply({moved, bad}); }), error);
         EXPECT_EQ(backend.displays, DemoBackend::initialDisplays());
     }
     backend.apply({});
@@ -223,13 +215,13 @@ TEST(DemoBackend, AModeChosenWithAQuarterTurnIsNamedInThePresentOrientation) {
 
 TEST(DemoBackend, SoftwareBrightnessFollowsTheDimmingMethod) {
     DemoBackend backend;
-    EXPECT_EQ(thrown([&] { backend.setSoftwareBrightness(0.1, "demo-studio"); }),
+    EXPECT_EQ(test::thrownDisplayError([&] { backend.setSoftwareBrightness(0.1, "demo-studio"); }),
               DisplayError::invalid("Software brightness must be between 15% and 100%."));
     EXPECT_EQ(backend.displays[1].softwareBrightness, 1.0);
     backend.setDimmingMethod(DimmingMethod::colorTable);
     backend.setSoftwareBrightness(0.1, "demo-studio");
     EXPECT_EQ(backend.displays[1].softwareBrightness, 0.1);
-    EXPECT_EQ(thrown([&] { backend.setSoftwareBrightness(0.5, "nowhere"); }), kDisconnected);
+    EXPECT_EQ(test::thrownDisplayError([&] { backend.setSoftwareBrightness(0.5, "nowhere"); }), kDisconnected);
 
     backend.resetSoftwareBrightness();
     EXPECT_EQ(backend.displays, DemoBackend::initialDisplays());

@@ -6,6 +6,7 @@
 #include "tests/support/Builders.h"
 #include "tests/support/ScriptedBackend.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/ThrownError.h"
 
 #include <gtest/gtest.h>
 
@@ -40,16 +41,6 @@ inline std::string thrownText(const std::function<void()>& body) {
     return "";
 }
 
-// The DisplayError `body` throws; fails the test when it throws none.
-inline DisplayError thrownDisplayError(const std::function<void()>& body) {
-    try {
-        body();
-    } catch (const DisplayError& error) {
-        return error;
-    }
-    ADD_FAILURE() << "no DisplayError thrown";
-    return DisplayError::backend("<nothing thrown>");
-}
 
 // An engine over a scripted backend and a fresh data folder. The displays:
 // "built-in" (main, at 0,0), "a" and "b" (external, to its right) and "c"
