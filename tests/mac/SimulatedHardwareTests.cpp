@@ -205,8 +205,8 @@ TEST(SimulatedMonitor, SetsOnlyWhatItSupportsWithinRange) {
     Bus bus;
     bus.write({0x84, 0x03, 0x10, 0x00, 0x65, 0xCD});  // 101 > maximum 100
     EXPECT_EQ(bus.machine->mac->hardware().vcp(2, 0x10)->current, 60);
-    bus.write({0x84, 0x03, 0x8D, 0x00, 0x01, 0x34});  // mute: not in the Dell's table
-    EXPECT_EQ(bus.machine->mac->hardware().vcp(2, 0x8D), std::nullopt);
+    bus.write({0x84, 0x03, 0xD6, 0x00, 0x01, 0x6F});  // power mode: not in the Dell's table
+    EXPECT_EQ(bus.machine->mac->hardware().vcp(2, 0xD6), std::nullopt);
     EXPECT_EQ(bus.machine->mac->hardware().ignoredRequests(2), 0);
     // An input switch at the alternate sub-address.
     bus.write({0x84, 0x03, 0x60, 0x00, 0x0F, 0xD6}, 0x37, 0x50);
