@@ -179,22 +179,26 @@ AVServiceRef SimulatedHardware::createAVService(IOService service) {
 
 int64_t SimulatedHardware::liveAVServices() const { return liveServices_->load(); }
 
-int32_t SimulatedHardware::writeI2C(const AVServiceRef& service, uint32_t chip, uint32_t dataAddress,
-                                    const uint8_t* buffer, uint32_t length) {
-    const auto* object = dynamic_cast<const AVServiceObject*>(service.get());
-    if (!object || (!buffer && length > 0)) return IORegistryStatus::badArgument;
-    const DisplayID display = object->display;
-    mac_.record("IOAVServiceWriteI2C", {id(display), hex(chip), hex(dataAddress), hexBytes(buffer, length)});
+std::optional<int32_t> SimulatedHardware::beginTransfer(const char* call, DisplayID display,
+                                                       const std::vector<std::string>& arguments) {
+    mac_.record(call, arguments);
     TransferHook hook;
     {
         std::lock_guard lock(mutex_);
         hook = hook_;
     }
-    if (hook) hook(display, "IOAVServiceWriteI2C");
-    if (auto fault = mac_.fault("IOAVServiceWriteI2C", display)) {
-        return faultStatus(*fault, IORegistryStatus::notResponding);
-    }
+    if (hook) hook(display, call);
+    if (auto fault = mac_.fault(call, display)) return faultStatus(*fault, IORegistryStatus::notResponding);
     if (!connected(display)) return IORegistryStatus::noDevice;
+    return std::nullopt;
+}
+
+int32_t SimulatedHardware::writeI2C(const AVServiceRef& service, uint32_t chip, uint32_t dataAddress,
+                                    const uint8_t* buffer, uint32_t length) {
+    const auto* object = dynamic_cast<const AVServiceObject*>(service.get());
+    if (!object || (!buffer && length > 0)) return IORegistryStatus::badArgument;
+    const DisplayID display = object->display;
+    if (auto status = beginTransfer("IOAVServiceWriteI2C", display, {id(display), hex(chip), hex(dataAddress), hexBytes(buffer, length)})) return *status;
     const int64_t now = mac_.now();
     std::lock_guard lock(mutex_);
     const auto responder = responders_.find(display);
@@ -207,17 +211,7 @@ int32_t SimulatedHardware::readI2C(const AVServiceRef& service, uint32_t chip, u
     const auto* object = dynamic_cast<const AVServiceObject*>(service.get());
     if (!object || (!buffer && length > 0)) return IORegistryStatus::badArgument;
     const DisplayID display = object->display;
-    mac_.record("IOAVServiceReadI2C", {id(display), hex(chip), hex(dataAddress), text(length)});
-    TransferHook hook;
-    {
-        std::lock_guard lock(mutex_);
-        hook = hook_;
-    }
-    if (hook) hook(display, "IOAVServiceReadI2C");
-    if (auto fault = mac_.fault("IOAVServiceReadI2C", display)) {
-        return faultStatus(*fault, IORegistryStatus::notResponding);
-    }
-    if (!connected(display)) return IORegistryStatus::noDevice;
+    if (auto status = beginTransfer("IOAVServiceReadI2C", display, {id(display), hex(chip), hex(dataAddress), text(length)})) return *status;
     const int64_t now = mac_.now();
     std::lock_guard lock(mutex_);
     const auto responder = responders_.find(display);

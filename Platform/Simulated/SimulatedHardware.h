@@ -86,6 +86,10 @@ private:
     class AVServiceObject;
     // The display is plugged in at this moment.
     bool connected(DisplayID display) const;
+    // What both I2C transfers do before they reach the monitor: journal the
+    // call, run the test hook, answer an injected fault, check the cable.
+    // The status to answer with, or none to go on.
+    std::optional<int32_t> beginTransfer(const char* call, DisplayID display, const std::vector<std::string>& arguments);
     void retainLocked(IOService service);
 
     SimulatedMac& mac_;
