@@ -38,12 +38,8 @@ std::filesystem::path DisconnectedDisplayStore::lockURL() const {
 }
 
 std::vector<DisconnectedDisplayRecord> DisconnectedDisplayStore::load() const {
-    try {
-        return JSONFile::read<std::vector<DisconnectedDisplayRecord>>(url);
-    } catch (const FileError& error) {
-        if (error.isNotFound()) return {};
-        throw;
-    }
+    return JSONFile::readIfPresent<std::vector<DisconnectedDisplayRecord>>(url).value_or(
+        std::vector<DisconnectedDisplayRecord>{});
 }
 
 std::vector<DisconnectedDisplayRecord> DisconnectedDisplayStore::load(

@@ -6,6 +6,7 @@
 #include "DisplayCore/Persistence/FileError.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace lumenta {
@@ -42,6 +43,19 @@ T read(const std::filesystem::path& file) {
         return JsonReader(document).decode<T>();
     } catch (const JsonDecodingError& error) {
         throw JsonDecodingError("The file “" + file.filename().string() + "” could not be read: " + error.what());
+    }
+}
+
+// As read(), but a missing file is no document (nullopt) rather than an error:
+// the file is opened directly, never tested for first, so another program
+// deleting it in between cannot turn "missing" into a failure.
+template <class T>
+std::optional<T> readIfPresent(const std::filesystem::path& file) {
+    try {
+        return read<T>(file);
+    } catch (const FileError& error) {
+        if (error.isNotFound()) return std::nullopt;
+        throw;
     }
 }
 

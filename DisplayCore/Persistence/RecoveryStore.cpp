@@ -5,12 +5,7 @@
 namespace lumenta {
 
 std::optional<RecoveryRecord> RecoveryStore::load() const {
-    try {
-        return JSONFile::read<RecoveryRecord>(url);
-    } catch (const FileError& error) {
-        if (error.isNotFound()) return std::nullopt;
-        throw;
-    }
+    return JSONFile::readIfPresent<RecoveryRecord>(url);
 }
 
 void RecoveryStore::save(const RecoveryRecord& record) const { JSONFile::write(record, url); }

@@ -5,15 +5,10 @@
 namespace lumenta {
 
 Preferences SettingsStore::load() const {
-    Preferences preferences;
-    try {
-        preferences = JSONFile::read<Preferences>(url);
-    } catch (const FileError& error) {
-        if (error.isNotFound()) return Preferences{};
-        throw;
-    }
-    preferences.validate();
-    return preferences;
+    std::optional<Preferences> preferences = JSONFile::readIfPresent<Preferences>(url);
+    if (!preferences) return Preferences{};
+    preferences->validate();
+    return *preferences;
 }
 
 void SettingsStore::save(const Preferences& preferences) const {

@@ -5,15 +5,10 @@
 namespace lumenta {
 
 VirtualDisplayCatalog VirtualDisplayStore::load() const {
-    VirtualDisplayCatalog catalog;
-    try {
-        catalog = JSONFile::read<VirtualDisplayCatalog>(url);
-    } catch (const FileError& error) {
-        if (error.isNotFound()) return VirtualDisplayCatalog{};
-        throw;
-    }
-    catalog.validate();
-    return catalog;
+    std::optional<VirtualDisplayCatalog> catalog = JSONFile::readIfPresent<VirtualDisplayCatalog>(url);
+    if (!catalog) return VirtualDisplayCatalog{};
+    catalog->validate();
+    return *catalog;
 }
 
 void VirtualDisplayStore::save(const VirtualDisplayCatalog& catalog) const {
