@@ -1,7 +1,7 @@
 #include "DisplayCLI/DisplayCLI.h"
 
 #include "DisplayCore/Engine/DisplayBackend.h"
-#include "DisplayMac/MacDisplayBackend.h"
+#include "DisplayMac/Backend/MacDisplayBackend.h"
 #include "Platform/PlatformFactory.h"
 
 #include <chrono>

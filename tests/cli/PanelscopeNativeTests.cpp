@@ -3,7 +3,7 @@
 
 #include "DisplayCore/Json/JsonReader.h"
 #include "DisplayCore/Persistence/DisconnectedDisplayStore.h"
-#include "DisplayMac/MacDisplayBackend.h"
+#include "DisplayMac/Backend/MacDisplayBackend.h"
 #include "Platform/PlatformFactory.h"
 #include "Platform/Simulated/SimulatedMac.h"
 #include "tests/support/ChildProcess.h"

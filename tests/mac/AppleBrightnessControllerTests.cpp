@@ -1,6 +1,6 @@
 #include "DisplayCore/Json/JsonReader.h"
 #include "DisplayCore/Model/DisplayError.h"
-#include "DisplayMac/AppleBrightnessController.h"
+#include "DisplayMac/MonitorControls/AppleBrightnessController.h"
 #include "Platform/Simulated/SimulatedHardware.h"
 #include "tests/mac/DDCTestSupport.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DisplayCore/Model/DisplayError.h"
-#include "DisplayMac/MacDisplayBackend.h"
+#include "DisplayMac/Backend/MacDisplayBackend.h"
 #include "Platform/Simulated/SimulatedScreenList.h"
 #include "tests/mac/AppKitRecorder.h"
 #include "tests/mac/SimulatedMachine.h"

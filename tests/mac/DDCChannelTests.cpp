@@ -1,7 +1,7 @@
 #include "DisplayCore/Model/DisplayError.h"
-#include "DisplayMac/DDCChannel.h"
-#include "DisplayMac/DDCTransportFailure.h"
-#include "DisplayMac/IOAVTransport.h"
+#include "DisplayMac/MonitorControls/DDCChannel.h"
+#include "DisplayMac/MonitorControls/DDCTransportFailure.h"
+#include "DisplayMac/MonitorControls/IOAVTransport.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

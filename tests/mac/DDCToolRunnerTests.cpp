@@ -1,6 +1,6 @@
 #include "DisplayCore/Model/DisplayError.h"
 #include "DisplayCore/Support/ErrorText.h"
-#include "DisplayMac/DDCToolRunner.h"
+#include "DisplayMac/MonitorControls/DDCToolRunner.h"
 #include "tests/mac/DDCTestSupport.h"
 
 #include <gmock/gmock.h>

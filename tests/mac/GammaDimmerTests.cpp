@@ -1,5 +1,5 @@
-#include "DisplayMac/CoreGraphicsTransfer.h"
-#include "DisplayMac/GammaDimmer.h"
+#include "DisplayMac/Dimming/CoreGraphicsTransfer.h"
+#include "DisplayMac/Dimming/GammaDimmer.h"
 #include "tests/mac/AppKitRecorder.h"
 #include "tests/mac/DimmingTestSupport.h"
 #include "tests/mac/SimulatedMachine.h"

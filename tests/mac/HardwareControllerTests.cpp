@@ -1,8 +1,8 @@
 #include "DisplayCore/Codecs/DDC.h"
 #include "DisplayCore/Json/JsonReader.h"
 #include "DisplayCore/Model/DisplayError.h"
-#include "DisplayMac/HardwareController.h"
-#include "DisplayMac/NativeDDC.h"
+#include "DisplayMac/MonitorControls/HardwareController.h"
+#include "DisplayMac/MonitorControls/NativeDDC.h"
 #include "Platform/Simulated/SimulatedHardware.h"
 #include "tests/mac/DDCTestSupport.h"
 
@@ -204,6 +204,8 @@ TEST(HardwareControllerTool, HangingToolTimesOutAndLaterRequestsStillRun) {
     rig.tool.script(parseJson(R"({"displays": {"7": {"luminance": {"current": 5, "maximum": 10}}}})"));
     rig.tool.rule({"display", "7", "max", "contrast"}, {{"hang", true}, {"ignoreTerm", true}});
     auto hung = rig.controller.read(HardwareControl::contrast, "7");
+    // The request queued behind the hung one gets a limit it cannot reach, even on a loaded machine.
+    rig.controller.setToolLimits({.timeout = 60s, .killGrace = 50ms});
     auto next = rig.controller.read(HardwareControl::luminance, "7");
     EXPECT_EQ(outcomeOf(std::move(hung)), backend("The monitor did not respond within five seconds."));
     EXPECT_EQ(next.get(), (HardwareValue{.current = 5, .maximum = 10}));

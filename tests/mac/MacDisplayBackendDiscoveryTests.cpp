@@ -1,7 +1,7 @@
 #include "DisplayCore/Json/JsonReader.h"
 #include "DisplayCore/Model/DisplayError.h"
 #include "DisplayCore/Persistence/JSONFile.h"
-#include "DisplayMac/MacDisplayBackend.h"
+#include "DisplayMac/Backend/MacDisplayBackend.h"
 #include "tests/mac/BackendHarness.h"
 
 #include <gmock/gmock.h>

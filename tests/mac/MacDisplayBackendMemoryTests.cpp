@@ -3,7 +3,7 @@
 
 #include "DisplayCore/Model/DisplayError.h"
 #include "DisplayCore/Persistence/FileError.h"
-#include "DisplayMac/MacDisplayBackend.h"
+#include "DisplayMac/Backend/MacDisplayBackend.h"
 #include "tests/mac/BackendHarness.h"
 
 #include <gmock/gmock.h>

@@ -1,6 +1,6 @@
 #include "DisplayCore/Model/DisplayError.h"
 #include "DisplayCore/Scaling/ExtendedScaling.h"
-#include "DisplayMac/MacDisplayBackend.h"
+#include "DisplayMac/Backend/MacDisplayBackend.h"
 #include "tests/mac/BackendHarness.h"
 
 #include <gmock/gmock.h>

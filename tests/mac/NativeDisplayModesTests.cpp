@@ -1,7 +1,7 @@
 #include "DisplayCore/Json/JsonReader.h"
 #include "DisplayCore/Model/DisplayError.h"
 #include "DisplayCore/Persistence/JSONFile.h"
-#include "DisplayMac/NativeDisplayModes.h"
+#include "DisplayMac/Backend/NativeDisplayModes.h"
 #include "tests/mac/SimulatedMachine.h"
 
 #include <gmock/gmock.h>

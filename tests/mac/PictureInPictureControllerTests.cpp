@@ -1,5 +1,5 @@
 #include "DisplayCore/Model/DisplayError.h"
-#include "DisplayMac/PictureInPictureController.h"
+#include "DisplayMac/PictureInPicture/PictureInPictureController.h"
 #include "Platform/Simulated/SimulatedMac.h"
 #include "Platform/Simulated/SimulatedScreenCapture.h"
 #include "tests/mac/PictureInPictureTestSupport.h"

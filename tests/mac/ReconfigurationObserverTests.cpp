@@ -1,4 +1,4 @@
-#include "DisplayMac/ReconfigurationObserver.h"
+#include "DisplayMac/Dimming/ReconfigurationObserver.h"
 #include "tests/mac/ManualScheduler.h"
 #include "tests/mac/SimulatedMachine.h"
 

@@ -1,4 +1,4 @@
-#include "DisplayMac/ShadeController.h"
+#include "DisplayMac/Dimming/ShadeController.h"
 #include "tests/mac/AppKitRecorder.h"
 #include "tests/mac/DimmingTestSupport.h"
 #include "tests/mac/SimulatedMachine.h"

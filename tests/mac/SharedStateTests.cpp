@@ -1,4 +1,4 @@
-#include "DisplayMac/SystemDisplayControls.h"
+#include "DisplayMac/Backend/SystemDisplayControls.h"
 #include "tests/mac/SimulatedMachine.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "DisplayCore/Json/JsonError.h"
 #include "DisplayCore/Json/JsonReader.h"
-#include "DisplayMac/IOAVFunctions.h"
+#include "DisplayMac/MonitorControls/IOAVFunctions.h"
 #include "Platform/Backlight.h"
 #include "Platform/Simulated/MachineFixture.h"
 #include "Platform/Simulated/SimulatedHardware.h"

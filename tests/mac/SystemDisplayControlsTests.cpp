@@ -1,6 +1,6 @@
 #include "DisplayCore/Json/JsonReader.h"
 #include "DisplayCore/Model/DisplayError.h"
-#include "DisplayMac/SystemDisplayControls.h"
+#include "DisplayMac/Backend/SystemDisplayControls.h"
 #include "tests/mac/SimulatedMachine.h"
 #include "tests/support/ThrownError.h"
 

@@ -1,6 +1,6 @@
 #include "DisplayCore/Json/JsonReader.h"
 #include "DisplayCore/Model/DisplayError.h"
-#include "DisplayMac/VirtualDisplayController.h"
+#include "DisplayMac/VirtualDisplays/VirtualDisplayController.h"
 #include "tests/mac/SimulatedMachine.h"
 
 #include <gmock/gmock.h>

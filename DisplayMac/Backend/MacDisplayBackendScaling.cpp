@@ -1,0 +1,124 @@
+// More Space: a virtual display runs the wanted HiDPI size and the physical
+// display mirrors it. Starting a scaling creates the virtual display; the
+// mirroring itself is part of apply's transaction.
+
+#include "DisplayMac/Backend/CursorAnchor.h"
+#include "DisplayMac/VirtualDisplays/LUVirtualDisplayHandle.h"
+#include "DisplayMac/Backend/MacDisplayBackend.h"
+
+#include "DisplayCore/Model/DisplayError.h"
+#include "DisplayCore/Scaling/ExtendedScaling.h"
+
+#include <algorithm>
+#include <exception>
+#include <optional>
+
+namespace lumenta {
+
+bool MacDisplayBackend::settle(const std::function<bool()>& done) {
+    if (done()) return true;
+    for (int step = 0; step < kSettlingSteps; ++step) {
+        if (slice_) slice_(kSettlingStep);
+        if (done()) return true;
+    }
+    return false;
+}
+
+void MacDisplayBackend::startScaling(const Display& display, const DisplayMode& mode) {
+    if (!LUVirtualDisplayHandle::isSupported(*platform_.virtualDisplayClasses)) {
+        throw DisplayError::unavailable(
+            "More Space needs macOS virtual displays, which are unavailable on this version of macOS.");
+    }
+    const VirtualDisplayDefinition definition = ExtendedScaling::definition(display, mode);
+    const uint32_t virtualID = virtualDisplays_.connect(definition);
+
+    if (!settle([&] { return isOnline(virtualID); })) {
+        virtualDisplays_.disconnect(definition.id);
+        throw DisplayError::backend("macOS did not bring the More Space display online. Try again.");
+    }
+
+    Scaling scaling{.definitionID = definition.id, .virtualID = virtualID, .mode = mode, .name = display.name};
+    for (const auto& candidate : display.modes) {
+        if (!isExtendedScaling(candidate)) scaling.baseModes.push_back(candidate);
+    }
+    scalings_[display.systemID] = std::move(scaling);
+}
+
+void MacDisplayBackend::finishScaling(uint32_t systemID, const Scaling& scaling) {
+    // Another path (discovery during a wait) may have ended it already; the
+    // steps below then find nothing left to do.
+    if (auto found = scalings_.find(systemID);
+        found != scalings_.end() && found->second.definitionID == scaling.definitionID) {
+        scalings_.erase(found);
+    }
+    shades_->remove(scaling.virtualID);
+    virtualDisplays_.disconnect(scaling.definitionID);
+    // A virtual display that lingers is not an error: it has been released.
+    settle([&] { return !isOnline(scaling.virtualID); });
+}
+
+void MacDisplayBackend::endScaling(uint32_t systemID) {
+    const auto found = scalings_.find(systemID);
+    if (found == scalings_.end()) return;
+    const Scaling scaling = found->second;
+    finishScaling(systemID, scaling);
+}
+
+void MacDisplayBackend::stopScaling(const std::vector<uint32_t>& systemIDs) {
+    std::vector<std::pair<uint32_t, Scaling>> collected;
+    for (const uint32_t systemID : systemIDs) {
+        const auto found = scalings_.find(systemID);
+        if (found == scalings_.end()) continue;
+        const bool already = std::any_of(collected.begin(), collected.end(),
+                                         [&](const auto& entry) { return entry.first == systemID; });
+        if (!already) collected.emplace_back(systemID, found->second);
+    }
+    if (collected.empty()) return;
+
+    WindowServer& windowServer = *platform_.windowServer;
+    std::exception_ptr failure;
+    try {
+        std::optional<DisplayTransaction> transaction;
+        check(windowServer.beginConfiguration(transaction), "Begin display configuration");
+        if (!transaction) throw DisplayError::backend("macOS did not create a display transaction.");
+
+        // Each display takes back the place its virtual display had.
+        std::optional<CursorAnchor> anchor;
+        try {
+            for (const auto& [physical, scaling] : collected) {
+                if (windowServer.mirrorsDisplay(physical) != scaling.virtualID) continue;
+                const auto place = CursorAnchor::rect(windowServer.bounds(scaling.virtualID));
+                windowServer.configureMirror(*transaction, physical, kNullDisplay);
+                if (place) windowServer.configureOrigin(*transaction, physical, place->x, place->y);
+            }
+            anchor = CursorAnchor::capture(windowServer);
+        } catch (...) {
+            windowServer.cancelConfiguration(*transaction);
+            throw;
+        }
+        check(windowServer.completeConfiguration(*transaction, ConfigureOption::forAppOnly), "Turn off More Space");
+        if (anchor) anchor->restore(windowServer);
+
+        settle([&] {
+            return std::none_of(collected.begin(), collected.end(), [&](const auto& entry) {
+                return windowServer.mirrorsDisplay(entry.first) == entry.second.virtualID;
+            });
+        });
+    } catch (...) {
+        failure = std::current_exception();
+    }
+
+    for (const auto& [physical, scaling] : collected) finishScaling(physical, scaling);
+    if (failure) std::rethrow_exception(failure);
+}
+
+void MacDisplayBackend::endAllScaling() noexcept {
+    std::vector<uint32_t> all;
+    for (const auto& [physical, scaling] : scalings_) all.push_back(physical);
+    try {
+        stopScaling(all);
+    } catch (...) {
+    }
+}
+
+}  // namespace lumenta
