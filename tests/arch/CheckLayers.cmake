@@ -1,11 +1,13 @@
 # Fails when a layer includes a layer above it, or Qt where Qt is not allowed.
 #   DisplayCore: no Qt, Platform, DisplayMac, DisplayCLI or LumentaApp.
 #   Platform, DisplayMac, DisplayCLI: no Qt.
+#   LumentaApp/State: nothing of the app's other folders (its Qt is held to QtCore by the build).
 set(rules
   "DisplayCore|<Q[A-Za-z]+(/|>)|Qt[A-Za-z]*/|\"Platform/|\"DisplayMac/|\"DisplayCLI/|\"LumentaApp/"
   "Platform|<Q[A-Za-z]+(/|>)|Qt[A-Za-z]*/|\"DisplayMac/|\"DisplayCLI/|\"LumentaApp/"
   "DisplayMac|<Q[A-Za-z]+(/|>)|Qt[A-Za-z]*/|\"DisplayCLI/|\"LumentaApp/"
-  "DisplayCLI|<Q[A-Za-z]+(/|>)|Qt[A-Za-z]*/|\"LumentaApp/")
+  "DisplayCLI|<Q[A-Za-z]+(/|>)|Qt[A-Za-z]*/|\"LumentaApp/"
+  "LumentaApp/State|<Qt(Gui|Widgets|DBus)/|\"LumentaApp/[^S]|\"LumentaApp/S[^t]")
 set(failures "")
 foreach(rule IN LISTS rules)
   string(FIND "${rule}" "|" bar)
