@@ -84,8 +84,12 @@ void DisplayCLI::run(const std::vector<std::string>& arguments) {
     const Options options = parse(arguments);
     std::unique_ptr<DisplayBackend> backend =
         options.demo ? std::make_unique<DemoBackend>() : makeNativeBackend();
-    if (options.reconnect) reconnect(*backend);
-    else report(*backend, options);
+    if (options.reconnect) {
+        if (!options.demo) checkDisconnectedDisplayList();
+        reconnect(*backend);
+    } else {
+        report(*backend, options);
+    }
 }
 
 int DisplayCLI::main(int argc, const char* const* argv) {

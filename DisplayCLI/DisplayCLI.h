@@ -29,4 +29,9 @@ private:
 // native display layer.
 std::unique_ptr<DisplayBackend> makeNativeBackend();
 
+// Reads the list of displays the app turned off, which the native backend
+// reconnects. The backend counts a list it cannot read as empty; reconnect-all
+// must report it instead of finding nothing to do. Throws DisplayError.
+void checkDisconnectedDisplayList();
+
 }  // namespace lumenta

@@ -1,7 +1,11 @@
 #include "DisplayCLI/DisplayCLI.h"
 
 #include "DisplayCore/Engine/DisplayBackend.h"
+#include "DisplayCore/Model/DisplayError.h"
+#include "DisplayCore/Persistence/DisconnectedDisplayStore.h"
+#include "DisplayCore/Support/ErrorText.h"
 #include "DisplayMac/Backend/MacDisplayBackend.h"
+#include "DisplayMac/Backend/SystemDisplayControls.h"
 #include "Platform/PlatformFactory.h"
 
 #include <chrono>
@@ -19,6 +23,15 @@ void letTimePass(double seconds) {
 }
 
 }  // namespace
+
+void checkDisconnectedDisplayList() {
+    try {
+        (void)DisconnectedDisplayStore{.url = SystemDisplayControls::defaultStoreURL()}.load();
+    } catch (...) {
+        throw DisplayError::backend("The list of displays turned off by Lumenta could not be read: " +
+                                    userMessage(std::current_exception()));
+    }
+}
 
 std::unique_ptr<DisplayBackend> makeNativeBackend() {
     NativeSystem system = makeNativeSystem();

@@ -65,11 +65,35 @@ bool overflowed(std::string_view number, bool hexadecimal) {
     bool negative = false;
     if (i < number.size()) ++i;
     if (i < number.size() && (number[i] == '+' || number[i] == '-')) negative = number[i++] == '-';
+    // The exponent is digits only (see exponentIsWellFormed); saturating it keeps
+    // the sum below from overflowing whatever its sign.
     constexpr int64_t kSaturation = int64_t{1} << 40;
-    for (; i < number.size(); ++i) {
+    for (; i < number.size() && number[i] >= '0' && number[i] <= '9'; ++i) {
         if (exponent < kSaturation) exponent = exponent * 10 + (number[i] - '0');
     }
     return order + (negative ? -exponent : exponent) > 0;
+}
+
+// Whether a number's exponent, if it has one, is a single optional sign and then
+// digits. The hexadecimal conversion of the standard library also takes a sign
+// after the sign ("0x1p+-5"), which the general conversion refuses. Infinity and
+// not-a-number spellings (which may hold any letter) start with no digit and are
+// left to the conversion.
+bool exponentIsWellFormed(std::string_view number, bool hexadecimal) {
+    if (number.empty()) return true;
+    const char first = number[0];
+    const bool digit = (first >= '0' && first <= '9') ||
+                       (hexadecimal && (first | 0x20) >= 'a' && (first | 0x20) <= 'f');
+    if (!digit && first != '.') return true;
+    const size_t mark = number.find_first_of(hexadecimal ? "pP" : "eE");
+    if (mark == std::string_view::npos) return true;
+    size_t i = mark + 1;
+    if (i < number.size() && (number[i] == '+' || number[i] == '-')) ++i;
+    if (i == number.size()) return false;
+    for (; i < number.size(); ++i) {
+        if (number[i] < '0' || number[i] > '9') return false;
+    }
+    return true;
 }
 
 // Plain decimals ("0.123456", "12", ".5") as colour tables write them, read
@@ -191,6 +215,7 @@ std::optional<double> CubeText::readDouble(std::string_view token) {
     if (!hexadecimal) {
         if (const std::optional<double> plain = plainDecimal(token)) return negative ? -*plain : *plain;
     }
+    if (!exponentIsWellFormed(token, hexadecimal)) return std::nullopt;
     const char* const begin = token.data();
     const char* const end = begin + token.size();
     double value = 0;

@@ -5,6 +5,7 @@
 //   void decodeJson(const JsonReader&, T&);
 // next to its definition, and the helpers here lift them to lists.
 
+#include "DisplayCore/Json/JsonError.h"
 #include "DisplayCore/Json/JsonReader.h"
 #include "DisplayCore/Support/Date.h"
 #include "DisplayCore/Support/Uuid.h"
@@ -16,7 +17,13 @@
 
 namespace lumenta {
 
-inline Json encodeJson(Date date) { return formatISO8601(date); }
+// A date outside the years 1 to 9999 would be written in a form no reader takes.
+inline Json encodeJson(Date date) {
+    if (!isWritableDate(date)) {
+        throw JsonEncodingError("The value cannot be written as JSON because it contains a date outside the years 1 to 9999.");
+    }
+    return formatISO8601(date);
+}
 inline Json encodeJson(const Uuid& uuid) { return uuid.uuidString(); }
 
 template <class T>

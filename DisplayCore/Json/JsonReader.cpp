@@ -28,10 +28,25 @@ const char* typeName(const Json& value) {
 }  // namespace
 
 Json parseJson(std::string_view bytes) {
+    // The parser itself does not recurse; the depth is checked as each array or
+    // object opens, so a deep document is refused before it is built.
+    const auto limitNesting = [](int depth, Json::parse_event_t event, Json&) {
+        if ((event == Json::parse_event_t::array_start || event == Json::parse_event_t::object_start) &&
+            depth >= kMaximumJsonNesting) {
+            throw JsonDecodingError("The data is nested more than " + std::to_string(kMaximumJsonNesting) +
+                                    " levels deep.");
+        }
+        return true;
+    };
     try {
-        return Json::parse(bytes.begin(), bytes.end());
+        return Json::parse(bytes.begin(), bytes.end(), limitNesting);
     } catch (const Json::parse_error& error) {
         throw JsonDecodingError("The data is not valid JSON (error at byte " + std::to_string(error.byte) + ").");
+    } catch (const Json::out_of_range&) {
+        // A number beyond the range of a double, such as 1e400.
+        throw JsonDecodingError("The data holds a number too large to read.");
+    } catch (const Json::exception&) {
+        throw JsonDecodingError("The data is not valid JSON.");
     }
 }
 
@@ -131,7 +146,7 @@ std::vector<JsonReader> JsonReader::array() const {
 Date JsonReader::date() const {
     const std::string text = string();
     const auto date = parseISO8601(text);
-    if (!date) fail("is not an ISO-8601 date with whole seconds");
+    if (!date) fail("is not an ISO-8601 date with whole seconds in the years 1 to 9999");
     return *date;
 }
 

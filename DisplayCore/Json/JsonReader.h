@@ -12,7 +12,12 @@
 
 namespace lumenta {
 
-// Parses a whole document; throws JsonDecodingError when the bytes are not JSON.
+// Arrays and objects nested deeper than this are refused while parsing: no real
+// document comes near, and deeper values would exhaust the stack when copied.
+inline constexpr int kMaximumJsonNesting = 512;
+
+// Parses a whole document; throws JsonDecodingError when the bytes are not JSON,
+// hold a number beyond the range of a double or nest deeper than kMaximumJsonNesting.
 Json parseJson(std::string_view bytes);
 
 // A checked view on one value of a parsed document together with its key path

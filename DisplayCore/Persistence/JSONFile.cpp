@@ -1,5 +1,7 @@
 #include "DisplayCore/Persistence/JSONFile.h"
 
+#include "DisplayCore/Support/Uuid.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,12 +17,155 @@ namespace {
                     code);
 }
 
+[[noreturn]] void refuse(const std::filesystem::path& file, const std::string& reason, std::errc cause) {
+    throw FileError("The file “" + file.string() + "” could not be read: " + reason + ".", file,
+                    std::make_error_code(cause));
+}
+
+// Writes every byte; returns 0 or the errno of the failed write.
+int writeAll(int fd, const std::string& bytes) {
+    size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t count = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        written += static_cast<size_t>(count);
+    }
+    return 0;
+}
+
+// Gives the content of a temporary file its final mode and flushes it to disk;
+// returns 0 or the errno of the step that failed.
+int prepare(int fd, const std::string& bytes) {
+    if (const int error = writeAll(fd, bytes)) return error;
+    // Temporary files are created for their owner only; documents get the usual 0644.
+    if (::fchmod(fd, 0644) != 0) return errno;
+    if (::fsync(fd) != 0) return errno;
+    return 0;
+}
+
+// The file a chain of symbolic links ends at (the path itself when it is no link),
+// so that the replace puts a new file there instead of replacing the link.
+std::filesystem::path followLinks(const std::filesystem::path& file) {
+    std::filesystem::path path = file;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+        std::error_code code;
+        const std::filesystem::path target = std::filesystem::read_symlink(path, code);
+        if (code) fail("written", file, code.value());
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    fail("written", file, ELOOP);
+}
+
+// Devices, pipes and sockets cannot be replaced by a file: the bytes go straight in.
+void writeInPlace(const std::string& bytes, const std::filesystem::path& file) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) fail("written", file, errno);
+    if (const int error = writeAll(fd, bytes)) {
+        ::close(fd);
+        fail("written", file, error);
+    }
+    if (::close(fd) != 0) fail("written", file, errno);
+}
+
+// Renames the temporary file over the target, then makes the rename durable.
+void moveIntoPlace(const std::string& temporary, const std::filesystem::path& target,
+                   const std::filesystem::path& folder, const std::filesystem::path& file) {
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        fail("written", file, error);
+    }
+    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        ::fsync(folderFd);
+        ::close(folderFd);
+    }
+}
+
+// The new content in an anonymous file that gets a name only just before the
+// rename, so that a process killed while writing leaves nothing behind. False when
+// the file system offers no anonymous files (nothing was written then).
+bool replaceThroughAnonymousFile(const std::string& bytes, const std::filesystem::path& target,
+                                 const std::filesystem::path& folder, const std::filesystem::path& file) {
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) return false;
+        fail("written", file, errno);
+    }
+    if (const int error = prepare(fd, bytes)) {
+        ::close(fd);
+        fail("written", file, error);
+    }
+    const std::string descriptor = "/proc/self/fd/" + std::to_string(fd);
+    std::string temporary;
+    for (int attempt = 0;; ++attempt) {
+        temporary = (folder / ("." + target.filename().string() + "." + Uuid::random().uuidString().substr(0, 8)))
+                        .string();
+        if (::linkat(AT_FDCWD, descriptor.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0) break;
+        const int error = errno;
+        if (error == EEXIST && attempt < 16) continue;
+        ::close(fd);
+        // Without /proc the anonymous file cannot be named: write a named one instead.
+        if (error == ENOENT) return false;
+        fail("written", file, error);
+    }
+    ::close(fd);
+    moveIntoPlace(temporary, target, folder, file);
+    return true;
+}
+
+void replaceThroughNamedFile(const std::string& bytes, const std::filesystem::path& target,
+                             const std::filesystem::path& folder, const std::filesystem::path& file) {
+    std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) fail("written", file, errno);
+    if (const int error = prepare(fd, bytes)) {
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        fail("written", file, error);
+    }
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        fail("written", file, error);
+    }
+    moveIntoPlace(temporary, target, folder, file);
+}
+
 }  // namespace
 
 std::string readBytes(const std::filesystem::path& file) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that opening a FIFO returns at once and can be refused.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) fail("read", file, errno);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
+        ::close(fd);
+        fail("read", file, error);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        fail("read", file, EISDIR);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        refuse(file, "it is not a regular file", std::errc::invalid_argument);
+    }
+    const auto tooLarge = [&] {
+        ::close(fd);
+        refuse(file, "it is larger than " + std::to_string(kMaximumDocumentSize / (1024 * 1024)) +
+                         " MB, more than any document holds",
+               std::errc::file_too_large);
+    };
+    if (static_cast<uint64_t>(info.st_size) > kMaximumDocumentSize) tooLarge();
     std::string bytes;
+    bytes.reserve(static_cast<size_t>(info.st_size));
     char buffer[65536];
     for (;;) {
         const ssize_t count = ::read(fd, buffer, sizeof buffer);
@@ -31,6 +176,8 @@ std::string readBytes(const std::filesystem::path& file) {
             fail("read", file, error);
         }
         if (count == 0) break;
+        // Files whose size the system does not know in advance (/proc) are checked as they are read.
+        if (bytes.size() + static_cast<size_t>(count) > kMaximumDocumentSize) tooLarge();
         bytes.append(buffer, static_cast<size_t>(count));
     }
     ::close(fd);
@@ -38,47 +185,15 @@ std::string readBytes(const std::filesystem::path& file) {
 }
 
 void writeBytes(const std::string& bytes, const std::filesystem::path& file) {
-    std::filesystem::path folder = file.parent_path();
+    struct stat info {};
+    if (::stat(file.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+        writeInPlace(bytes, file);
+        return;
+    }
+    const std::filesystem::path target = followLinks(file);
+    std::filesystem::path folder = target.parent_path();
     if (folder.empty()) folder = ".";
-    std::string name = ".";
-    name.append(file.filename().string()).append(".XXXXXX");
-    std::string temporary = (folder / name).string();
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) fail("written", file, errno);
-
-    auto abandon = [&](int error) {
-        ::close(fd);
-        ::unlink(temporary.c_str());
-        fail("written", file, error);
-    };
-    size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t count = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            abandon(errno);
-        }
-        written += static_cast<size_t>(count);
-    }
-    // mkstemp creates the file for its owner only; documents get the usual 0644.
-    if (::fchmod(fd, 0644) != 0) abandon(errno);
-    if (::fsync(fd) != 0) abandon(errno);
-    if (::close(fd) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        fail("written", file, error);
-    }
-    if (::rename(temporary.c_str(), file.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        fail("written", file, error);
-    }
-    // Make the rename itself durable.
-    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0) {
-        ::fsync(folderFd);
-        ::close(folderFd);
-    }
+    if (!replaceThroughAnonymousFile(bytes, target, folder, file)) replaceThroughNamedFile(bytes, target, folder, file);
 }
 
 bool remove(const std::filesystem::path& file) {

@@ -5,6 +5,7 @@
 #include "DisplayCore/Json/JsonWriter.h"
 #include "DisplayCore/Persistence/FileError.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -21,12 +22,22 @@ std::string encode(const T& value) {
     return writeJson(encodeJson(value));
 }
 
-// Reads the whole file. Throws FileError (isNotFound() for a missing file).
+// No document comes near this size; a larger file is refused rather than read
+// into memory.
+inline constexpr size_t kMaximumDocumentSize = 16 * 1024 * 1024;
+
+// Reads the whole file. Throws FileError (isNotFound() for a missing file); a
+// FIFO, a device or anything else that is not a regular file, and a file larger
+// than kMaximumDocumentSize, are refused without waiting or reading them.
 std::string readBytes(const std::filesystem::path& file);
 
-// Creates the folder, writes a temporary file beside the target, flushes it to
-// disk and renames it over the target. A failure throws FileError and leaves
-// the old file intact and no temporary file behind.
+// Writes a temporary file beside the target, flushes it to disk and renames it
+// over the target. The temporary file has no name until just before the rename
+// (where the file system allows), so a killed process leaves none behind. A
+// symbolic link is followed and the file it names replaced. An existing target
+// that is neither a regular file nor a folder (a device, a FIFO) cannot be
+// replaced by a file: the bytes are written straight into it. A failure throws
+// FileError and leaves the old file intact and no temporary file behind.
 void writeBytes(const std::string& bytes, const std::filesystem::path& file);
 
 // Removes a file (never a folder). Returns false when there was none; throws

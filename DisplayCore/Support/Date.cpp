@@ -38,6 +38,13 @@ std::string formatISO8601(Date date) {
     return buffer;
 }
 
+bool isWritableDate(Date date) {
+    using namespace std::chrono;
+    constexpr sys_days first{year{1} / January / 1};
+    constexpr sys_days pastLast{year{10000} / January / 1};
+    return date >= first && date < pastLast;
+}
+
 std::optional<Date> parseISO8601(std::string_view text) {
     using namespace std::chrono;
     // YYYY-MM-DDTHH:MM:SS is 19 characters; then Z (1) or an offset (6).
@@ -62,8 +69,11 @@ std::optional<Date> parseISO8601(std::string_view text) {
     }
     const year_month_day ymd{year{y}, month{static_cast<unsigned>(mo)}, day{static_cast<unsigned>(d)}};
     if (!ymd.ok() || h > 23 || mi > 59 || s > 59) return std::nullopt;
-    const auto moment = sys_days{ymd} + hours{h} + minutes{mi} + seconds{s} - minutes{offsetMinutes};
-    return time_point_cast<microseconds>(moment);
+    const auto moment = time_point_cast<microseconds>(sys_days{ymd} + hours{h} + minutes{mi} + seconds{s} -
+                                                      minutes{offsetMinutes});
+    // "0001-01-01T00:00:00+00:01" would be written back as year 0, which no longer reads.
+    if (!isWritableDate(moment)) return std::nullopt;
+    return moment;
 }
 
 }  // namespace lumenta

@@ -18,9 +18,13 @@ Date currentDate();
 // "2024-05-01T09:30:00Z". Fractions of a second are dropped.
 std::string formatISO8601(Date date);
 
+// Whether the date lies in the years 1 to 9999 in UTC: the dates the four-digit
+// form can write, and so the only ones a document may hold.
+bool isWritableDate(Date date);
+
 // Reads "YYYY-MM-DDTHH:MM:SS" followed by "Z" or a "+HH:MM"/"-HH:MM" offset.
-// A fraction of a second, an impossible calendar date or any other form is
-// refused (nullopt).
+// A fraction of a second, an impossible calendar date, a date whose offset moves
+// it out of the writable range or any other form is refused (nullopt).
 std::optional<Date> parseISO8601(std::string_view text);
 
 }  // namespace lumenta

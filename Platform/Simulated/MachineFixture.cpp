@@ -231,7 +231,10 @@ MachineFixture MachineFixture::parse(std::string_view bytes) {
 }
 
 MachineFixture MachineFixture::load(const std::filesystem::path& file) {
-    const std::string bytes = JSONFile::readBytes(file);
+    return parse(JSONFile::readBytes(file), file);
+}
+
+MachineFixture MachineFixture::parse(std::string_view bytes, const std::filesystem::path& file) {
     try {
         return parse(bytes);
     } catch (const JsonDecodingError& error) {

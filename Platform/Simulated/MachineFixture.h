@@ -176,6 +176,8 @@ struct MachineFixture {
     // a fixture that is not valid or contradicts itself.
     static MachineFixture load(const std::filesystem::path& file);
     static MachineFixture parse(std::string_view bytes);
+    // As parse(), for bytes read from the file: a JsonDecodingError names it.
+    static MachineFixture parse(std::string_view bytes, const std::filesystem::path& file);
 };
 
 void decodeJson(const JsonReader& reader, MachineFixture& fixture);

@@ -81,8 +81,9 @@ std::shared_ptr<SimulatedMac> SimulatedMac::fromBytes(std::string_view fixture, 
 }
 
 std::shared_ptr<SimulatedMac> SimulatedMac::fromFile(const std::filesystem::path& fixture, Options options) {
+    // Read once: the digest and the machine come from the same bytes.
     const std::string bytes = JSONFile::readBytes(fixture);
-    MachineFixture parsed = MachineFixture::load(fixture);
+    MachineFixture parsed = MachineFixture::parse(bytes, fixture);
     return std::shared_ptr<SimulatedMac>(new SimulatedMac(std::move(parsed), digestOf(bytes), std::move(options)));
 }
 

@@ -3,6 +3,8 @@
 #include "DisplayCore/Json/JsonCoding.h"
 
 #include <algorithm>
+#include <limits>
+#include <utility>
 
 namespace lumenta {
 
@@ -130,7 +132,10 @@ void SimulatedState::set(DisplayLayer& layer, DisplayID display, const std::stri
                          int64_t now, const SettleDelay& delay) {
     LayeredValue entry;
     entry.value = std::move(value);
-    entry.sequence = ++sequence;
+    // A damaged file may hold the largest sequence: the count then stays there
+    // instead of overflowing.
+    if (sequence < std::numeric_limits<int64_t>::max()) ++sequence;
+    entry.sequence = sequence;
     entry.visibleAt = delay.after(now);
     auto& properties = layer[display];
     if (auto old = properties.find(property); old != properties.end()) {
@@ -163,8 +168,13 @@ std::optional<Json> SimulatedState::resolve(DisplayID display, const std::string
 
 void SimulatedState::dropEndedProcesses() {
     const ProcessIdentity self = ProcessIdentity::current();
+    // Each process is looked up once, however many layers name it.
+    std::map<std::pair<int64_t, int64_t>, bool> alive;
     std::erase_if(processes, [&](const ProcessLayer& layer) {
-        return !(layer.process == self) && !layer.process.isAlive();
+        if (layer.process == self) return false;
+        const auto [entry, added] = alive.try_emplace({layer.process.pid, layer.process.startTime}, false);
+        if (added) entry->second = layer.process.isAlive();
+        return !entry->second;
     });
 }
 

@@ -74,6 +74,7 @@ struct ProcessLayer {
 struct SimulatedState {
     std::string bootID;
     std::string fixtureDigest;
+    // The order of the last change; stays at its largest value instead of overflowing.
     int64_t sequence = 0;
     DisplayID nextVirtualDisplayID = 0;
     DisplayLayer session;

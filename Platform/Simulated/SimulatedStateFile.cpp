@@ -68,23 +68,27 @@ SimulatedState SimulatedStateFile::readUnlocked() const {
         return fresh();
     }
     if (cached_ && sameFile(info, cachedStat_)) return *cached_;
+    // Whatever the file holds, it is read once until it changes: a damaged one
+    // counts as a fresh state for as long as it stays as it is.
+    SimulatedState state = fresh();
     try {
         const std::string bytes = JSONFile::readBytes(path_);
         const Json document = parseJson(bytes);
-        SimulatedState state = JsonReader(document).decode<SimulatedState>();
-        if (state.bootID != bootID_ || state.fixtureDigest != fixtureDigest_) state = fresh();
-        cached_ = state;
-        cachedStat_ = info;
-        return state;
+        SimulatedState stored = JsonReader(document).decode<SimulatedState>();
+        if (stored.bootID == bootID_ && stored.fixtureDigest == fixtureDigest_) state = std::move(stored);
     } catch (const FileError&) {
     } catch (const JsonDecodingError&) {
     }
-    cached_.reset();
-    return fresh();
+    // A process found gone stays gone: its layer is not kept, nor looked up again.
+    state.dropEndedProcesses();
+    cached_ = state;
+    cachedStat_ = info;
+    return state;
 }
 
 SimulatedState SimulatedStateFile::read() const {
     SimulatedState state = readUnlocked();
+    // Only the processes that were alive when the file was read are looked up again.
     state.dropEndedProcesses();
     return state;
 }

@@ -45,7 +45,8 @@ private:
     std::string fixtureDigest_;
     DisplayID firstVirtualDisplayID_;
 
-    // The last decoded file, reused while the file is unchanged.
+    // What the file last gave (a fresh state for a damaged file), without the layers
+    // of processes already gone; reused while the file is unchanged.
     mutable std::optional<SimulatedState> cached_;
     mutable struct stat cachedStat_ {};
 };

@@ -139,6 +139,24 @@ TEST(PanelscopeNative, ReconnectAllTurnsBackOnWhatAnotherProcessTurnedOff) {
     EXPECT_EQ(again.exitStatus, 0);
 }
 
+TEST(PanelscopeNative, ReconnectAllReportsAListItCannotRead) {
+    const NativeSession session("three-displays-instant.json");
+    fs::create_directories(session.store().url.parent_path());
+    test::writeFileBytes(session.store().url, "[{");
+
+    // Finding nothing to turn back on would hide a display left off.
+    const auto reconnect = session.panelscope({"reconnect-all"});
+    EXPECT_EQ(reconnect.standardOutput, "");
+    EXPECT_EQ(reconnect.standardError,
+              "panelscope: The list of displays turned off by Lumenta could not be read: The file "
+              "“disconnected-displays.json” could not be read: The data is not valid JSON (error at byte 3).\n");
+    EXPECT_EQ(reconnect.exitStatus, 1);
+
+    // The report does not depend on the list.
+    const auto report = session.panelscope({});
+    EXPECT_EQ(report.exitStatus, 0) << report.standardError;
+}
+
 TEST(PanelscopeNative, AMachineThatCannotBeReadIsReported) {
     test::TempFolder folder;
     const auto result = test::runProcess(

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace lumenta {
 namespace {
 
@@ -127,6 +131,38 @@ TEST(Panelscope, OutputFiles) {
     result = panelscope({"--demo", "--output", "keep.json/inner.json"}, folder);
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(test::readFileBytes(folder / "keep.json"), "earlier");
+}
+
+TEST(Panelscope, OutputOntoLinksAndWhatIsNoRegularFile) {
+    test::TempFolder folder;
+    // A link stays a link; the file it names gets the report.
+    fs::create_directory(folder / "reports");
+    test::writeFileBytes(folder / "reports/r.json", "old");
+    fs::create_symlink("reports/r.json", folder / "link.json");
+    auto result = panelscope({"--demo", "--output", "link.json"}, folder);
+    ASSERT_EQ(result.exitStatus, 0) << result.standardError;
+    EXPECT_TRUE(fs::is_symlink(folder / "link.json"));
+    EXPECT_EQ(parseJson(test::readFileBytes(folder / "reports/r.json"))["simulated"], true);
+
+    // Standard output named as a file (what /dev/stdout links to) is written, not replaced.
+    result = panelscope({"--demo", "--output", "/proc/self/fd/1"}, folder);
+    ASSERT_EQ(result.exitStatus, 0) << result.standardError;
+    EXPECT_EQ(parseJson(result.standardOutput)["simulated"], true);
+
+    // A FIFO stays a FIFO and its reader gets the report.
+    const fs::path fifo = folder / "report.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    result = panelscope({"--demo", "--output", fifo.string()}, folder);
+    EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    std::string received(1 << 16, '\0');
+    const ssize_t count = ::read(reader, received.data(), received.size());
+    ::close(reader);
+    received.resize(count > 0 ? static_cast<size_t>(count) : 0);
+    EXPECT_EQ(received.rfind("{", 0), 0u);
+    EXPECT_EQ(received.back(), '}');
 }
 
 TEST(Panelscope, ClosedStandardOutputFails) {

@@ -197,6 +197,7 @@ TEST(CubeLUTNumbers, ReadsDecimalAndHexadecimalFormsWithoutTheLocale) {
         {"1e-3", 0.001},    {"2.5E+2", 250.0},  {"007", 7.0},         {"0x1p-2", 0.25},      {"-0x1.8p0", -1.5},
         {"+0X.8", 0.5},     {"0xAp0", 10.0},    {"4.9e-324", 4.9e-324}, {"1e-999", 0.0},     {"-1e-999", -0.0},
         {"1e-99999999999999999999", 0.0},       {"0.000001e-320", 0.0}, {"1.7976931348623157e308", 1.7976931348623157e308},
+        {"0x1p-1080", 0.0}, {"0x1p-000000000000000000005000", 0.0}, {"-0x1p+1", -2.0},
     };
     for (const Case& c : accepted) {
         SCOPED_TRACE(c.token);
@@ -219,8 +220,10 @@ TEST(CubeLUTNumbers, ReadsDecimalAndHexadecimalFormsWithoutTheLocale) {
     }
     EXPECT_TRUE(std::isnan(CubeText::readDouble("nan").value_or(0)));
     EXPECT_TRUE(std::isnan(CubeText::readDouble("-NaN").value_or(0)));
+    // A sign after the exponent's sign: the hexadecimal conversion alone would read "0x100p+-5" as 8.
     for (const char* token : {"", "+", "-", "++1", "+-1", "--1", "0x", "0x-1", "0x+1", "1,5", "1e", "1e+", "e5",
-                              "0x1p", "1.2.3", "1_000", "0b1", " 1", "1 ", "\xD9\xA1"}) {
+                              "0x1p", "1.2.3", "1_000", "0b1", " 1", "1 ", "\xD9\xA1", "0x100p+-5", "0x1p-+5",
+                              "0x1p--5", "0x1p+", "0x1p5x", "1e+-5", "1e--5"}) {
         SCOPED_TRACE(token);
         EXPECT_EQ(CubeText::readDouble(token), std::nullopt);
     }
@@ -389,6 +392,7 @@ TEST(CubeLUTRobustness, AbsurdSizesExponentsNulsAndBrokenUTF8) {
         "LUT_3D_SIZE -9223372036854775808\n",
         "LUT_3D_SIZE 2\n" + std::string(8, 'x') + " 1e" + std::string(5000, '9') + " 0\n",
         "LUT_3D_SIZE 2\n0 0x1p" + std::string(3000, '9') + " 0\n",
+        "LUT_3D_SIZE 2\n0x1p+-" + std::string(3000, '0') + "5000 0 0\n",
         "LUT_3D_SIZE 2\n0." + std::string(100000, '0') + "1 0 0\n",
         "LUT_3D_SIZE\0 2\n"s,
         "LUT_3D_SIZE 2\n0 \0 0\n"s,

@@ -1,3 +1,4 @@
+#include "DisplayCore/Json/JsonCoding.h"
 #include "DisplayCore/Json/JsonError.h"
 #include "DisplayCore/Json/JsonReader.h"
 
@@ -59,6 +60,34 @@ TEST(JsonReader, NamesTheKeyPathOfNestedFailures) {
     EXPECT_EQ(decodingError([] { (void)parseJson("{\"a\": "); }), "The data is not valid JSON (error at byte 7).");
 }
 
+TEST(JsonReader, DocumentsBeyondTheLibrarysLimitsAreDecodingErrors) {
+    const auto nested = [](size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    const std::string tooDeep = "The data is nested more than 512 levels deep.";
+    struct Case {
+        std::string json;
+        const char* expected;  // nullptr: accepted
+    };
+    const Case cases[] = {
+        {"[1e400]", "The data holds a number too large to read."},
+        {"{\"a\": -1e400}", "The data holds a number too large to read."},
+        {"[1e308, 4.9e-324, 1e-400]", nullptr},
+        {nested(512), nullptr},
+        {nested(513), tooDeep.c_str()},
+        {[] {
+             std::string objects;
+             for (int i = 0; i < 513; ++i) objects += "{\"a\": ";
+             return objects + "0" + std::string(513, '}');
+         }(),
+         tooDeep.c_str()},
+        // Deep enough to overflow the stack when such a value is copied.
+        {"{\"ddc\": " + nested(300000) + "}", tooDeep.c_str()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json.substr(0, 40));
+        EXPECT_EQ(decodingError([&] { (void)parseJson(c.json); }), c.expected ? c.expected : "(no error)");
+    }
+}
+
 TEST(JsonReader, NullOptionalsAreAbsent) {
     const Json document = parseJson(R"({"a": null, "b": 2})");
     const JsonReader root(document);
@@ -86,6 +115,41 @@ TEST(Uuid, RandomIdentifiersAreVersionFourAndDistinct) {
     EXPECT_NE(a, b);
     EXPECT_EQ(a.uuidString()[14], '4');
     EXPECT_EQ(Uuid::parse(a.uuidString()), a);
+}
+
+TEST(Date, OnlyDatesOfTheYearsOneTo9999InUTCAreReadOrWritten) {
+    // The writer has four digits for the year: what it cannot write, the reader refuses.
+    struct Case {
+        const char* text;
+        const char* utc;  // nullptr: refused
+    };
+    const Case cases[] = {
+        {"9999-12-31T23:59:59Z", "9999-12-31T23:59:59Z"},
+        {"9999-12-31T23:59:59+00:01", "9999-12-31T23:58:59Z"},
+        {"9999-12-31T23:59:59-00:01", nullptr},
+        {"9999-12-31T10:00:00-23:59", nullptr},
+        {"0001-01-01T00:00:00Z", "0001-01-01T00:00:00Z"},
+        {"0001-01-01T00:00:00-00:01", "0001-01-01T00:01:00Z"},
+        {"0001-01-01T00:00:00+00:01", nullptr},
+        {"0000-12-31T23:59:59Z", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::optional<Date> date = parseISO8601(c.text);
+        if (!c.utc) {
+            EXPECT_EQ(date, std::nullopt);
+            continue;
+        }
+        ASSERT_TRUE(date.has_value());
+        EXPECT_EQ(formatISO8601(*date), c.utc);
+    }
+    const Json document = parseJson(R"({"d": "9999-12-31T23:59:59-00:01"})");
+    EXPECT_EQ(decodingError([&] { (void)JsonReader(document)["d"].date(); }),
+              "The value at d is not an ISO-8601 date with whole seconds in the years 1 to 9999.");
+    const Date last = *parseISO8601("9999-12-31T23:59:59Z");
+    EXPECT_THROW((void)encodeJson(last + std::chrono::seconds(1)), JsonEncodingError);
+    EXPECT_THROW((void)encodeJson(*parseISO8601("0001-01-01T00:00:00Z") - std::chrono::seconds(1)),
+                 JsonEncodingError);
 }
 
 TEST(Date, DropsFractionsWhenWritten) {

@@ -5,6 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace lumenta {
 namespace {
@@ -71,6 +77,94 @@ TEST(JSONFile, ReadErrorsNameTheFileAndTheCause) {
     }
     test::writeFileBytes(temp / "empty.json", "");
     EXPECT_THROW((void)JSONFile::read<Sample>(temp / "empty.json"), JsonDecodingError);
+}
+
+TEST(JSONFile, RefusesWhatIsNoRegularFileOrTooLargeForADocument) {
+    test::TempFolder temp;
+    ASSERT_EQ(::mkfifo((temp / "fifo.json").c_str(), 0600), 0);
+    // Sparse: as large as it claims, without taking the disk.
+    const fs::path huge = temp / "huge.json";
+    test::writeFileBytes(huge, "{}");
+    fs::resize_file(huge, JSONFile::kMaximumDocumentSize + 1);
+    struct Case {
+        fs::path file;
+        std::string reason;
+    };
+    const Case cases[] = {
+        // Opening a FIFO for reading used to wait for a writer forever.
+        {temp / "fifo.json", "it is not a regular file"},
+        {"/dev/zero", "it is not a regular file"},
+        {huge, "it is larger than 16 MB, more than any document holds"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.string());
+        try {
+            (void)JSONFile::readBytes(c.file);
+            ADD_FAILURE() << "read";
+        } catch (const FileError& error) {
+            EXPECT_EQ(std::string(error.what()), "The file “" + c.file.string() + "” could not be read: " + c.reason + ".");
+            EXPECT_FALSE(error.isNotFound());
+        }
+    }
+    // The largest document there may be still reads.
+    fs::resize_file(huge, JSONFile::kMaximumDocumentSize);
+    EXPECT_EQ(JSONFile::readBytes(huge).size(), JSONFile::kMaximumDocumentSize);
+}
+
+TEST(JSONFile, WritesThroughLinksAndStraightIntoWhatCannotBeReplaced) {
+    test::TempFolder temp;
+    fs::create_directory(temp / "real");
+    const std::string encoded = JSONFile::encode(Sample{.value = 2});
+
+    // A link is kept and the file it names replaced, also when that file does not exist yet.
+    test::writeFileBytes(temp / "real/doc.json", "old");
+    fs::create_symlink("real/doc.json", temp / "link.json");
+    fs::create_symlink("real/new.json", temp / "dangling.json");
+    JSONFile::write(Sample{.value = 2}, temp / "link.json");
+    JSONFile::write(Sample{.value = 2}, temp / "dangling.json");
+    for (const char* link : {"link.json", "dangling.json"}) {
+        SCOPED_TRACE(link);
+        EXPECT_TRUE(fs::is_symlink(temp / link));
+        EXPECT_EQ(test::readFileBytes(temp / link), encoded);
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(temp / "real"), fs::directory_iterator()), 2);
+
+    // A FIFO stays a FIFO and its reader gets the document.
+    const fs::path fifo = temp / "fifo.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    JSONFile::write(Sample{.value = 2}, fifo);
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    std::string received(encoded.size() + 1, '\0');
+    const ssize_t count = ::read(reader, received.data(), received.size());
+    ::close(reader);
+    EXPECT_EQ(received.substr(0, count > 0 ? static_cast<size_t>(count) : 0), encoded);
+}
+
+TEST(JSONFile, AWriterKilledWhileWritingLeavesNoTemporaryFile) {
+    test::TempFolder temp;
+    const fs::path file = temp / "doc.json";
+    JSONFile::write(Sample{.value = 1}, file);
+    const std::string before = test::readFileBytes(file);
+
+    // The file-size limit kills the child with SIGXFSZ in the middle of writing its temporary file.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit noCore{0, 0};
+        const rlimit small{64, 64};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        JSONFile::write(Sample{.value = 3, .path = std::string(4096, 'x')}, file);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+    EXPECT_EQ(test::readFileBytes(file), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(temp.path()), fs::directory_iterator()), 1);
 }
 
 TEST(JSONFile, RemoveTakesFilesOnlyNeverFolders) {
