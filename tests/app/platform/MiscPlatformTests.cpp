@@ -1,10 +1,13 @@
 #include "LumentaApp/QtPlatform/ActivationPolicy.h"
+#include "LumentaApp/QtPlatform/FloatingPanel.h"
 #include "LumentaApp/QtPlatform/Announcer.h"
 #include "LumentaApp/QtPlatform/SimulatedStatusItem.h"
 #include "LumentaApp/QtPlatform/StatusIcon.h"
 #include "LumentaApp/QtPlatform/TrayStatusItem.h"
+#include "tests/app/support/ManualMainQueue.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPainter>
 #include <QPalette>
 #include <QSignalSpy>
@@ -22,10 +25,17 @@ int inkCount(const QImage& image) {
     return count;
 }
 
-// Saves a picture when LUMENTA_TEST_PICTURES names a folder, so people can look at it.
+// Saves a picture, four times enlarged on grey, when LUMENTA_TEST_PICTURES names
+// a folder, so people can look at it.
 void keepPicture(const QImage& image, const QString& name) {
     const QString folder = qEnvironmentVariable("LUMENTA_TEST_PICTURES");
-    if (!folder.isEmpty()) image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    if (folder.isEmpty()) return;
+    QImage large(image.size() * 4, QImage::Format_ARGB32);
+    large.fill(QColor(128, 128, 128));
+    QPainter painter(&large);
+    painter.drawImage(large.rect(), image);
+    painter.end();
+    large.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 QPalette paletteWith(const QColor& window, const QColor& text) {
@@ -75,6 +85,24 @@ TEST(SimulatedStatusItem, DrawsItsImageAndTitleInBothPalettes) {
             for (int x = 0; x < plain.width(); ++x)
                 inked += qGray(plain.pixel(x, y)) == qGray(c.text.rgb()) ? 1 : 0;
         EXPECT_GT(inked, 10) << c.name;
+    }
+}
+
+TEST(FloatingPanel, HasRoundedCornersAroundItsContent) {
+    for (const bool dark : {true, false}) {
+        test::ManualMainQueue queue;
+        FloatingPanel panel(queue);
+        panel.setPalette(dark ? paletteWith(QColor(40, 40, 44), Qt::white) : paletteWith(QColor(240, 240, 240), Qt::black));
+        auto* label = new QLabel(QStringLiteral("Displays"));
+        label->setMinimumSize(200, 80);
+        label->setAlignment(Qt::AlignCenter);
+        panel.setContent(label);
+        panel.show();
+        const QImage picture = panel.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        keepPicture(picture, dark ? QStringLiteral("panel-dark") : QStringLiteral("panel-light"));
+        EXPECT_EQ(qAlpha(picture.pixel(0, 0)), 0);  // outside the rounded corner
+        EXPECT_EQ(qAlpha(picture.pixel(picture.width() - 1, picture.height() - 1)), 0);
+        EXPECT_EQ(qAlpha(picture.pixel(picture.width() / 2, 2)), 255);
     }
 }
 
