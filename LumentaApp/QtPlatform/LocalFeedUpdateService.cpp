@@ -49,6 +49,13 @@ LocalFeedUpdateService::LocalFeedUpdateService(MainQueue& queue, QString feedAdd
       lastCheck_(std::move(lastCheck)),
       quit_(quit ? std::move(quit) : [] { QCoreApplication::quit(); }) {}
 
+AppUpdater::ServiceFactory LocalFeedUpdateService::factory(MainQueue& queue, QString currentVersion,
+                                                           LastCheckStore lastCheck, std::function<void()> quit) {
+    return [&queue, currentVersion, lastCheck, quit](const QString& feedAddress) -> std::unique_ptr<UpdateService> {
+        return std::make_unique<LocalFeedUpdateService>(queue, feedAddress, currentVersion, lastCheck, quit);
+    };
+}
+
 void LocalFeedUpdateService::start(Reports reports) {
     reports_ = std::move(reports);
     started_ = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LumentaApp/State/AppUpdater.h"
 #include "LumentaApp/State/MainQueue.h"
 #include "LumentaApp/State/UpdateService.h"
 
@@ -38,6 +39,10 @@ public:
 
     LocalFeedUpdateService(MainQueue& queue, QString feedAddress, QString currentVersion, LastCheckStore lastCheck,
                            std::function<void()> quit = {});
+
+    // What `AppUpdater` uses to make this service for the feed it settles on.
+    static AppUpdater::ServiceFactory factory(MainQueue& queue, QString currentVersion, LastCheckStore lastCheck,
+                                              std::function<void()> quit = {});
 
     void start(Reports reports) override;
     std::optional<Date> lastCheckDate() const override;

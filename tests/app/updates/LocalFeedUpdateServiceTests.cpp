@@ -1,4 +1,5 @@
 #include "LumentaApp/QtPlatform/LocalFeedUpdateService.h"
+#include "LumentaApp/State/AppUpdater.h"
 #include "tests/app/support/ManualMainQueue.h"
 #include "tests/support/TempFolder.h"
 
@@ -148,6 +149,42 @@ TEST(LocalFeedUpdateService, DeclinesACheckWhileOneRuns) {
     h.queue.runUntilIdle();
     EXPECT_EQ(h.reports, (std::vector<std::string>{"cannot check", "can check", "none"}));
     EXPECT_TRUE(h.service->checkForUpdates());
+}
+
+TEST(LocalFeedUpdateService, DrivesTheAppUpdaterFromCheckToReady) {
+    test::ManualMainQueue queue;
+    TempFolder folder;
+    test::writeFileBytes(folder / "Lumenta-1.5.tar.gz", "data");
+    test::writeFileBytes(folder / "feed.xml", "<rss><channel><item><version>1.5</version><enclosure url=\"" +
+                                                  fileURL(folder / "Lumenta-1.5.tar.gz").toStdString() +
+                                                  "\"/></item></channel></rss>");
+    std::optional<Date> stored;
+    int quits = 0;
+    AppUpdater updater(queue, {.makeService = LocalFeedUpdateService::factory(
+                                   queue, QStringLiteral("1.4"),
+                                   {.read = [&] { return stored; }, .write = [&](Date d) { stored = d; }},
+                                   [&] { ++quits; }),
+                               .bundleFeedAddress = fileURL(folder / "feed.xml"),
+                               .bundleVersion = QStringLiteral("1.4"),
+                               .environment = [](const char*) { return std::optional<QString>(); }});
+    updater.start(false);
+    queue.runUntilIdle();
+    EXPECT_TRUE(updater.canCheckForUpdates());
+    EXPECT_EQ(updater.status(), AppUpdater::Status::idle(std::nullopt));
+
+    std::vector<AppUpdater::Status> seen;
+    QObject::connect(&updater, &AppUpdater::statusChanged, [&] { seen.push_back(updater.status()); });
+    ASSERT_TRUE(updater.checkFromUpdateCard());
+    EXPECT_FALSE(updater.checkFromUpdateCard());  // declined while running: still checking
+    EXPECT_EQ(updater.status(), AppUpdater::Status::checking());
+    queue.runUntilIdle();
+    EXPECT_EQ(seen, (std::vector<AppUpdater::Status>{AppUpdater::Status::checking(), AppUpdater::Status::checking(),
+                                                     AppUpdater::Status::checking(), AppUpdater::Status::downloading("1.5"),
+                                                     AppUpdater::Status::ready("1.5")}));
+    EXPECT_TRUE(updater.canCheckForUpdates());
+    ASSERT_TRUE(updater.installNow());
+    updater.installNow()();
+    EXPECT_EQ(quits, 1);
 }
 
 TEST(LocalFeedUpdateService, KeepsTheLastCheckInSettings) {
