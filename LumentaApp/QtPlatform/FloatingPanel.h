@@ -1,0 +1,58 @@
+#pragma once
+
+#include "LumentaApp/State/MainQueue.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace lumenta {
+
+// The panel that drops down under the status item: a frameless, always-on-top
+// window shown without activating the app, with rounded corners and a thin
+// border. It hosts the content it is given and follows that content's size;
+// each size change re-anchors it through `onResize`.
+class FloatingPanel final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr qreal kCornerRadius = 12;
+
+    explicit FloatingPanel(MainQueue& queue, QWidget* parent = nullptr);
+
+    // The content fills the panel; the panel takes it over and sizes itself to
+    // the content's size hint, then follows it.
+    void setContent(QWidget* content);
+    QWidget* content() const { return content_; }
+
+    // The content asks for a size: rounded up to whole pixels; nothing for an
+    // empty, invalid or repeated size. Applied on the next turn of the main
+    // queue, and only the last of several sizes asked for in one turn.
+    void contentSizeChanged(const QSizeF& size);
+    QSize targetSize() const { return targetSize_; }
+    // Called after the panel changed its own size.
+    std::function<void()> onResize;
+
+    // Puts the panel under the item's frame on the item's screen; without a
+    // frame (a tray icon) under the cursor.
+    void anchorUnder(const std::optional<QRect>& itemFrame);
+    // Shows the panel in front and makes it the key window.
+    void present();
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void followContent();
+
+    MainQueue& queue_;
+    QPointer<QWidget> content_;
+    QWidget* border_ = nullptr;
+    QSize targetSize_;
+};
+
+}  // namespace lumenta

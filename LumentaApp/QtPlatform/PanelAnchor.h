@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+
+namespace lumenta {
+
+// Where the floating panel goes under the status item, in screen coordinates
+// (y grows downwards).
+namespace PanelAnchor {
+
+constexpr int kSideMargin = 6;  // from the side edges of the visible area
+constexpr int kGap = 4;         // between the item's bottom and the panel's top
+
+// The panel's top-left corner: its left edge under the item's left edge, at
+// least 6 from both sides of the visible area (the right margin wins when both
+// cannot hold), its top 4 below the item and never above the visible area.
+// Right and bottom edges are exclusive (x + width).
+QPoint topLeft(const QRect& item, const QRect& visibleArea, int panelWidth);
+
+}  // namespace PanelAnchor
+
+}  // namespace lumenta
