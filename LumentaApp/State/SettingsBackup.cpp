@@ -1,0 +1,97 @@
+#include "LumentaApp/State/SettingsBackup.h"
+
+#include "DisplayCore/Persistence/FileError.h"
+
+#include <cerrno>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace lumenta::SettingsBackup {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Closes a descriptor when it goes.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    // Closes now; the error number when that fails, else 0.
+    int close() {
+        const int result = ::close(fd_);
+        fd_ = -1;
+        return result == 0 ? 0 : errno;
+    }
+
+private:
+    int fd_;
+};
+
+FileError failure(const fs::path& file, const std::string& what, int error) {
+    const std::error_code code(error, std::generic_category());
+    return FileError("The settings backup “" + file.filename().string() + "” could not be " + what + ": " +
+                         code.message() + ".",
+                     file, code);
+}
+
+// Copies everything from `from` to `to`; the error number of the first failure, else 0.
+int copyAll(int from, int to) {
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(from, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (got == 0) return 0;
+        for (ssize_t written = 0; written < got;) {
+            const ssize_t put = ::write(to, buffer + written, static_cast<size_t>(got - written));
+            if (put < 0) {
+                if (errno == EINTR) continue;
+                return errno;
+            }
+            written += put;
+        }
+    }
+}
+
+}  // namespace
+
+std::string fileName(const Uuid& uuid) { return "settings-backup-" + uuid.uuidString() + ".json"; }
+
+std::optional<fs::path> backUp(const fs::path& settings, const UuidSource& uuids) {
+    // Opened directly: a file that is not there needs no backup.
+    Descriptor source(::open(settings.c_str(), O_RDONLY | O_CLOEXEC));
+    if (source.get() < 0) {
+        if (errno == ENOENT) return std::nullopt;
+        const std::error_code code(errno, std::generic_category());
+        throw FileError("The file “" + settings.filename().string() + "” could not be read: " + code.message() + ".",
+                        settings, code);
+    }
+
+    const fs::path backup = settings.parent_path() / fileName(uuids());
+    // O_EXCL: an existing file of that name is never replaced.
+    Descriptor target(::open(backup.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    if (target.get() < 0) throw failure(backup, "created", errno);
+
+    int error = copyAll(source.get(), target.get());
+    if (error == 0 && ::fsync(target.get()) != 0) error = errno;
+    if (error == 0) error = target.close();
+    if (error != 0) {
+        // No half-made backup stays behind.
+        ::unlink(backup.c_str());
+        throw failure(backup, "written", error);
+    }
+    return backup;
+}
+
+}  // namespace lumenta::SettingsBackup
