@@ -16,7 +16,7 @@ CapsuleButton::CapsuleButton(const QString& title, QWidget* parent) : KitButton(
 
 QSize CapsuleButton::sizeHint() const {
     const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(text()) + 2 * metrics::kCapsuleInsetX,
+    return {metrics.horizontalAdvance(text()) + 1 + 2 * metrics::kCapsuleInsetX,
             metrics.height() + 2 * metrics::kCapsuleInsetY};
 }
 

@@ -9,19 +9,23 @@
 namespace lumenta::test {
 
 // The two appearances the kit is drawn in.
-inline QPalette lightPalette() {
-    QPalette palette(QColor(0x1d, 0x1d, 0x1f), QColor(0xec, 0xec, 0xec));
-    palette.setColor(QPalette::Base, Qt::white);
-    palette.setColor(QPalette::Text, QColor(0x1d, 0x1d, 0x1f));
+inline QPalette appearance(QColor text, QColor window, QColor base, QColor button) {
+    QPalette palette(text, button, button.lighter(130), button.darker(160), button.darker(120), text, base);
+    palette.setColor(QPalette::Window, window);
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::ButtonText, text);
+    palette.setColor(QPalette::Highlight, QColor(0x0a, 0x84, 0xff));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
     return palette;
 }
 
+inline QPalette lightPalette() {
+    return appearance(QColor(0x1d, 0x1d, 0x1f), QColor(0xec, 0xec, 0xec), Qt::white, QColor(0xf6, 0xf6, 0xf6));
+}
+
 inline QPalette darkPalette() {
-    QPalette palette(QColor(0xf2, 0xf2, 0xf2), QColor(0x2b, 0x2b, 0x2e));
-    palette.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x20));
-    palette.setColor(QPalette::Text, QColor(0xf2, 0xf2, 0xf2));
-    palette.setColor(QPalette::ButtonText, QColor(0xf2, 0xf2, 0xf2));
-    return palette;
+    return appearance(QColor(0xf2, 0xf2, 0xf2), QColor(0x2b, 0x2b, 0x2e), QColor(0x1e, 0x1e, 0x20),
+                      QColor(0x3a, 0x3a, 0x3c));
 }
 
 // Pixels that differ from the widget's window colour.
