@@ -57,6 +57,9 @@ int CommittingSlider::positionOf(double value) const {
 }
 
 void CommittingSlider::setDoubleValue(double value) {
+    // The thumb stays under the pointer while a person drags it; the drag's
+    // commit brings the state and the slider together again.
+    if (editing_) return;
     value_ = clamped(value);
     settingFromCode_ = true;
     QSlider::setValue(positionOf(value_));

@@ -18,7 +18,7 @@ public:
     ~CommittingSlider() override;
 
     double doubleValue() const { return value_; }
-    // Shows a value from the owner's state; sends nothing.
+    // Shows a value from the owner's state; sends nothing. Ignored during a drag.
     void setDoubleValue(double value);
     double minimumValue() const { return minimum_; }
     double maximumValue() const { return maximum_; }

@@ -52,6 +52,8 @@ TEST_F(CommittingSliderTest, ADragCommitsOnceWhenItEndsAndCancelsAnEarlierKeyCha
     QTest::mousePress(&slider, Qt::LeftButton, {}, at(0.2));
     EXPECT_TRUE(slider.isEditing());
     QTest::mouseMove(&slider, at(0.5));
+    slider.setDoubleValue(0.3);  // a refresh from the state does not pull the thumb away
+    EXPECT_NEAR(slider.doubleValue(), 0.5, 0.01);
     QTest::mouseMove(&slider, at(0.8));
     queue.advance(1);  // nothing while the drag lasts; the key's commit is gone
     EXPECT_TRUE(commits.empty());
