@@ -1,0 +1,60 @@
+#pragma once
+
+#include "LumentaApp/State/MainQueue.h"
+
+#include <QSlider>
+
+namespace lumenta {
+
+// A continuous slider that reports a value only once the user has settled on it.
+// A drag (or a click, which jumps to the spot) commits once, when it ends; any
+// other change a person makes — keys, the wheel, an assistive client setting the
+// accessible value — commits 0.3 s after the last of a burst, unless it lies
+// within 0.001 of the committed value. Setting the value from code never commits.
+class CommittingSlider : public QSlider {
+    Q_OBJECT
+public:
+    explicit CommittingSlider(MainQueue& queue, QWidget* parent = nullptr);
+    ~CommittingSlider() override;
+
+    double doubleValue() const { return value_; }
+    // Shows a value from the owner's state; sends nothing. Ignored during a drag.
+    void setDoubleValue(double value);
+    double minimumValue() const { return minimum_; }
+    double maximumValue() const { return maximum_; }
+    // The bounds; a reversed or non-finite range is refused (the old one stays).
+    void setRange(double minimum, double maximum);
+    // The value last committed, as the owner knows it.
+    double committedValue() const { return committed_; }
+    void setCommittedValue(double value);
+    bool isEditing() const { return editing_; }
+
+signals:
+    // The user settled on a value.
+    void commit(double value);
+    // The shown value moved because of the user (during a drag as well).
+    void valueEdited(double value);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void positionChanged(int position);
+    void beginEditing();
+    void endEditing();
+    double valueAt(int position) const;
+    int positionOf(double value) const;
+    double clamped(double value) const;
+
+    MainQueue& queue_;
+    double minimum_ = 0;
+    double maximum_ = 1;
+    double value_ = 0;
+    double committed_ = 0;
+    bool editing_ = false;
+    bool settingFromCode_ = false;
+    Cancellable pendingCommit_;
+};
+
+}  // namespace lumenta

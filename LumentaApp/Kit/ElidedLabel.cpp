@@ -1,0 +1,140 @@
+#include "LumentaApp/Kit/ElidedLabel.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <algorithm>
+
+namespace lumenta {
+
+ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QWidget(parent), text_(text) {
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    QSizePolicy policy = sizePolicy();
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    setAccessibleName(text_);
+}
+
+void ElidedLabel::changed() {
+    updateGeometry();
+    update();
+}
+
+void ElidedLabel::setText(const QString& text) {
+    if (text_ == text) return;
+    text_ = text;
+    setAccessibleName(text_);
+    changed();
+}
+
+void ElidedLabel::setMaximumLines(int lines) {
+    maximumLines_ = std::max(lines, 0);
+    changed();
+}
+
+void ElidedLabel::setTone(Look::Tone tone) {
+    tone_ = tone;
+    colour_.reset();
+    update();
+}
+
+void ElidedLabel::setColour(const QColor& colour) {
+    colour_ = colour;
+    update();
+}
+
+void ElidedLabel::setTextFont(const QFont& font) {
+    setFont(font);
+    changed();
+}
+
+void ElidedLabel::setAlignment(Qt::Alignment alignment) {
+    alignment_ = alignment;
+    update();
+}
+
+void ElidedLabel::setPaddingX(int padding) {
+    paddingX_ = std::max(padding, 0);
+    changed();
+}
+
+QStringList ElidedLabel::lines(const QString& text, const QFont& font, int width, int maximumLines) {
+    QStringList result;
+    if (text.isEmpty()) return result;
+    const QFontMetrics metrics(font);
+    const int room = std::max(width, 1);
+    QString paragraphs = text;
+    paragraphs.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(paragraphs, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    while (true) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(room);
+        const bool last = maximumLines > 0 && result.size() + 1 == maximumLines;
+        if (last) {
+            // Everything left goes on this line and is cut with an ellipsis.
+            QString rest = paragraphs.mid(line.textStart()).simplified();
+            result.append(metrics.elidedText(rest, Qt::ElideRight, room));
+            break;
+        }
+        result.append(paragraphs.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    return result;
+}
+
+int ElidedLabel::heightForWidth(int width) const {
+    const auto shown = lines(text_, font(), width - 2 * paddingX_, maximumLines_);
+    return static_cast<int>(std::max<qsizetype>(shown.size(), 1)) * QFontMetrics(font()).lineSpacing();
+}
+
+QSize ElidedLabel::sizeHint() const {
+    const QFontMetrics metrics(font());
+    int natural = 0;
+    for (const auto& paragraph : text_.split(QLatin1Char('\n')))
+        natural = std::max(natural, metrics.horizontalAdvance(paragraph));
+    // Long texts ask for a reasonable width and wrap below it.
+    const int width = std::min(natural, 360) + 2 * paddingX_;
+    return {width, heightForWidth(width)};
+}
+
+QSize ElidedLabel::minimumSizeHint() const {
+    const QFontMetrics metrics(font());
+    const int width = std::min(metrics.horizontalAdvance(text_), metrics.horizontalAdvance(QStringLiteral("MMMM"))) +
+                      2 * paddingX_;
+    return {width, metrics.lineSpacing()};
+}
+
+void ElidedLabel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setFont(font());
+    QColor colour = colour_.value_or(Look::tone(palette(), tone_));
+    if (!isEnabled()) colour = Look::faded(colour, 0.5);
+    painter.setPen(colour);
+    const int room = width() - 2 * paddingX_;
+    const auto shown = lines(text_, font(), room, maximumLines_);
+    const QFontMetrics metrics(font());
+    const int total = static_cast<int>(shown.size()) * metrics.lineSpacing();
+    int y = 0;
+    if (alignment_ & Qt::AlignVCenter) y = (height() - total) / 2;
+    else if (alignment_ & Qt::AlignBottom) y = height() - total;
+    const Qt::Alignment horizontal = alignment_ & Qt::AlignHorizontal_Mask;
+    for (const auto& line : shown) {
+        painter.drawText(QRect(paddingX_, y, room, metrics.lineSpacing()), int(horizontal | Qt::AlignVCenter), line);
+        y += metrics.lineSpacing();
+    }
+}
+
+void ElidedLabel::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) updateGeometry();
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange) update();
+    QWidget::changeEvent(event);
+}
+
+}  // namespace lumenta

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "LumentaApp/Kit/Look.h"
+
+#include <QWidget>
+
+#include <optional>
+
+namespace lumenta {
+
+// Text that wraps at word boundaries, in a tone of the palette's foreground
+// colour, up to a number of lines (0 for no limit); the last line that fits
+// ends in "…". The colour follows the palette whenever it changes.
+class ElidedLabel : public QWidget {
+    Q_OBJECT
+public:
+    explicit ElidedLabel(const QString& text = {}, QWidget* parent = nullptr);
+
+    QString text() const { return text_; }
+    void setText(const QString& text);
+    int maximumLines() const { return maximumLines_; }
+    void setMaximumLines(int lines);
+    Look::Tone tone() const { return tone_; }
+    void setTone(Look::Tone tone);
+    // A colour of its own instead of a tone (badges, warnings).
+    void setColour(const QColor& colour);
+    void setTextFont(const QFont& font);
+    void setAlignment(Qt::Alignment alignment);
+    // Horizontal padding on each side.
+    void setPaddingX(int padding);
+
+    // The lines shown for a given width: wrapped, at most `maximumLines`, the
+    // last one elided when text is left over.
+    static QStringList lines(const QString& text, const QFont& font, int width, int maximumLines);
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void changed();
+
+    QString text_;
+    int maximumLines_ = 0;
+    Look::Tone tone_ = Look::Tone::primary;
+    std::optional<QColor> colour_;
+    Qt::Alignment alignment_ = Qt::AlignLeading | Qt::AlignTop;
+    int paddingX_ = 0;
+};
+
+}  // namespace lumenta

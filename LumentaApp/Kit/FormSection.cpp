@@ -1,0 +1,104 @@
+#include "LumentaApp/Kit/FormSection.h"
+
+#include "LumentaApp/Kit/Divider.h"
+#include "LumentaApp/Kit/ElidedLabel.h"
+#include "LumentaApp/Kit/Footnote.h"
+#include "LumentaApp/Kit/Look.h"
+#include "LumentaApp/Kit/Metrics.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace lumenta {
+namespace {
+
+// The rounded panel behind the rows.
+class FormPanel final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = Look::insideBorder(QRectF(rect()), 1);
+        const QPainterPath shape = Look::rounded(box, metrics::kFormRadius);
+        painter.fillPath(shape, Look::primary(palette(), metrics::kFormFillOpacity));
+        painter.setPen(QPen(Look::primary(palette(), metrics::kFormBorderOpacity), 1));
+        painter.drawPath(shape);
+    }
+};
+
+}  // namespace
+
+FormSection::FormSection(const QString& title, QWidget* parent) : QWidget(parent) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(metrics::kFormHeaderGap);
+
+    title_ = new ElidedLabel(title, this);
+    title_->setTextFont(Look::font(Look::TextStyle::body, QFont::DemiBold));
+    title_->setMaximumLines(1);
+    title_->setVisible(!title.isEmpty());
+    column->addWidget(title_);
+
+    panel_ = new FormPanel(this);
+    rowsLayout_ = new QVBoxLayout(panel_);
+    rowsLayout_->setContentsMargins(0, 2, 0, 2);
+    rowsLayout_->setSpacing(0);
+    column->addWidget(panel_);
+
+    footnote_ = new Footnote({}, this);
+    footnote_->setVisible(false);
+    column->addWidget(footnote_);
+}
+
+void FormSection::setTitle(const QString& title) {
+    title_->setText(title);
+    title_->setVisible(!title.isEmpty());
+}
+
+void FormSection::setFootnote(const QString& text) {
+    footnote_->setText(text);
+    footnote_->setVisible(!text.isEmpty());
+}
+
+QWidget* FormSection::addRow(QWidget* content) {
+    if (rows_ > 0) {
+        auto* divider = new Divider(panel_);
+        divider->setFixedHeight(1 + 2);
+        rowsLayout_->addWidget(divider);
+    }
+    auto* row = new QWidget(panel_);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(metrics::kFormRowInsetX, metrics::kFormRowInsetY, metrics::kFormRowInsetX,
+                             metrics::kFormRowInsetY);
+    line->addWidget(content);
+    rowsLayout_->addWidget(row);
+    ++rows_;
+    return row;
+}
+
+QWidget* FormSection::addRow(const QString& label, QWidget* control) {
+    auto* holder = new QWidget;
+    auto* line = new QHBoxLayout(holder);
+    line->setContentsMargins(0, 0, 0, 0);
+    auto* text = new ElidedLabel(label, holder);
+    text->setTextFont(Look::font(Look::TextStyle::body));
+    text->setMaximumLines(2);
+    line->addWidget(text, 1);
+    line->addWidget(control, 0, Qt::AlignTrailing | Qt::AlignVCenter);
+    if (control->accessibleName().isEmpty()) control->setAccessibleName(label);
+    return addRow(holder);
+}
+
+void FormSection::clearRows() {
+    while (QLayoutItem* item = rowsLayout_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    rows_ = 0;
+}
+
+}  // namespace lumenta

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QWidget>
+
+class QVBoxLayout;
+
+namespace lumenta {
+
+class ElidedLabel;
+class Footnote;
+
+// One group of a grouped form: an optional heading, rows on a rounded panel
+// with dividers between them, and an optional note below.
+class FormSection : public QWidget {
+    Q_OBJECT
+public:
+    explicit FormSection(const QString& title = {}, QWidget* parent = nullptr);
+
+    void setTitle(const QString& title);
+    void setFootnote(const QString& text);
+    // A row holding one widget across the panel.
+    QWidget* addRow(QWidget* content);
+    // A row with a label on the leading side and a control on the trailing side.
+    QWidget* addRow(const QString& label, QWidget* control);
+    // Removes every row.
+    void clearRows();
+    int rowCount() const { return rows_; }
+
+private:
+    ElidedLabel* title_;
+    QWidget* panel_;
+    QVBoxLayout* rowsLayout_;
+    Footnote* footnote_;
+    int rows_ = 0;
+};
+
+}  // namespace lumenta

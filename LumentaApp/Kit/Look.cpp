@@ -1,0 +1,62 @@
+#include "LumentaApp/Kit/Look.h"
+
+#include "LumentaApp/Kit/Metrics.h"
+
+#include <QApplication>
+
+#include <algorithm>
+
+namespace lumenta {
+
+QColor Look::primary(const QPalette& palette, double opacity) {
+    return faded(palette.color(QPalette::WindowText), opacity);
+}
+
+QColor Look::tone(const QPalette& palette, Tone tone) {
+    switch (tone) {
+    case Tone::primary: return primary(palette);
+    case Tone::secondary: return primary(palette, metrics::kSecondaryOpacity);
+    case Tone::tertiary: return primary(palette, metrics::kTertiaryOpacity);
+    }
+    return primary(palette);
+}
+
+QColor Look::faded(QColor colour, double opacity) {
+    if (!(opacity >= 0)) opacity = 0;
+    colour.setAlphaF(static_cast<float>(colour.alphaF() * std::min(opacity, 1.0)));
+    return colour;
+}
+
+QFont Look::font(TextStyle style, QFont::Weight weight) {
+    QFont font = QApplication::font();
+    int size = metrics::kBodyFont;
+    switch (style) {
+    case TextStyle::body: size = metrics::kBodyFont; break;
+    case TextStyle::callout: size = metrics::kCalloutFont; break;
+    case TextStyle::caption: size = metrics::kCaptionFont; break;
+    case TextStyle::caption2: size = metrics::kCaption2Font; break;
+    case TextStyle::title3: size = metrics::kTitle3Font; break;
+    }
+    font.setPixelSize(size);
+    font.setWeight(weight);
+    return font;
+}
+
+QPainterPath Look::rounded(const QRectF& rect, double radius) {
+    QPainterPath path;
+    const double limit = std::min(rect.width(), rect.height()) / 2;
+    const double r = std::clamp(radius, 0.0, std::max(limit, 0.0));
+    path.addRoundedRect(rect, r, r);
+    return path;
+}
+
+QPainterPath Look::capsule(const QRectF& rect) {
+    return rounded(rect, std::min(rect.width(), rect.height()) / 2);
+}
+
+QRectF Look::insideBorder(const QRectF& rect, double penWidth) {
+    const double half = penWidth / 2;
+    return rect.adjusted(half, half, -half, -half);
+}
+
+}  // namespace lumenta

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPainterPath>
+#include <QPalette>
+#include <QRectF>
+
+namespace lumenta {
+
+// Text tones and fonts shared by the kit, all relative to the current palette
+// so one drawing works in light and dark appearances.
+class Look {
+public:
+    enum class Tone { primary, secondary, tertiary };
+    enum class TextStyle { body, callout, caption, caption2, title3 };
+
+    // The foreground colour (window text) at the given opacity.
+    static QColor primary(const QPalette& palette, double opacity = 1.0);
+    static QColor tone(const QPalette& palette, Tone tone);
+    // `colour` with its alpha multiplied by `opacity`.
+    static QColor faded(QColor colour, double opacity);
+
+    static QFont font(TextStyle style, QFont::Weight weight = QFont::Normal);
+
+    // A rounded rectangle; a radius of half the shorter side gives a capsule.
+    static QPainterPath rounded(const QRectF& rect, double radius);
+    static QPainterPath capsule(const QRectF& rect);
+    // `rect` inset by half the pen width, for a border drawn inside the edge.
+    static QRectF insideBorder(const QRectF& rect, double penWidth);
+};
+
+}  // namespace lumenta

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QButtonGroup>
+#include <QStringList>
+#include <QWidget>
+
+namespace lumenta {
+
+class ChipButton;
+
+// A row of mutually exclusive segments. `picked` is emitted only when a person
+// clicks a segment that is not the selected one; setSelectedIndex never emits.
+class SegmentedControl : public QWidget {
+    Q_OBJECT
+public:
+    explicit SegmentedControl(const QStringList& titles = {}, QWidget* parent = nullptr);
+
+    void setTitles(const QStringList& titles);
+    int count() const;
+    // -1 for none.
+    int selectedIndex() const { return selected_; }
+    void setSelectedIndex(int index);
+    ChipButton* segment(int index) const;
+
+signals:
+    void picked(int index);
+
+private:
+    void clicked(int index);
+
+    QList<ChipButton*> segments_;
+    int selected_ = -1;
+};
+
+}  // namespace lumenta

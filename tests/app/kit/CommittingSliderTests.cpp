@@ -1,0 +1,146 @@
+#include "LumentaApp/Kit/CommittingSlider.h"
+#include "tests/app/support/ManualMainQueue.h"
+
+#include <QAccessible>
+#include <QAccessibleValueInterface>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace lumenta {
+namespace {
+
+// A slider 200 wide over 0…1 showing 0.2, committed there.
+class CommittingSliderTest : public ::testing::Test {
+protected:
+    CommittingSliderTest() : slider(queue) {
+        slider.resize(200, 24);
+        slider.setRange(0, 1);
+        slider.setDoubleValue(0.2);
+        slider.setCommittedValue(0.2);
+        QObject::connect(&slider, &CommittingSlider::commit, [this](double v) { commits.push_back(v); });
+        slider.show();
+    }
+
+    // The x of a value along the groove.
+    int xOf(double value) {
+        QStyleOptionSlider option;
+        option.initFrom(&slider);
+        option.orientation = Qt::Horizontal;
+        option.minimum = slider.minimum();
+        option.maximum = slider.maximum();
+        const QRect groove = slider.style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, &slider);
+        const QRect handle = slider.style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, &slider);
+        const int span = groove.width() - handle.width();
+        return groove.x() + handle.width() / 2 +
+               QStyle::sliderPositionFromValue(slider.minimum(), slider.maximum(), int(value * slider.maximum()), span);
+    }
+    QPoint at(double value) { return {xOf(value), slider.height() / 2}; }
+
+    test::ManualMainQueue queue;
+    CommittingSlider slider;
+    std::vector<double> commits;
+};
+
+TEST_F(CommittingSliderTest, ADragCommitsOnceWhenItEndsAndCancelsAnEarlierKeyChange) {
+    QTest::keyClick(&slider, Qt::Key_Right);  // starts a delayed commit
+    QTest::mousePress(&slider, Qt::LeftButton, {}, at(0.2));
+    EXPECT_TRUE(slider.isEditing());
+    QTest::mouseMove(&slider, at(0.5));
+    slider.setDoubleValue(0.3);  // a refresh from the state does not pull the thumb away
+    EXPECT_NEAR(slider.doubleValue(), 0.5, 0.01);
+    QTest::mouseMove(&slider, at(0.8));
+    queue.advance(1);  // nothing while the drag lasts; the key's commit is gone
+    EXPECT_TRUE(commits.empty());
+
+    QTest::mouseRelease(&slider, Qt::LeftButton, {}, at(0.8));
+    ASSERT_EQ(commits.size(), 1u);
+    EXPECT_NEAR(commits[0], 0.8, 0.01);
+    EXPECT_FALSE(slider.isEditing());
+    queue.advance(1);
+    EXPECT_EQ(commits.size(), 1u);
+}
+
+TEST_F(CommittingSliderTest, AClickJumpsToThePointAndCommitsOnRelease) {
+    QSignalSpy edited(&slider, &CommittingSlider::valueEdited);
+    QTest::mouseClick(&slider, Qt::LeftButton, {}, at(0.7));
+    ASSERT_EQ(commits.size(), 1u);
+    EXPECT_NEAR(commits[0], 0.7, 0.01);
+    EXPECT_NEAR(slider.doubleValue(), 0.7, 0.01);
+    EXPECT_FALSE(edited.isEmpty());
+    queue.advance(1);
+    EXPECT_EQ(commits.size(), 1u);
+}
+
+TEST_F(CommittingSliderTest, KeyPressesCommitOnceAfterTheLastSettles) {
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(&slider, Qt::Key_Right);
+        queue.advance(0.2);
+    }
+    EXPECT_TRUE(commits.empty());
+    queue.advance(0.09);
+    EXPECT_TRUE(commits.empty());
+    queue.advance(0.02);
+    ASSERT_EQ(commits.size(), 1u);
+    EXPECT_NEAR(commits[0], 0.23, 1e-9);
+}
+
+TEST_F(CommittingSliderTest, AValueSetThroughAccessibilityCommitsAfterTheDelay) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&slider);
+    ASSERT_NE(accessible, nullptr);
+    ASSERT_NE(accessible->valueInterface(), nullptr);
+    accessible->valueInterface()->setCurrentValue(6000);
+    EXPECT_TRUE(commits.empty());
+    queue.advance(0.3);
+    ASSERT_EQ(commits.size(), 1u);
+    EXPECT_NEAR(commits[0], 0.6, 1e-9);
+}
+
+TEST_F(CommittingSliderTest, ValuesFromCodeOrNearTheCommittedOneNeverCommit) {
+    slider.setDoubleValue(0.9);
+    slider.setDoubleValue(0.1);
+    queue.advance(1);
+    EXPECT_TRUE(commits.empty());
+
+    // A person's change within 0.001 of the committed value starts nothing.
+    slider.setCommittedValue(0.1);
+    QAccessible::queryAccessibleInterface(&slider)->valueInterface()->setCurrentValue(1005);
+    queue.advance(1);
+    EXPECT_TRUE(commits.empty());
+}
+
+TEST_F(CommittingSliderTest, RangeAndValuesAreClampedAndNaNIsRefused) {
+    slider.setRange(0.15, 1);
+    slider.setDoubleValue(std::numeric_limits<double>::quiet_NaN());
+    EXPECT_DOUBLE_EQ(slider.doubleValue(), 0.15);
+    slider.setDoubleValue(3);
+    EXPECT_DOUBLE_EQ(slider.doubleValue(), 1);
+    EXPECT_EQ(slider.value(), slider.maximum());
+
+    slider.setRange(1, 0);  // reversed: refused
+    slider.setRange(0, std::numeric_limits<double>::infinity());
+    EXPECT_DOUBLE_EQ(slider.minimumValue(), 0.15);
+    EXPECT_DOUBLE_EQ(slider.maximumValue(), 1);
+
+    slider.setRange(0.5, 0.5);  // an empty range shows its one value
+    EXPECT_DOUBLE_EQ(slider.doubleValue(), 0.5);
+    EXPECT_TRUE(commits.empty());
+}
+
+TEST_F(CommittingSliderTest, ASliderDestroyedWithACommitPendingSendsNothing) {
+    auto* doomed = new CommittingSlider(queue);
+    bool committed = false;
+    QObject::connect(doomed, &CommittingSlider::commit, [&] { committed = true; });
+    QAccessible::queryAccessibleInterface(doomed)->valueInterface()->setCurrentValue(5000);
+    delete doomed;
+    queue.advance(1);
+    EXPECT_FALSE(committed);
+}
+
+}  // namespace
+}  // namespace lumenta

@@ -1,0 +1,164 @@
+#include "LumentaApp/Kit/AdaptiveGridLayout.h"
+#include "LumentaApp/Kit/ChipButton.h"
+#include "LumentaApp/Kit/ElidedLabel.h"
+#include "LumentaApp/Kit/FormSection.h"
+#include "LumentaApp/Kit/Look.h"
+#include "LumentaApp/Kit/MenuPicker.h"
+#include "LumentaApp/Kit/SegmentedControl.h"
+#include "LumentaApp/Kit/Spinner.h"
+#include "LumentaApp/Kit/Switch.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QSignalBlocker>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace lumenta {
+namespace {
+
+TEST(Switch, PeopleToggleItCodeDoesNot) {
+    Switch control;
+    control.show();
+    QSignalSpy toggled(&control, &QAbstractButton::toggled);
+
+    QTest::mouseClick(&control, Qt::LeftButton, {}, control.rect().center());
+    ASSERT_EQ(toggled.count(), 1);
+    EXPECT_TRUE(toggled.last().at(0).toBool());
+
+    control.setFocus();
+    QTest::keyClick(&control, Qt::Key_Space);
+    ASSERT_EQ(toggled.count(), 2);
+    EXPECT_FALSE(control.isChecked());
+
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&control);
+    ASSERT_NE(accessible, nullptr);
+    ASSERT_NE(accessible->actionInterface(), nullptr);
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(toggled.count(), 3);
+    EXPECT_TRUE(control.isChecked());
+
+    {
+        const QSignalBlocker refresh(&control);  // how views show the state
+        control.setChecked(false);
+    }
+    EXPECT_EQ(toggled.count(), 3);
+}
+
+TEST(SegmentedControl, EmitsOnlyForAClickOnAnotherSegment) {
+    SegmentedControl control({QStringLiteral("Overlay"), QStringLiteral("Colour table")});
+    control.resize(240, 28);
+    control.show();
+    QSignalSpy picked(&control, &SegmentedControl::picked);
+
+    control.setSelectedIndex(0);
+    EXPECT_TRUE(picked.isEmpty());
+    EXPECT_TRUE(control.segment(0)->isActive());
+
+    QTest::mouseClick(control.segment(0), Qt::LeftButton, {}, control.segment(0)->rect().center());
+    EXPECT_TRUE(picked.isEmpty());  // already selected
+
+    QTest::mouseClick(control.segment(1), Qt::LeftButton, {}, control.segment(1)->rect().center());
+    ASSERT_EQ(picked.count(), 1);
+    EXPECT_EQ(picked.last().at(0).toInt(), 1);
+    EXPECT_EQ(control.selectedIndex(), 1);
+    EXPECT_TRUE(control.segment(1)->isActive());
+    EXPECT_FALSE(control.segment(0)->isActive());
+
+    control.setSelectedIndex(7);  // out of range: nothing selected
+    EXPECT_EQ(control.selectedIndex(), -1);
+}
+
+TEST(MenuPicker, SendsAPickOnlyWhenTheChoiceChanges) {
+    MenuPicker picker;
+    picker.addItems({QStringLiteral("60 Hz"), QStringLiteral("120 Hz"), QStringLiteral("144 Hz")});
+    picker.setSelectedIndex(1);
+    QSignalSpy picked(&picker, &MenuPicker::picked);
+    picker.setSelectedIndex(0);
+    EXPECT_TRUE(picked.isEmpty());
+
+    emit picker.activated(0);  // the item already chosen
+    EXPECT_TRUE(picked.isEmpty());
+    emit picker.activated(2);
+    ASSERT_EQ(picked.count(), 1);
+    EXPECT_EQ(picked.last().at(0).toInt(), 2);
+
+    picker.setSelectedIndex(2);  // the state followed the pick
+    picker.show();
+    picker.setFocus();
+    QTest::keyClick(&picker, Qt::Key_Up);  // keys on the closed menu choose too
+    ASSERT_EQ(picked.count(), 2);
+    EXPECT_EQ(picked.last().at(0).toInt(), 1);
+}
+
+TEST(AdaptiveGridLayout, ColumnsFollowTheWidth) {
+    struct Case {
+        int width;
+        int columns;
+    } cases[] = {{0, 1}, {-50, 1}, {99, 1}, {100, 1}, {205, 1}, {206, 2}, {311, 2}, {312, 3}, {2000, 18}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        EXPECT_EQ(AdaptiveGridLayout::columns(c.width, 100, 6), c.columns);
+    }
+    EXPECT_EQ(AdaptiveGridLayout::columns(50, 0, -3), 50);  // nonsense minimums are kept sane
+}
+
+TEST(AdaptiveGridLayout, CellsShareTheWidthAndRowsWrap) {
+    QWidget host;
+    auto* grid = new AdaptiveGridLayout(100, 6, &host);
+    QList<ChipButton*> chips;
+    for (int i = 0; i < 5; ++i) {
+        chips.append(new ChipButton(QString::number(60 + i) + QStringLiteral(" Hz")));
+        grid->addWidget(chips.last());
+    }
+    grid->setGeometry(QRect(0, 0, 318, 500));  // three columns of 102
+    EXPECT_EQ(chips[0]->geometry().width(), 102);
+    EXPECT_EQ(chips[2]->geometry().x(), 216);
+    EXPECT_EQ(chips[3]->geometry().x(), 0);
+    EXPECT_GT(chips[3]->geometry().y(), chips[0]->geometry().bottom());
+    EXPECT_EQ(grid->heightForWidth(318), 2 * chips[0]->sizeHint().height() + 6);
+}
+
+TEST(ElidedLabel, WrapsAndElidesTheLastLine) {
+    const QFont font = Look::font(Look::TextStyle::caption);
+    const QString text = QStringLiteral("Monitor controls use built-in DDC on Apple silicon Macs, which is "
+                                        "unavailable on this Mac.");
+    const auto free = ElidedLabel::lines(text, font, 120, 0);
+    ASSERT_GT(free.size(), 2);
+    EXPECT_EQ(free.join(QLatin1Char(' ')), text);
+
+    const auto two = ElidedLabel::lines(text, font, 120, 2);
+    ASSERT_EQ(two.size(), 2);
+    EXPECT_EQ(two[0], free[0]);
+    EXPECT_TRUE(two[1].endsWith(QStringLiteral("…")));
+
+    EXPECT_TRUE(ElidedLabel::lines({}, font, 120, 0).isEmpty());
+    EXPECT_EQ(ElidedLabel::lines(QStringLiteral("a\nb"), font, 120, 0), (QStringList{"a", "b"}));
+    EXPECT_EQ(ElidedLabel::lines(text, font, 0, 1).size(), 1);  // no room still gives one line
+}
+
+TEST(Spinner, StandsStillWhileAnimationIsOff) {
+    Spinner spinner;
+    spinner.show();
+    const auto* timer = spinner.findChild<QTimer*>();
+    ASSERT_NE(timer, nullptr);
+    EXPECT_FALSE(timer->isActive());
+    EXPECT_EQ(spinner.frame(), 0);
+}
+
+TEST(FormSection, RowsGetDividersBetweenThemAndCanBeCleared) {
+    FormSection section(QStringLiteral("Brightness"));
+    auto* control = new Switch;
+    section.addRow(QStringLiteral("Exclude from screenshots"), control);
+    section.addRow(new QWidget);
+    EXPECT_EQ(section.rowCount(), 2);
+    EXPECT_EQ(control->accessibleName(), QStringLiteral("Exclude from screenshots"));
+    section.clearRows();
+    EXPECT_EQ(section.rowCount(), 0);
+}
+
+}  // namespace
+}  // namespace lumenta
