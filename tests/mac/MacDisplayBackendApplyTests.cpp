@@ -275,3 +275,32 @@ TEST(MacDisplayBackendApply, ThePointerStaysOnItsDisplayWhenTheDisplayMoves) {
 
 }  // namespace
 }  // namespace lumenta
+
+namespace lumenta {
+namespace {
+
+// The checks of a soft disconnect pause on the thread, whatever the main-loop
+// slice does: one that ends at once (events were pending) must not cut the
+// 20 checks short.
+TEST(MacDisplayBackendApply, ADisconnectThatNeverShowsIsCheckedTwentyTimesFiftyMillisecondsApart) {
+    test::SimulatedMachine machine(test::testMachine("changes-never-show.json"));
+    test::TempFolder data;
+    int slices = 0;
+    std::vector<int64_t> checks;
+    const auto pause = machine.pause();
+    auto backend = std::make_shared<MacDisplayBackend>(
+        machine.platform, AppKitServices{}, [&](double) { ++slices; },
+        DisconnectedDisplayStore{.url = data / "disconnected-displays.json"}, pause);
+    const std::vector<Display> displays = backend->discover();
+    const Display& monitor = test::bySystemID(displays, 2);
+    machine.mac->clearJournal();
+    const int64_t start = machine.mac->now();
+    const DisplayError error = test::thrownDisplayError([&] { backend->apply({test::turnedOff(monitor)}); });
+    EXPECT_STREQ(error.what(), "macOS did not disconnect the display.");
+    EXPECT_EQ(machine.pauses(), 19);
+    EXPECT_EQ(machine.mac->now() - start, 19 * 50);
+    EXPECT_EQ(slices, 0);
+}
+
+}  // namespace
+}  // namespace lumenta
