@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DisplayCore/Json/JsonFwd.h"
 #include "Platform/PlatformServices.h"
 #include "Platform/Simulated/SimulatedMac.h"
 #include "tests/support/TempFolder.h"
@@ -15,7 +16,9 @@ namespace lumenta::test {
 // fresh folder and a clock (milliseconds) that only the test moves.
 class SimulatedDesk {
 public:
-    // `fixture` names a file of Platform/Simulated/machines or tests/data/machines.
+    // `fixture` names a file of Platform/Simulated/machines or tests/data/machines;
+    // `patch` is merged into it (a JSON merge patch).
+    explicit SimulatedDesk(const std::string& fixture, const Json& patch);
     explicit SimulatedDesk(const std::string& fixture);
 
     void advance(int64_t milliseconds) { *clock_ += milliseconds; }
