@@ -238,7 +238,8 @@ TEST(MacDisplayBackendApply, MoreSpaceMirroringRefusedInTheTransactionStopsTheNe
 }
 
 TEST(MacDisplayBackendApply, ASecondChangeDuringAWaitIsRefusedAndTheFlagAlwaysResets) {
-    BackendHarness harness(testMachine(kThreeDisplays), Json{{"settle", {{"rotation", 100}}}});
+    // The wait for a More Space display to come online runs the main loop.
+    BackendHarness harness(testMachine(kThreeDisplays), Json{{"settle", {{"virtualDisplayOnline", 100}}}});
     std::vector<std::string> refusals;
     harness.duringSlice = [&] {
         EXPECT_TRUE(harness.backend->applying());
@@ -248,9 +249,7 @@ TEST(MacDisplayBackendApply, ASecondChangeDuringAWaitIsRefusedAndTheFlagAlwaysRe
             refusals.push_back(error.what());
         }
     };
-    DisplayConfiguration rotated = DisplayConfiguration::from(harness.find(kPlainMonitor));
-    rotated.rotation = 90;
-    harness.backend->apply({rotated});
+    harness.backend->apply({withMode(harness.find(kPlainMonitor), "scaled:2560x1440")});
     ASSERT_FALSE(refusals.empty());
     EXPECT_EQ(refusals[0], "Another display change is still in progress. Try again in a moment.");
     EXPECT_FALSE(harness.backend->applying());
