@@ -1,5 +1,6 @@
 #include "DisplayCore/Demo/DemoBackend.h"
 #include "DisplayCore/Persistence/RecoveryStore.h"
+#include "DisplayMac/Backend/MacDisplayBackend.h"
 #include "tests/app/support/StoreHarness.h"
 #include "tests/support/Builders.h"
 
@@ -141,6 +142,25 @@ TEST(AppStoreStartup, WithoutANativePlatformOnlyDemoModeStarts) {
     EXPECT_EQ(store->engine().backend().dimmingMethod(), DimmingMethod::colorTable);
     EXPECT_EQ(store->displays().size(), 2u);
     EXPECT_FALSE(AppStore::isDemo({"Lumenta", "--demo=1"}));
+}
+
+TEST(AppStoreStartup, OnTheSimulatedMacTheNativeBackendStarts) {
+    test::TempFolder folder;
+    const std::string fixture = std::string(LUMENTA_SOURCE_DIR) + "/Platform/Simulated/machines/desk.json";
+    const ScopedEnvironment machine("LUMENTA_SIM_MACHINE", fixture.c_str());
+    const ScopedEnvironment state("LUMENTA_SIM_STATE", (folder / "state.json").c_str());
+    const ScopedEnvironment data("XDG_DATA_HOME", folder.path().c_str());
+    test::ManualMainQueue queue;
+    const auto store = AppStore::make({"Lumenta"}, queue, {.defaults = std::make_shared<MemoryDefaults>()});
+    EXPECT_FALSE(store->simulated());
+    EXPECT_EQ(store->dataFolder(), folder / "Lumenta");
+    auto* mac = dynamic_cast<MacDisplayBackend*>(&store->engine().backend());
+    ASSERT_NE(mac, nullptr);
+    EXPECT_EQ(mac->disconnectedStore().url, folder / "Lumenta" / "disconnected-displays.json");
+    EXPECT_EQ(store->displays().size(), 3u);
+    EXPECT_EQ(store->errorMessage(), std::nullopt);
+    EXPECT_TRUE(mac->onDimmingFallback());
+    store->shutdown();
 }
 
 }  // namespace
