@@ -73,7 +73,11 @@ void DisconnectedDisplayStore::save(const std::vector<DisconnectedDisplayRecord>
 }
 
 void DisconnectedDisplayStore::clear() const {
-    // No folder means no file to delete; leave the disk as it is.
+    // No file, nothing to delete: take no lock, so no lock file appears in a
+    // folder the other program shares, and a read-only folder is no error.
+    std::error_code code;
+    const auto status = std::filesystem::symlink_status(url, code);
+    if (code || !std::filesystem::exists(status)) return;
     const auto lock = FileLock::ifFolderExists(lockURL());
     if (!lock) return;
     JSONFile::remove(url);

@@ -57,4 +57,12 @@ std::filesystem::path disconnectedDisplaysFile(const UserEnvironment& environmen
     return dataFolder(false, environment) / "disconnected-displays.json";
 }
 
+std::filesystem::path recoveryFile(const std::filesystem::path& folder) { return folder / "recovery.json"; }
+
+std::filesystem::path settingsFile(const std::filesystem::path& folder) { return folder / "settings.json"; }
+
+std::filesystem::path virtualDisplaysFile(const std::filesystem::path& folder) {
+    return folder / "virtual-displays.json";
+}
+
 }  // namespace lumenta

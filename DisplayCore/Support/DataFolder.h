@@ -31,4 +31,9 @@ std::filesystem::path dataFolder(bool demo, const UserEnvironment& environment =
 // demo mode: both programs and both modes share it).
 std::filesystem::path disconnectedDisplaysFile(const UserEnvironment& environment = currentUserEnvironment());
 
+// The app's own documents inside a data folder (dataFolder() of its mode).
+std::filesystem::path recoveryFile(const std::filesystem::path& folder);
+std::filesystem::path settingsFile(const std::filesystem::path& folder);
+std::filesystem::path virtualDisplaysFile(const std::filesystem::path& folder);
+
 }  // namespace lumenta

@@ -43,21 +43,21 @@ bool modeOrder(const DisplayMode& a, const DisplayMode& b) {
     return a.refreshRate < b.refreshRate;
 }
 
-SystemDisplayControls systemControls(const PlatformServices& platform, const MainLoopSlice& slice) {
-    // Without a slice the pauses sleep the thread.
-    std::function<void()> pause;
-    if (slice) pause = [slice] { slice(kSettlingStep); };
-    return SystemDisplayControls(SystemDisplayFunctions::system(platform, std::move(pause)), 20);
+// The checks of the system controls pause on the thread, never in the main-loop
+// slice: a slice that processes events may end early and cut a wait short.
+SystemDisplayControls systemControls(const PlatformServices& platform, std::function<void()> pollPause) {
+    return SystemDisplayControls(SystemDisplayFunctions::system(platform, std::move(pollPause)), 20);
 }
 
 }  // namespace
 
 MacDisplayBackend::MacDisplayBackend(PlatformServices platform, AppKitServices appKit, MainLoopSlice slice,
-                                     std::optional<DisconnectedDisplayStore> disconnectedStore)
+                                     std::optional<DisconnectedDisplayStore> disconnectedStore,
+                                     std::function<void()> pollPause)
     : MacDisplayBackend(platform, appKit, slice,
                         disconnectedStore ? *disconnectedStore
                                           : DisconnectedDisplayStore{.url = SystemDisplayControls::defaultStoreURL()},
-                        systemControls(platform, slice)) {}
+                        systemControls(platform, std::move(pollPause))) {}
 
 MacDisplayBackend::MacDisplayBackend(PlatformServices platform, AppKitServices appKit, MainLoopSlice slice,
                                      DisconnectedDisplayStore disconnectedStore, SystemDisplayControls controls)

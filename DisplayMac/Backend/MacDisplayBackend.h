@@ -54,10 +54,12 @@ public:
     };
 
     // Uses the default store of disconnected-displays.json when none is given, and
-    // controls over the platform's private functions with 20 checks each, whose
-    // pauses are settling steps of `slice`.
+    // controls over the platform's private functions with 20 checks each. The
+    // pause between two checks is `pollPause`, by default a 50-ms sleep of the
+    // thread; it never runs `slice`, which may end early while events arrive.
     MacDisplayBackend(PlatformServices platform, AppKitServices appKit, MainLoopSlice slice,
-                      std::optional<DisconnectedDisplayStore> disconnectedStore = std::nullopt);
+                      std::optional<DisconnectedDisplayStore> disconnectedStore = std::nullopt,
+                      std::function<void()> pollPause = {});
     // Loads the remembered displays of this boot session (a failed load starts
     // with none).
     MacDisplayBackend(PlatformServices platform, AppKitServices appKit, MainLoopSlice slice,

@@ -33,7 +33,7 @@ MainLoopSlice BackendHarness::slice() {
 std::shared_ptr<MacDisplayBackend> BackendHarness::makeBackend() {
     AppKitServices services = appKit.services();
     services.screens = screens;
-    return std::make_shared<MacDisplayBackend>(machine.platform, services, slice(), store);
+    return std::make_shared<MacDisplayBackend>(machine.platform, services, slice(), store, machine.pause());
 }
 
 void BackendHarness::mirror(DisplayID display, DisplayID master) {

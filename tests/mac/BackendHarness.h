@@ -31,7 +31,8 @@ private:
 // A MacDisplayBackend over a simulated Mac as the app would run it: screens with
 // names, recorded overlay windows, a scheduler, the store of disconnected
 // displays in a private data folder, and waits whose every step moves the Mac's
-// clock and the scheduler by 50 ms.
+// clock and the scheduler by 50 ms. The checks of the system controls pause on the
+// Mac's clock alone (a sleep of the thread runs no main loop).
 class BackendHarness {
 public:
     explicit BackendHarness(const std::filesystem::path& fixture, const Json& patch = Json::object());

@@ -238,7 +238,8 @@ TEST(MacDisplayBackendApply, MoreSpaceMirroringRefusedInTheTransactionStopsTheNe
 }
 
 TEST(MacDisplayBackendApply, ASecondChangeDuringAWaitIsRefusedAndTheFlagAlwaysResets) {
-    BackendHarness harness(testMachine(kThreeDisplays), Json{{"settle", {{"rotation", 100}}}});
+    // The wait for a More Space display to come online runs the main loop.
+    BackendHarness harness(testMachine(kThreeDisplays), Json{{"settle", {{"virtualDisplayOnline", 100}}}});
     std::vector<std::string> refusals;
     harness.duringSlice = [&] {
         EXPECT_TRUE(harness.backend->applying());
@@ -248,9 +249,7 @@ TEST(MacDisplayBackendApply, ASecondChangeDuringAWaitIsRefusedAndTheFlagAlwaysRe
             refusals.push_back(error.what());
         }
     };
-    DisplayConfiguration rotated = DisplayConfiguration::from(harness.find(kPlainMonitor));
-    rotated.rotation = 90;
-    harness.backend->apply({rotated});
+    harness.backend->apply({withMode(harness.find(kPlainMonitor), "scaled:2560x1440")});
     ASSERT_FALSE(refusals.empty());
     EXPECT_EQ(refusals[0], "Another display change is still in progress. Try again in a moment.");
     EXPECT_FALSE(harness.backend->applying());
@@ -271,6 +270,35 @@ TEST(MacDisplayBackendApply, ThePointerStaysOnItsDisplayWhenTheDisplayMoves) {
     EXPECT_EQ(harness.machine.mac->cursor, (DesktopPoint{.x = 756, .y = 591}));
     EXPECT_THAT(harness.machine.mac->journal("CGAssociateMouseAndMouseCursorPosition"),
                 ElementsAre("CGAssociateMouseAndMouseCursorPosition(true)"));
+}
+
+}  // namespace
+}  // namespace lumenta
+
+namespace lumenta {
+namespace {
+
+// The checks of a soft disconnect pause on the thread, whatever the main-loop
+// slice does: one that ends at once (events were pending) must not cut the
+// 20 checks short.
+TEST(MacDisplayBackendApply, ADisconnectThatNeverShowsIsCheckedTwentyTimesFiftyMillisecondsApart) {
+    test::SimulatedMachine machine(test::testMachine("changes-never-show.json"));
+    test::TempFolder data;
+    int slices = 0;
+    std::vector<int64_t> checks;
+    const auto pause = machine.pause();
+    auto backend = std::make_shared<MacDisplayBackend>(
+        machine.platform, AppKitServices{}, [&](double) { ++slices; },
+        DisconnectedDisplayStore{.url = data / "disconnected-displays.json"}, pause);
+    const std::vector<Display> displays = backend->discover();
+    const Display& monitor = test::bySystemID(displays, 2);
+    machine.mac->clearJournal();
+    const int64_t start = machine.mac->now();
+    const DisplayError error = test::thrownDisplayError([&] { backend->apply({test::turnedOff(monitor)}); });
+    EXPECT_STREQ(error.what(), "macOS did not disconnect the display.");
+    EXPECT_EQ(machine.pauses(), 19);
+    EXPECT_EQ(machine.mac->now() - start, 19 * 50);
+    EXPECT_EQ(slices, 0);
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
+#include "DisplayCore/Json/JsonReader.h"
 #include "DisplayCore/Model/DisplayError.h"
+#include "DisplayCore/Persistence/JSONFile.h"
 #include "DisplayCore/Scaling/ExtendedScaling.h"
 #include "DisplayMac/Backend/MacDisplayBackend.h"
 #include "tests/mac/BackendHarness.h"
@@ -138,12 +140,19 @@ TEST_F(ScaledMonitor, DiscoveryEndsItOnceTheDisplayNoLongerMirrorsItsVirtualDisp
     EXPECT_EQ(plain.currentMode->id, "cgs:0");
 }
 
-class ScaledMonitorSlowRotation : public ScaledMonitor {
+// The HDR monitor can run More Space too, and a More Space display takes a while
+// to come online: a change to one runs the main loop while it waits.
+class ScaledMonitorSlowChange : public ScaledMonitor {
 protected:
-    ScaledMonitorSlowRotation() : ScaledMonitor(Json{{"settle", {{"rotation", 100}}}}) {}
+    ScaledMonitorSlowChange() : ScaledMonitor(patch()) {}
+    static Json patch() {
+        Json document = parseJson(JSONFile::readBytes(testMachine(kThreeDisplays)));
+        document["displays"][1]["modes"] = Json::array({{{"width", 2560}, {"height", 1440}, {"refreshRate", 60}}});
+        return Json{{"displays", document["displays"]}, {"settle", {{"virtualDisplayOnline", 100}}}};
+    }
 };
 
-TEST_F(ScaledMonitorSlowRotation, KeptByDiscoveryWhileAChangeIsUnderWay) {
+TEST_F(ScaledMonitorSlowChange, KeptByDiscoveryWhileAChangeIsUnderWay) {
     bool keptDuringTheChange = false;
     harness.duringSlice = [&] {
         harness.duringSlice = nullptr;
@@ -151,14 +160,12 @@ TEST_F(ScaledMonitorSlowRotation, KeptByDiscoveryWhileAChangeIsUnderWay) {
         harness.backend->discover();
         keptDuringTheChange = harness.backend->scalings().contains(3);
     };
-    DisplayConfiguration rotated = DisplayConfiguration::from(harness.find(kHDRMonitor));
-    rotated.rotation = 90;
-    harness.backend->apply({rotated});
+    harness.backend->apply({withMode(harness.find(kHDRMonitor), "scaled:2880x1620")});
     EXPECT_TRUE(keptDuringTheChange);
     EXPECT_TRUE(harness.backend->scalings().contains(3));
     // Once the change is over, the stale scaling ends.
     harness.backend->discover();
-    EXPECT_THAT(harness.backend->scalings(), IsEmpty());
+    EXPECT_FALSE(harness.backend->scalings().contains(3));
 }
 
 TEST_F(ScaledMonitor, StopEndsTheScalingEvenWhenItsTransactionFails) {

@@ -37,6 +37,13 @@ TEST(DataFolder, FollowsTheXdgRules) {
     }
 }
 
+TEST(DataFolder, NamesTheAppDocumentsInsideAFolder) {
+    const std::filesystem::path folder = "/data/Lumenta-Demo";
+    EXPECT_EQ(recoveryFile(folder), folder / "recovery.json");
+    EXPECT_EQ(settingsFile(folder), folder / "settings.json");
+    EXPECT_EQ(virtualDisplaysFile(folder), folder / "virtual-displays.json");
+}
+
 TEST(DataFolder, NoAbsoluteFolderAtAllIsAnError) {
     for (const UserEnvironment& environment : {UserEnvironment{.xdgDataHome = "", .home = ""},
                                                UserEnvironment{.xdgDataHome = "data", .home = "home"}}) {

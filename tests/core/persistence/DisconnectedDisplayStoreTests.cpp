@@ -124,6 +124,17 @@ TEST_F(DisconnectedDisplayStoreFile, MissingFileIsAnEmptyMemoryAndNothingIsCreat
     store.clear();
     store.save({});
     EXPECT_FALSE(fs::exists(store.url));
+    // The folder both programs share gets no stray lock file either.
+    EXPECT_TRUE(fs::is_empty(store.url.parent_path()));
+}
+
+TEST_F(DisconnectedDisplayStoreFile, ClearingWithoutAFileNeedsNoWritableFolder) {
+    const fs::path folder = store.url.parent_path();
+    fs::create_directory(folder);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_NO_THROW(store.clear());
+    fs::permissions(folder, fs::perms::owner_all);
+    EXPECT_TRUE(fs::is_empty(folder));
 }
 
 TEST_F(DisconnectedDisplayStoreFile, LoadingForABootSessionPrunesTheOtherSessions) {

@@ -1,0 +1,34 @@
+#include "LumentaApp/State/Defaults.h"
+
+namespace lumenta {
+
+QString Defaults::appKey(std::string_view name, bool demo) {
+    const QString plain = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    return demo ? QStringLiteral("demo.") + plain : plain;
+}
+
+std::optional<QString> Defaults::text(const QString& key) const {
+    const QVariant stored = value(key);
+    if (stored.typeId() != QMetaType::QString) return std::nullopt;
+    return stored.toString();
+}
+
+std::optional<bool> Defaults::boolean(const QString& key) const {
+    const QVariant stored = value(key);
+    if (stored.typeId() == QMetaType::Bool) return stored.toBool();
+    // An INI file keeps Booleans as text.
+    if (stored.typeId() == QMetaType::QString) {
+        const QString word = stored.toString();
+        if (word == QLatin1String("true")) return true;
+        if (word == QLatin1String("false")) return false;
+    }
+    return std::nullopt;
+}
+
+std::optional<QByteArray> Defaults::data(const QString& key) const {
+    const QVariant stored = value(key);
+    if (stored.typeId() != QMetaType::QByteArray) return std::nullopt;
+    return stored.toByteArray();
+}
+
+}  // namespace lumenta

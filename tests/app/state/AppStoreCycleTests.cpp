@@ -1,0 +1,136 @@
+#include "DisplayCore/Model/DisplayError.h"
+#include "tests/app/support/StoreHarness.h"
+#include "tests/support/Builders.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace lumenta {
+namespace {
+
+using test::StoreHarness;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+DisplayMode otherMode(const Display& display) {
+    for (const DisplayMode& mode : display.modes) {
+        if (!display.currentMode || mode.id != display.currentMode->id) return mode;
+    }
+    return {};
+}
+
+TEST(AppStoreCountdown, APreviewLeftAloneCountsDownRevertsOnceAndLogsOnce) {
+    StoreHarness harness;
+    AppStore& store = harness.start();
+    const Display ext = test::find(store.displays(), "ext");
+    const DisplayMode before = *ext.currentMode;
+    store.changeMode(otherMode(ext), ext);
+    ASSERT_EQ(store.pendingSeconds(), 20);
+
+    std::vector<std::optional<int64_t>> seen;
+    QObject::connect(&store, &AppStore::pendingSecondsChanged, &store, [&] { seen.push_back(store.pendingSeconds()); });
+    for (int second = 1; second <= 25; ++second) harness.advance(1);
+
+    std::vector<std::optional<int64_t>> expected;
+    for (int64_t left = 19; left >= 0; --left) expected.push_back(left);
+    // The revert publishes none, and later ticks keep it none.
+    expected.push_back(std::nullopt);
+    for (int extra = 0; extra < 5; ++extra) expected.push_back(std::nullopt);
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(test::find(store.displays(), "ext").currentMode, before);
+    const auto messages = harness.messages();
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), "Unconfirmed display change reverted."), 1);
+    EXPECT_FALSE(std::filesystem::exists(harness.recoveryPath()));
+}
+
+TEST(AppStoreCountdown, AFailedRestoreIsShownOnceAndAReturningDisplayFinishesIt) {
+    StoreHarness harness;
+    AppStore& store = harness.start();
+    const Display ext = test::find(store.displays(), "ext");
+    store.changeMode(otherMode(ext), ext);
+    // The display goes away while the change waits.
+    const Display unplugged = test::find(harness.backend->displays, "ext");
+    std::erase_if(harness.backend->displays, [](const Display& d) { return d.id == "ext"; });
+
+    harness.advance(20);
+    ASSERT_TRUE(store.errorMessage());
+    const std::string failure = *store.errorMessage();
+    EXPECT_EQ(store.pendingSeconds(), 0);
+    const size_t lines = store.events().size();
+    EXPECT_EQ(test::messageOf(store.events().front()), failure);
+
+    store.setErrorMessage(std::nullopt);
+    harness.advance(10);
+    EXPECT_EQ(store.errorMessage(), std::nullopt) << "the same failure is not reported again";
+    EXPECT_EQ(store.events().size(), lines);
+    EXPECT_EQ(store.pendingSeconds(), 0);
+
+    harness.backend->displays.push_back(unplugged);
+    harness.events->notifyScreenParametersChanged();
+    harness.queue.runUntilIdle();
+    EXPECT_FALSE(store.hasPendingChange());
+    EXPECT_EQ(store.notice(), "Previous display settings restored.");
+    EXPECT_EQ(harness.messages().front(), "Recovery finished after reconnection.");
+    EXPECT_EQ(store.pendingSeconds(), std::nullopt);
+}
+
+TEST(AppStoreCountdown, ConfirmAfterTheDeadlineReportsTheEngineAndStillKeepsMoreSpace) {
+    StoreHarness harness;
+    AppStore& store = harness.start();
+    // The deadline falls between two ticks.
+    harness.advance(0.5);
+    const Display ext = test::find(store.displays(), "ext");
+    const DisplayMode before = *ext.currentMode;
+    store.changeMode(otherMode(ext), ext);
+    harness.advance(20.2);
+    ASSERT_TRUE(store.hasPendingChange());
+    ASSERT_FALSE(harness.defaults->contains(store.defaultsKey("moreSpace")));
+
+    store.confirm();
+    ASSERT_TRUE(store.errorMessage());
+    EXPECT_THAT(*store.errorMessage(), ::testing::StartsWith("The confirmation period expired."));
+    EXPECT_EQ(harness.messages().front(), *store.errorMessage());
+    EXPECT_FALSE(store.hasPendingChange());
+    EXPECT_EQ(store.pendingSeconds(), std::nullopt);
+    EXPECT_EQ(test::find(store.displays(), "ext").currentMode, before);
+    EXPECT_TRUE(harness.defaults->contains(store.defaultsKey("moreSpace")));
+}
+
+TEST(AppStoreCountdown, ConfirmKeepsAndRevertRestores) {
+    StoreHarness harness;
+    AppStore& store = harness.start();
+    const Display ext = test::find(store.displays(), "ext");
+    const DisplayMode chosen = otherMode(ext);
+    store.changeMode(chosen, ext);
+    store.confirm();
+    EXPECT_EQ(harness.messages().front(), "Display configuration kept for this app session.");
+    EXPECT_EQ(test::find(store.displays(), "ext").currentMode, chosen);
+    EXPECT_EQ(store.pendingSeconds(), std::nullopt);
+
+    store.changeMode(*ext.currentMode, test::find(store.displays(), "ext"));
+    store.revert();
+    EXPECT_EQ(harness.messages().front(), "Previous display configuration restored.");
+    EXPECT_EQ(test::find(store.displays(), "ext").currentMode, chosen);
+    EXPECT_FALSE(std::filesystem::exists(harness.recoveryPath()));
+}
+
+TEST(AppStoreCountdown, KeepCurrentClearsTheErrorAndForgetsTheRecovery) {
+    StoreHarness harness;
+    AppStore& store = harness.start();
+    const Display ext = test::find(store.displays(), "ext");
+    const DisplayMode chosen = otherMode(ext);
+    store.changeMode(chosen, ext);
+    std::erase_if(harness.backend->displays, [](const Display& d) { return d.id == "ext"; });
+    harness.advance(21);
+    ASSERT_TRUE(store.errorMessage());
+    store.keepCurrent();
+    EXPECT_EQ(store.errorMessage(), std::nullopt);
+    EXPECT_FALSE(store.hasPendingChange());
+    EXPECT_EQ(harness.messages().front(), "Kept the current display configuration.");
+    EXPECT_FALSE(std::filesystem::exists(harness.recoveryPath()));
+}
+
+}  // namespace
+}  // namespace lumenta

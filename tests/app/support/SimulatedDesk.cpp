@@ -1,0 +1,24 @@
+#include "tests/app/support/SimulatedDesk.h"
+
+#include "DisplayCore/Json/JsonReader.h"
+#include "DisplayCore/Json/JsonWriter.h"
+#include "DisplayCore/Persistence/JSONFile.h"
+
+#include <nlohmann/json.hpp>
+
+namespace lumenta::test {
+
+SimulatedDesk::SimulatedDesk(const std::string& fixture) : SimulatedDesk(fixture, Json::object()) {}
+
+SimulatedDesk::SimulatedDesk(const std::string& fixture, const Json& patch) {
+    std::filesystem::path path = std::filesystem::path(LUMENTA_SOURCE_DIR) / "Platform/Simulated/machines" / fixture;
+    if (!std::filesystem::exists(path)) path = std::filesystem::path(LUMENTA_SOURCE_DIR) / "tests/data/machines" / fixture;
+    Json document = parseJson(JSONFile::readBytes(path));
+    document.merge_patch(patch);
+    auto clock = clock_;
+    mac = SimulatedMac::fromBytes(writeJson(document),
+                                  {.statePath = folder_ / "state.json", .clock = [clock] { return *clock; }});
+    platform = mac->services();
+}
+
+}  // namespace lumenta::test

@@ -1,0 +1,53 @@
+#include "tests/app/support/StoreHarness.h"
+
+#include "DisplayCore/Support/DataFolder.h"
+#include "tests/support/Builders.h"
+
+namespace lumenta::test {
+
+StoreHarness::StoreHarness(std::vector<Display> displays)
+    : data(folder / "Lumenta"), backend(std::make_shared<ScriptedBackend>(std::move(displays))) {}
+
+Display StoreHarness::builtInDisplay() { return builtIn("built-in"); }
+
+Display StoreHarness::external(const std::string& id) {
+    Display d = display(id);
+    d.origin = {.x = 1512, .y = 0};
+    return d;
+}
+
+AppStore& StoreHarness::start() {
+    AppStoreServices services;
+    services.simulated = simulated;
+    services.dataFolder = data;
+    services.queue = &queue;
+    services.defaults = defaults;
+    services.systemEvents = events;
+    std::shared_ptr<DisplayBackend> chosen = backendInUse ? backendInUse : backend;
+    services.makeBackend = [chosen] { return chosen; };
+    services.makeVirtualDisplayController = [] { return std::make_unique<VirtualDisplayController>(nullptr); };
+    services.loginItemEnabled = [this] { return loginItemEnabled; };
+    services.makePictureInPicture = [](CaptureQueue post) {
+        return std::make_unique<PictureInPictureController>(nullptr, nullptr, std::move(post));
+    };
+    if (customize) customize(services);
+    store = std::make_unique<AppStore>(std::move(services));
+    queue.runUntilIdle();
+    return *store;
+}
+
+std::string messageOf(const std::string& line) {
+    const size_t gap = line.find("  ");
+    return gap == std::string::npos ? line : line.substr(gap + 2);
+}
+
+std::vector<std::string> StoreHarness::messages() const {
+    std::vector<std::string> result;
+    if (!store) return result;
+    for (const std::string& line : store->events()) result.push_back(messageOf(line));
+    return result;
+}
+
+std::filesystem::path StoreHarness::recoveryPath() const { return recoveryFile(data); }
+
+}  // namespace lumenta::test

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "LumentaApp/State/AppStore.h"
+#include "LumentaApp/State/MemoryDefaults.h"
+#include "LumentaApp/State/SystemEvents.h"
+#include "tests/app/support/ManualMainQueue.h"
+#include "tests/support/ScriptedBackend.h"
+#include "tests/support/TempFolder.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace lumenta::test {
+
+// An app state store on fakes: the hand-driven queue, in-memory defaults, system
+// events fired by the test, a temporary data folder and, unless the test gives
+// another, a scripted backend. Nothing is started until start().
+class StoreHarness {
+public:
+    explicit StoreHarness(std::vector<Display> displays = {builtInDisplay(), external("ext")});
+
+    // Builds the store; runs the queue's due work (none of start-up is deferred).
+    AppStore& start();
+    // The services start() uses; a test may change them first through `customize`.
+    std::function<void(AppStoreServices&)> customize;
+
+    // The activity lines without their time stamps, newest first.
+    std::vector<std::string> messages() const;
+    // The recovery record's file.
+    std::filesystem::path recoveryPath() const;
+    // Lets `seconds` pass on the queue, running what falls due.
+    void advance(double seconds) { queue.advance(seconds); }
+
+    static Display builtInDisplay();
+    static Display external(const std::string& id);
+
+    ManualMainQueue queue;
+    TempFolder folder;
+    std::filesystem::path data;
+    std::shared_ptr<MemoryDefaults> defaults = std::make_shared<MemoryDefaults>();
+    std::shared_ptr<SystemEvents> events = std::make_shared<SystemEvents>();
+    std::shared_ptr<ScriptedBackend> backend;
+    std::shared_ptr<DisplayBackend> backendInUse;  // when not the scripted one
+    bool simulated = false;
+    bool loginItemEnabled = false;
+    std::unique_ptr<AppStore> store;
+};
+
+// The message of an activity line (the text after the time stamp and two spaces).
+std::string messageOf(const std::string& line);
+
+}  // namespace lumenta::test
