@@ -11,7 +11,10 @@ VirtualDisplayController::VirtualDisplayController()
 VirtualDisplayController::VirtualDisplayController(std::shared_ptr<VirtualDisplayClasses> classes)
     : classes_(std::move(classes)) {}
 
-bool VirtualDisplayController::isSupported() const { return LUVirtualDisplayHandle::isSupported(*classes_); }
+// A platform without the private classes (no simulated Mac, say) has none to check.
+bool VirtualDisplayController::isSupported() const {
+    return classes_ && LUVirtualDisplayHandle::isSupported(*classes_);
+}
 
 uint32_t VirtualDisplayController::connect(const VirtualDisplayDefinition& definition) {
     definition.validate();

@@ -2,6 +2,7 @@
 #include "DisplayCore/Model/DisplayError.h"
 #include "DisplayMac/VirtualDisplays/VirtualDisplayController.h"
 #include "tests/mac/SimulatedMachine.h"
+#include "tests/support/ThrownError.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -269,6 +270,13 @@ TEST(LUVirtualDisplayHandle, ValidatesItsOwnArguments) {
     EXPECT_FALSE(LUVirtualDisplayHandle::create(*machine.platform.virtualDisplayClasses, "", 1, false, 100, good,
                                                 nullptr));
     EXPECT_THAT(machine.mac->journal("CGVirtualDisplayDescriptor.init"), IsEmpty());
+}
+
+TEST(VirtualDisplayControllerWithoutClasses, IsUnsupportedAndRefusesToConnect) {
+    VirtualDisplayController controller(nullptr);
+    EXPECT_FALSE(controller.isSupported());
+    EXPECT_STREQ(test::thrownDisplayError([&] { controller.connect(definition(1)); }).what(),
+                 "The private CoreGraphics virtual display API is unavailable on this macOS version.");
 }
 
 }  // namespace
