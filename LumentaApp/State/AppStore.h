@@ -6,6 +6,7 @@
 #include "DisplayCore/Model/DisplayMode.h"
 #include "DisplayCore/Model/DisplayOrigin.h"
 #include "DisplayCore/Geometry/DisplayRect.h"
+#include "DisplayCore/Model/DisplayPreset.h"
 #include "DisplayCore/Persistence/Preferences.h"
 #include "DisplayCore/Persistence/SettingsStore.h"
 #include "DisplayMac/MonitorControls/HardwareControl.h"
@@ -166,6 +167,24 @@ public:
     void resetDimming();
     void setDimmingMethod(DimmingMethod method);
     void setExcludeDimmingFromScreenshots(bool flag);
+
+    // ---- library, settings file and devices ----
+    bool persist(const Preferences& document);
+    bool savePreset(const std::string& name);
+    void renamePreset(const Uuid& id, const std::string& name);
+    void updatePresetFromCurrent(const Uuid& id);
+    void applyPreset(const DisplayPreset& preset);
+    bool saveGroup(const std::string& name, const std::vector<std::string>& ids);
+    void rename(const Display& display, const std::string& name);
+    void importSettings();
+    // The settings document as "Lumenta-settings.json", the diagnostics report as
+    // "Lumenta-diagnostics.json", each to a file the user picks.
+    void exportSettings();
+    void exportDiagnostics();
+    void probeHardware(const Display& display);
+    void writeHardware(HardwareControl control, double value, const Display& display);
+    void startPIP(const Display& display);
+    void setLogin(bool enabled);
 
     // The key of a user default in this mode ("demo." + name in demo mode).
     QString defaultsKey(std::string_view name) const;
