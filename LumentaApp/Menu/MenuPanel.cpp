@@ -300,7 +300,7 @@ QSize MenuPanel::sizeHint() const {
 }
 
 void MenuPanel::keyPressEvent(QKeyEvent* event) {
-    if (pendingCard_->isVisible()) {
+    if (!cardSlot_->isHidden() && !pendingCard_->isHidden()) {
         if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
             pendingCard_->trailing()->click();
             return;

@@ -24,6 +24,8 @@ TEST(RateText, ShortRateRoundsTiesToEvenWithUpToTwoDigits) {
         {1000, english, "1000 Hz"},     // no grouping
         {119.999, english, "120 Hz"},
         {59.5, english, "59.5 Hz"},
+        {99.995, english, "100 Hz"},    // a carry through the point
+        {59.9451, english, "59.95 Hz"},
         {59.94, german, "59,94 Hz"},
         {0, english, "Default rate"},
         {-1, english, "Default rate"},

@@ -159,8 +159,9 @@ TEST(MenuPanel, RowsKeepTheirWidgetsAcrossUpdates) {
 }
 
 TEST(MenuPanel, CountdownCaptionOnlyForDisplaysThatComeBack) {
-    const Display alreadyOff = with(StoreHarness::external("off"), [](Display& d) { d.isEnabled = false; });
-    PanelRig rig({StoreHarness::builtInDisplay(), StoreHarness::external("ext"), alreadyOff});
+    PanelRig rig({StoreHarness::builtInDisplay(), StoreHarness::external("ext"), StoreHarness::external("off")});
+    rig.store().disconnect(rig.display("off"));
+    rig.store().confirm();
     rig.store().disconnect(rig.display("ext"));
     ASSERT_TRUE(rig.store().hasPendingChange());
     rig.harness.advance(8);
