@@ -45,7 +45,6 @@ MenuPanel::MenuPanel(AppStore& store, AppUpdater& updater, std::function<void()>
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(kInset, kInset, kInset, kInset);
     layout_->setSpacing(0);
-    layout_->setSizeConstraint(QLayout::SetMinAndMaxSize);
 
     // Card slot.
     cardSlot_ = new QWidget(this);
@@ -295,7 +294,8 @@ std::vector<MenuDisplayRow*> MenuPanel::rows() const {
 }
 
 QSize MenuPanel::sizeHint() const {
-    const int height = layout_->hasHeightForWidth() ? layout_->heightForWidth(kWidth) : layout_->sizeHint().height();
+    int height = layout_->sizeHint().height();
+    if (layout_->hasHeightForWidth()) height = std::max(height, layout_->heightForWidth(kWidth));
     return {kWidth, height};
 }
 
