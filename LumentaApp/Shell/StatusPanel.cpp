@@ -2,21 +2,24 @@
 
 #include "LumentaApp/Kit/Brand.h"
 
+#include <QEvent>
 #include <QPalette>
 
 namespace lumenta {
 
-namespace {
-
-// Gives the content the brand's accent as its tint, in the palette's own light or dark form.
-void tint(QWidget& content) {
-    QPalette palette = content.palette();
-    const QColor accent = Brand::accent(palette);
-    palette.setColor(QPalette::Highlight, accent);
-    content.setPalette(palette);
+void StatusPanel::tintContent() {
+    QWidget* content = window_->content();
+    if (!content) return;
+    QPalette palette = content->palette();
+    palette.setColor(QPalette::Highlight, Brand::accent(window_->palette()));
+    content->setPalette(palette);
 }
 
-}  // namespace
+bool StatusPanel::eventFilter(QObject* watched, QEvent* event) {
+    // Light or dark: the accent takes the form of the panel's palette.
+    if (watched == window_.get() && event->type() == QEvent::PaletteChange) tintContent();
+    return QObject::eventFilter(watched, event);
+}
 
 StatusPanel::StatusPanel(MainQueue& queue, const ContentFactory& makeContent, std::function<void()> dismiss,
                          QObject* parent)
@@ -25,10 +28,11 @@ StatusPanel::StatusPanel(MainQueue& queue, const ContentFactory& makeContent, st
     window_->onResize = [this] {
         if (onResize) onResize();
     };
+    window_->installEventFilter(this);
     if (makeContent) {
         if (QWidget* content = makeContent(std::move(dismiss))) {
-            tint(*content);
             window_->setContent(content);
+            tintContent();
         }
     }
 }

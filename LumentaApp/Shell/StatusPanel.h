@@ -36,7 +36,13 @@ public:
     // Called after the panel changed its own size (to re-anchor it).
     std::function<void()> onResize;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Gives the content the brand's accent as its tint.
+    void tintContent();
+
     std::unique_ptr<FloatingPanel> window_;
 };
 

@@ -1,3 +1,4 @@
+#include "LumentaApp/Kit/Brand.h"
 #include "LumentaApp/QtPlatform/PanelAnchor.h"
 #include "LumentaApp/QtPlatform/SimulatedStatusItem.h"
 #include "LumentaApp/Shell/StatusItemController.h"
@@ -248,6 +249,17 @@ TEST(StatusItemController, ClosingLeavesTheDetailViewAndTheContentCanDismiss) {
     rig.store->setMenuDetailID(std::string("ext"));
     rig.controller->open();
     EXPECT_EQ(rig.store->menuDetailID(), std::optional<std::string>("ext"));
+}
+
+TEST(StatusPanel, TintsItsContentWithTheAccentOfItsPalette) {
+    PanelRig rig;
+    FloatingPanel& window = rig.controller->panel().window();
+    for (const bool dark : {true, false, true}) {
+        QPalette palette = window.palette();
+        palette.setColor(QPalette::Window, dark ? QColor(30, 30, 32) : QColor(236, 236, 236));
+        window.setPalette(palette);
+        EXPECT_EQ(rig.content->palette().color(QPalette::Highlight), Brand::accent(dark)) << "dark " << dark;
+    }
 }
 
 }  // namespace
