@@ -7,8 +7,11 @@
 #include "LumentaApp/QtPlatform/QtPictureInPictureWindowFactory.h"
 #include "LumentaApp/QtPlatform/QuitSignals.h"
 #include "LumentaApp/QtPlatform/XdgLoginItem.h"
+#include "LumentaApp/MainWindow/MainView.h"
 #include "LumentaApp/Shell/MainScene.h"
-#include "LumentaApp/Shell/ShellPlaceholder.h"
+#include "LumentaApp/Menu/MenuPanel.h"
+#include "LumentaApp/Shell/AppWindows.h"
+#include "LumentaApp/Shell/DockPresence.h"
 #include "LumentaApp/Shell/TestLaunchActions.h"
 #include "LumentaApp/State/AppStore.h"
 #include "LumentaApp/State/AppUpdater.h"
@@ -23,13 +26,15 @@
 namespace lumenta {
 
 AppDelegate::Views LumentaApp::views() {
+    MainView::setDockPresenceHook([](bool always) { DockPresence::setAlways(always); });
     return {
-        .makeMainContent = [](AppStore&, AppUpdater&) -> QWidget* {
-            return new ShellPlaceholder(QStringLiteral("Lumenta"),
-                                        QSize(MainScene::kMinimumContentWidth, MainScene::kMinimumContentHeight));
+        .makeMainContent = [](AppStore& store, AppUpdater& updater) -> QWidget* {
+            return new MainView(store, updater);
         },
-        .makePanelContent = [](AppStore&, AppUpdater&, std::function<void()>) -> QWidget* {
-            return new ShellPlaceholder(QStringLiteral("Lumenta"), QSize(300, 200));
+        .makePanelContent = [](AppStore& store, AppUpdater& updater, std::function<void()> dismiss) -> QWidget* {
+            auto* panel = new MenuPanel(store, updater, std::move(dismiss));
+            panel->setOpenMain([] { AppWindows::openMain(); });
+            return panel;
         },
         .makeStatusItem = {},
     };
