@@ -6,6 +6,7 @@
 #include "LumentaApp/Kit/ElidedLabel.h"
 #include "LumentaApp/Kit/Look.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
 
@@ -89,7 +90,12 @@ void DetailsSection::rebuild() {
         // Rebuilt after the click has been handled, since the button goes with the rows.
         QMetaObject::invokeMethod(this, [this, on] { setExpanded(on); }, Qt::QueuedConnection);
     });
-    addRow(disclosure_);
+    auto* holder = new QWidget;
+    auto* line = new QHBoxLayout(holder);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->addWidget(disclosure_);
+    line->addStretch(1);
+    addRow(holder);
     if (!expanded_) return;
     for (const auto& [label, value] : rows(display_)) {
         auto* row = new LabeledRow(label);

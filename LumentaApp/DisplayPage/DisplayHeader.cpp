@@ -11,9 +11,12 @@
 #include "LumentaApp/Kit/Switch.h"
 #include "LumentaApp/State/AppStore.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace lumenta {
 
@@ -75,6 +78,7 @@ DisplayHeader::DisplayHeader(AppStore& store, QWidget* parent) : QWidget(parent)
     powerLabel->setTextFont(Look::font(Look::TextStyle::callout));
     powerLabel->setTone(Look::Tone::secondary);
     powerLabel->setMaximumLines(1);
+    powerLabel->setFixedWidth(QFontMetrics(Look::font(Look::TextStyle::callout)).horizontalAdvance(powerLabel->text()) + 2);
     powerSwitch_ = new Switch(power_);
     powerSwitch_->setObjectName("displayOn");
     powerSwitch_->setAccessibleName(QStringLiteral("Display On"));
@@ -105,6 +109,8 @@ void DisplayHeader::update(const Display& display) {
     const size_t connected = store_.connectedDisplays().size();
     glyph_->setDisplay(display);
     name_->setText(PageText::shownName(store_, display));
+    // Wide enough for the whole name up to a point; longer names elide.
+    name_->setMinimumWidth(std::min(QFontMetrics(name_->font()).horizontalAdvance(name_->text()) + 4, 320));
 
     while (QLayoutItem* item = badges_->takeAt(0)) {
         delete item->widget();

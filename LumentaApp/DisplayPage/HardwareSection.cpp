@@ -69,6 +69,9 @@ void HardwareSection::update(const Display& display) {
 }
 
 void HardwareSection::rebuild() {
+    // A status line kept off the rows belongs to the section itself.
+    if (status_ && status_->parentWidget() == this) delete status_;
+    status_ = nullptr;
     clearRows();
     sliders_.clear();
     backlightSlider_ = nullptr;
@@ -80,7 +83,7 @@ void HardwareSection::rebuild() {
         spinner_ = new Spinner(this);
         spinner_->setObjectName("hardwareSpinner");
     }
-    const auto& [hasBacklight, hasPath, controls] = shape_;
+    const auto& [hasBacklight, hasPath, controls, hasStatus] = shape_;
     if (hasBacklight) {
         auto* row = new LabeledRow(QStringLiteral("Backlight"));
         backlightSlider_ = new PercentSlider(store_.queue(), false);
@@ -162,7 +165,12 @@ void HardwareSection::rebuild() {
     }
     status_ = new Caption;
     status_->setObjectName("hardwareStatus");
-    addRow(status_);
+    if (hasStatus) {
+        addRow(status_);
+    } else {
+        status_->setParent(this);
+        status_->hide();
+    }
 }
 
 void HardwareSection::refresh() {
@@ -170,7 +178,8 @@ void HardwareSection::refresh() {
     std::vector<HardwareControl> controls;
     for (HardwareControl control : kAllHardwareControls)
         if (values.count(control) != 0) controls.push_back(control);
-    auto shape = std::make_tuple(model_->backlight().has_value(), store_.hardware() != nullptr, controls);
+    auto shape = std::make_tuple(model_->backlight().has_value(), store_.hardware() != nullptr, controls,
+                                 model_->status().has_value());
     if (!built_ || shape != shape_) {
         shape_ = std::move(shape);
         built_ = true;
@@ -202,7 +211,7 @@ void HardwareSection::refresh() {
         alternate_->setChecked(alternateInput_);
     }
     const auto& status = model_->status();
-    status_->setVisible(status.has_value());
+    if (status) status_->setVisible(true);
     status_->setText(status ? QString::fromStdString(*status) : QString());
     if (model_->failed()) status_->setColour(QColor(Qt::red));
     else status_->setTone(Look::Tone::secondary);

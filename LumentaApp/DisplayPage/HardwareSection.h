@@ -8,6 +8,8 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <tuple>
+#include <vector>
 
 namespace lumenta {
 
@@ -60,8 +62,8 @@ private:
     double backlight_ = 0.5;
     int64_t input_ = 17;
     bool alternateInput_ = false;
-    // What the rows were built for: backlight shown, DDC path, controls found.
-    std::tuple<bool, bool, std::vector<HardwareControl>> shape_;
+    // What the rows were built for: backlight shown, DDC path, controls found, a status to show.
+    std::tuple<bool, bool, std::vector<HardwareControl>, bool> shape_;
     bool built_ = false;
     Spinner* spinner_ = nullptr;
     PercentSlider* backlightSlider_ = nullptr;

@@ -40,12 +40,12 @@ ResolutionSection::ResolutionSection(AppStore& store, const Display& display, QW
     connect(rateMenu_, &MenuPicker::picked, this, choose);
     rateRow_->addControl(rateSegments_);
     rateRow_->addControl(rateMenu_);
-    addRow(rateRow_);
 
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 4, 0, 4);
     column->setSpacing(10);
+    column->addWidget(rateRow_);
     filterBar_ = new QWidget(body);
     filterBar_->setObjectName("filterBar");
     auto* bar = new QHBoxLayout(filterBar_);
@@ -142,7 +142,7 @@ void ResolutionSection::refresh() {
 
 void ResolutionSection::refreshPicker(const std::optional<ResolutionGroup>& current) {
     const bool shown = current && !display_.mirrorSourceID && current->modes().size() >= 2;
-    rateRow_->parentWidget()->setVisible(shown);
+    rateRow_->setVisible(shown);
     if (!shown) {
         rateModes_.clear();
         return;
