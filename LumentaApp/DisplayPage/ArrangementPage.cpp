@@ -1,0 +1,62 @@
+#include "LumentaApp/DisplayPage/ArrangementPage.h"
+
+#include "LumentaApp/DisplayPage/ArrangementSection.h"
+#include "LumentaApp/DisplayPage/PageText.h"
+#include "LumentaApp/DisplayPage/WorkspaceMap.h"
+#include "LumentaApp/Kit/FormSection.h"
+#include "LumentaApp/Kit/GroupedForm.h"
+#include "LumentaApp/State/AppStore.h"
+
+namespace lumenta {
+
+ArrangementPage::ArrangementPage(AppStore& store, QWidget* parent) : QScrollArea(parent), store_(store) {
+    setObjectName("arrangementPage");
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    form_ = new GroupedForm;
+    FormSection* mapSection = form_->addSection();
+    mapSection->setFootnote(QStringLiteral(
+        "Drag a screen to move it; changes apply right away. Click a screen to choose it for the options below."));
+    map_ = new WorkspaceMap(store);
+    mapSection->addRow(map_);
+    setWidget(form_);
+    connect(map_, &WorkspaceMap::selectionChanged, this, &ArrangementPage::refresh);
+    for (auto signal : {&AppStore::displaysChanged, &AppStore::pendingSecondsChanged, &AppStore::preferencesChanged})
+        connect(&store, signal, this, [this] {
+            map_->refresh();
+            refresh();
+        });
+    refresh();
+}
+
+void ArrangementPage::pickDefault() {
+    const auto connected = store_.connectedDisplays();
+    for (const Display& display : connected)
+        if (map_->selection() == display.id) return;
+    for (const Display& display : connected)
+        if (display.isMain) return map_->setSelection(display.id);
+    map_->setSelection(connected.empty() ? std::nullopt : std::optional<std::string>(connected.front().id));
+}
+
+void ArrangementPage::refresh() {
+    pickDefault();
+    std::optional<Display> selected;
+    for (const Display& display : store_.connectedDisplays())
+        if (map_->selection() == display.id) selected = display;
+    if (!selected || selected->id != sectionID_) {
+        delete section_;
+        section_ = nullptr;
+        sectionID_.clear();
+    }
+    if (!selected) return;
+    if (!section_) {
+        section_ = new ArrangementSection(store_, *selected, PageText::shownName(store_, *selected),
+                                          QStringLiteral("Moves apply right away."), true);
+        sectionID_ = selected->id;
+        form_->addWidget(section_);
+    }
+    section_->setTitle(PageText::shownName(store_, *selected));
+    section_->update(*selected);
+}
+
+}  // namespace lumenta

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "DisplayCore/Model/Display.h"
+
+#include <QWidget>
+
+class QHBoxLayout;
+
+namespace lumenta {
+
+class AppStore;
+class Badge;
+class CapsuleButton;
+class ElidedLabel;
+class ScreenGlyph;
+class Switch;
+
+// The top of a display's page: its picture, name and badges, a one-line
+// summary, the "Set as Main" and picture-in-picture buttons and the power switch.
+class DisplayHeader : public QWidget {
+    Q_OBJECT
+public:
+    DisplayHeader(AppStore& store, QWidget* parent = nullptr);
+    // Shows the display as the store now reports it; sends nothing.
+    void update(const Display& display);
+
+    // "External · 2560 × 1440 HiDPI · 60 Hz", "Built-in", "External · Off until …".
+    static QString summary(const Display& display);
+
+private:
+    void pictureInPicture();
+
+    AppStore& store_;
+    Display display_;
+    ScreenGlyph* glyph_;
+    ElidedLabel* name_;
+    QHBoxLayout* badges_;
+    ElidedLabel* summary_;
+    QWidget* actions_;
+    CapsuleButton* setAsMain_;
+    CapsuleButton* pip_;
+    bool pipShowing_ = false;
+    QWidget* power_;
+    Switch* powerSwitch_;
+};
+
+}  // namespace lumenta

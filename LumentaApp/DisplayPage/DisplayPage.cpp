@@ -1,0 +1,128 @@
+#include "LumentaApp/DisplayPage/DisplayPage.h"
+
+#include "LumentaApp/DisplayPage/ArrangementSection.h"
+#include "LumentaApp/DisplayPage/BrightnessSection.h"
+#include "LumentaApp/DisplayPage/DetailsSection.h"
+#include "LumentaApp/DisplayPage/DisplayHeader.h"
+#include "LumentaApp/DisplayPage/HardwareSection.h"
+#include "LumentaApp/DisplayPage/MoreSpaceSection.h"
+#include "LumentaApp/DisplayPage/OrientationSection.h"
+#include "LumentaApp/DisplayPage/ResolutionSection.h"
+#include "LumentaApp/Kit/FormSection.h"
+#include "LumentaApp/Kit/Metrics.h"
+#include "LumentaApp/State/AppStore.h"
+
+#include <QVBoxLayout>
+
+namespace lumenta {
+
+using Kind = PageSections::Kind;
+
+DisplayPage::DisplayPage(AppStore& store, std::string displayID, QWidget* parent)
+    : QScrollArea(parent), store_(store), displayID_(std::move(displayID)) {
+    setObjectName("displayPage");
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    column_ = new QWidget;
+    layout_ = new QVBoxLayout(column_);
+    layout_->setContentsMargins(metrics::kFormMargin, metrics::kFormMargin, metrics::kFormMargin, metrics::kFormMargin);
+    layout_->setSpacing(metrics::kFormSectionSpacing);
+    layout_->addStretch(1);
+    setWidget(column_);
+    for (auto signal : {&AppStore::displaysChanged, &AppStore::pendingSecondsChanged, &AppStore::preferencesChanged,
+                        &AppStore::captureBusyChanged, &AppStore::captureDisplayIDChanged,
+                        &AppStore::hardwareValuesChanged, &AppStore::hardwareBusyChanged,
+                        &AppStore::dimmingMethodChanged})
+        connect(&store, signal, this, &DisplayPage::refresh);
+    refresh();
+}
+
+void DisplayPage::setDisplayID(std::string displayID) {
+    if (displayID == displayID_) return;
+    displayID_ = std::move(displayID);
+    clear();
+    refresh();
+}
+
+QWidget* DisplayPage::section(Kind kind) const {
+    const auto found = sections_.find(kind);
+    return found == sections_.end() ? nullptr : found->second;
+}
+
+void DisplayPage::clear() {
+    for (auto& [kind, widget] : sections_) delete widget;
+    sections_.clear();
+    kinds_.clear();
+}
+
+QWidget* DisplayPage::make(Kind kind, const Display& display) {
+    switch (kind) {
+        case Kind::header: {
+            auto* holder = new FormSection;
+            holder->setObjectName("headerSection");
+            auto* header = new DisplayHeader(store_);
+            header->setObjectName("header");
+            holder->addRow(header);
+            return holder;
+        }
+        case Kind::brightness: return new BrightnessSection(store_, display);
+        case Kind::resolution: return new ResolutionSection(store_, display);
+        case Kind::moreSpace: return new MoreSpaceSection(store_, display);
+        case Kind::orientation: return new OrientationSection(store_, display);
+        case Kind::arrangement:
+            return new ArrangementSection(
+                store_, display, QStringLiteral("Arrangement"),
+                QStringLiteral("Moves apply right away. To drag screens into place, open Arrangement in the sidebar."),
+                false);
+        case Kind::hardware: return new HardwareSection(store_, display);
+        case Kind::details: return new DetailsSection(display);
+    }
+    return nullptr;
+}
+
+void DisplayPage::forward(Kind kind, QWidget* widget, const Display& display) {
+    switch (kind) {
+        case Kind::header: widget->findChild<DisplayHeader*>("header")->update(display); break;
+        case Kind::brightness: static_cast<BrightnessSection*>(widget)->update(display); break;
+        case Kind::resolution: static_cast<ResolutionSection*>(widget)->update(display); break;
+        case Kind::moreSpace: static_cast<MoreSpaceSection*>(widget)->update(display); break;
+        case Kind::orientation: static_cast<OrientationSection*>(widget)->update(display); break;
+        case Kind::arrangement: static_cast<ArrangementSection*>(widget)->update(display); break;
+        case Kind::hardware: static_cast<HardwareSection*>(widget)->update(display); break;
+        case Kind::details: static_cast<DetailsSection*>(widget)->update(display); break;
+    }
+}
+
+void DisplayPage::refresh() {
+    const Display* display = nullptr;
+    for (const Display& candidate : store_.displays())
+        if (candidate.id == displayID_) display = &candidate;
+    if (!display) {
+        clear();
+        return;
+    }
+    // A copy: a section's command may replace the store's list while it is forwarded.
+    const Display shown = *display;
+    const auto kinds = PageSections::of(shown, store_.connectedDisplays().size(), store_.simulated());
+    if (kinds != kinds_) {
+        for (auto it = sections_.begin(); it != sections_.end();) {
+            if (std::find(kinds.begin(), kinds.end(), it->first) == kinds.end()) {
+                it->second->deleteLater();
+                it->second->hide();
+                it = sections_.erase(it);
+            } else {
+                layout_->removeWidget(it->second);
+                ++it;
+            }
+        }
+        int index = 0;
+        for (Kind kind : kinds) {
+            if (sections_.count(kind) == 0) sections_[kind] = make(kind, shown);
+            layout_->insertWidget(index++, sections_[kind]);
+        }
+        kinds_ = kinds;
+    }
+    for (Kind kind : kinds_) forward(kind, sections_.at(kind), shown);
+}
+
+}  // namespace lumenta

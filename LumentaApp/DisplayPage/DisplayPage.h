@@ -1,0 +1,47 @@
+#pragma once
+
+#include "DisplayCore/Model/Display.h"
+#include "LumentaApp/DisplayPage/PageSections.h"
+
+#include <QScrollArea>
+
+#include <map>
+#include <string>
+#include <vector>
+
+class QVBoxLayout;
+
+namespace lumenta {
+
+class AppStore;
+
+// The main window's page of one display: the header, then for a display that
+// is on its brightness, resolution, More Space, orientation, arrangement and
+// hardware sections, and always the technical details. Another display id
+// rebuilds every section (and the state each owns); the same id hands the
+// sections the display's new values.
+class DisplayPage : public QScrollArea {
+    Q_OBJECT
+public:
+    DisplayPage(AppStore& store, std::string displayID, QWidget* parent = nullptr);
+    const std::string& displayID() const { return displayID_; }
+    void setDisplayID(std::string displayID);
+    // The sections shown, in order.
+    std::vector<PageSections::Kind> sections() const { return kinds_; }
+    QWidget* section(PageSections::Kind kind) const;
+
+private:
+    void refresh();
+    QWidget* make(PageSections::Kind kind, const Display& display);
+    void forward(PageSections::Kind kind, QWidget* widget, const Display& display);
+    void clear();
+
+    AppStore& store_;
+    std::string displayID_;
+    QWidget* column_;
+    QVBoxLayout* layout_;
+    std::vector<PageSections::Kind> kinds_;
+    std::map<PageSections::Kind, QWidget*> sections_;
+};
+
+}  // namespace lumenta

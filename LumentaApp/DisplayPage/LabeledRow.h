@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QWidget>
+
+class QHBoxLayout;
+
+namespace lumenta {
+
+class ElidedLabel;
+
+// A form row: a title with an optional secondary line on the leading side and
+// the controls on the trailing side.
+class LabeledRow : public QWidget {
+    Q_OBJECT
+public:
+    explicit LabeledRow(const QString& title, QWidget* parent = nullptr);
+    void setTitle(const QString& title);
+    // Empty hides the line; a colour of its own marks a failure.
+    void setDetail(const QString& text, const QColor& colour = {});
+    QString detail() const;
+    // Adds a control on the trailing side, left to right.
+    void addControl(QWidget* control, int stretch = 0);
+    ElidedLabel* titleLabel() const { return title_; }
+
+private:
+    ElidedLabel* title_;
+    ElidedLabel* detail_;
+    QHBoxLayout* controls_;
+};
+
+}  // namespace lumenta

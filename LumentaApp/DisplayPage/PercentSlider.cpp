@@ -1,0 +1,55 @@
+#include "LumentaApp/DisplayPage/PercentSlider.h"
+
+#include "LumentaApp/DisplayPage/PageText.h"
+#include "LumentaApp/Kit/CommittingSlider.h"
+#include "LumentaApp/Kit/ElidedLabel.h"
+#include "LumentaApp/Kit/Look.h"
+#include "LumentaApp/Kit/SymbolView.h"
+
+#include <QHBoxLayout>
+#include <QSignalBlocker>
+
+namespace lumenta {
+
+PercentSlider::PercentSlider(MainQueue& queue, bool suns, QWidget* parent) : QWidget(parent) {
+    setMinimumWidth(260);
+    auto* line = new QHBoxLayout(this);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(10);
+    auto sun = [&](const char* name) {
+        auto* view = new SymbolView(QString::fromLatin1(name), 14, this);
+        view->setTone(Look::Tone::secondary);
+        return view;
+    };
+    if (suns) line->addWidget(sun("sun.min"));
+    slider_ = new CommittingSlider(queue, this);
+    line->addWidget(slider_, 1);
+    if (suns) line->addWidget(sun("sun.max"));
+    percent_ = new ElidedLabel({}, this);
+    percent_->setTone(Look::Tone::secondary);
+    percent_->setMaximumLines(1);
+    percent_->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+    percent_->setFixedWidth(40);
+    line->addWidget(percent_);
+    connect(slider_, &CommittingSlider::valueEdited, this, &PercentSlider::showPercent);
+    connect(slider_, &CommittingSlider::commit, this, &PercentSlider::commit);
+}
+
+void PercentSlider::show(double value, double committed) {
+    const QSignalBlocker blocker(slider_);
+    slider_->setCommittedValue(committed);
+    if (!slider_->isEditing()) slider_->setDoubleValue(value);
+    showPercent(slider_->doubleValue());
+}
+
+QString PercentSlider::percentText() const { return percent_->text(); }
+
+void PercentSlider::setAccessibleLabel(const QString& label) { slider_->setAccessibleName(label); }
+
+void PercentSlider::showPercent(double value) {
+    const int64_t n = PageText::percent(value);
+    percent_->setText(QStringLiteral("%1%").arg(n));
+    slider_->setAccessibleDescription(QStringLiteral("%1 percent").arg(n));
+}
+
+}  // namespace lumenta

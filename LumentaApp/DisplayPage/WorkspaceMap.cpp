@@ -1,0 +1,168 @@
+#include "LumentaApp/DisplayPage/WorkspaceMap.h"
+
+#include "LumentaApp/DisplayPage/PageText.h"
+#include "LumentaApp/DisplayPage/ScreenTile.h"
+#include "LumentaApp/Kit/Brand.h"
+#include "LumentaApp/Kit/Look.h"
+#include "LumentaApp/State/AppStore.h"
+
+#include <QPainter>
+
+#include <cstdint>
+#include <set>
+
+namespace lumenta {
+
+WorkspaceMap::WorkspaceMap(AppStore& store, QWidget* parent) : QWidget(parent), store_(store) {
+    setObjectName("workspaceMap");
+    setFixedHeight(kHeight + 2 * kInset);
+    setMinimumWidth(200);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    refresh();
+}
+
+void WorkspaceMap::setSelection(std::optional<std::string> id) {
+    const bool changed = id != selection_;
+    selection_ = std::move(id);
+    placeTiles();
+    if (changed) emit selectionChanged();
+}
+
+const Display* WorkspaceMap::find(const std::string& id) const {
+    for (const Display& display : store_.displays())
+        if (display.id == id) return &display;
+    return nullptr;
+}
+
+MapLayout WorkspaceMap::layout() const {
+    return MapLayout::make(store_.displays(), QSizeF(width() - 2 * kInset, kHeight));
+}
+
+bool WorkspaceMap::canDrag(const Display& display) const {
+    return store_.connectedDisplays().size() >= 2 && !store_.hasPendingChange() && display.isEnabled &&
+           !display.mirrorSourceID;
+}
+
+void WorkspaceMap::refresh() {
+    std::set<std::string> present;
+    for (const Display& display : store_.displays()) present.insert(display.id);
+    for (auto it = tiles_.begin(); it != tiles_.end();) {
+        if (present.count(it->first) == 0) {
+            delete it->second;
+            it = tiles_.erase(it);
+        } else ++it;
+    }
+    for (const Display& display : store_.displays()) {
+        if (tiles_.count(display.id) != 0) continue;
+        auto* tile = new ScreenTile(this);
+        const std::string id = display.id;
+        connect(tile, &ScreenTile::pressedAt, this, [this, id](QPoint global) { pressed(id, global); });
+        connect(tile, &ScreenTile::movedTo, this, [this, id](QPoint global) { moved(id, global); });
+        connect(tile, &ScreenTile::releasedAt, this, [this, id](QPoint global) { released(id, global); });
+        connect(tile, &QAbstractButton::clicked, this, [this, id] { setSelection(id); });
+        tiles_[id] = tile;
+    }
+    if (draggingID_ && !find(*draggingID_)) {
+        draggingID_.reset();
+        translation_ = {};
+    }
+    placeTiles();
+}
+
+void WorkspaceMap::placeTiles() {
+    const MapLayout map = layout();
+    for (const Display& display : store_.displays()) {
+        ScreenTile* tile = tiles_.at(display.id);
+        const auto frame = map.frames.find(display.id);
+        if (frame == map.frames.end()) {
+            tile->hide();
+            continue;
+        }
+        const bool lifted = draggingID_ == display.id;
+        QRectF rect = frame->second.translated(kInset, kInset);
+        if (lifted) rect.translate(translation_);
+        tile->setGeometry(rect.toAlignedRect());
+        tile->show(display, PageText::shownName(store_, display), selection_ == display.id, lifted);
+        tile->setToolTip(canDrag(display) ? QStringLiteral("Drag to move this display. Changes apply right away.")
+                                          : QString());
+        tile->setVisible(true);
+        if (lifted) tile->raise();
+    }
+    update();
+}
+
+std::optional<QRectF> WorkspaceMap::ghost() const {
+    if (!draggingID_) return std::nullopt;
+    const Display* display = find(*draggingID_);
+    if (!display) return std::nullopt;
+    const MapLayout map = layout();
+    const auto landing = MapLayout::landing(*display, QPointF(translation_), map, store_.otherBounds(*display));
+    if (!landing) return std::nullopt;
+    return map.frame(*landing, display->logicalSize());
+}
+
+void WorkspaceMap::pressed(const std::string& id, QPoint global) {
+    pressedID_ = id;
+    pressPoint_ = global;
+}
+
+void WorkspaceMap::moved(const std::string& id, QPoint global) {
+    if (pressedID_ != id) return;
+    const Display* display = find(id);
+    if (!display) return;
+    const QPoint translation = global - pressPoint_;
+    if (draggingID_ != id) {
+        const int64_t dx = translation.x();
+        const int64_t dy = translation.y();
+        if (!canDrag(*display) || dx * dx + dy * dy < int64_t{kDragThreshold} * kDragThreshold) return;
+        selection_ = id;
+        emit selectionChanged();
+        draggingID_ = id;
+    }
+    translation_ = translation;
+    placeTiles();
+}
+
+void WorkspaceMap::released(const std::string& id, QPoint global) {
+    if (pressedID_ != id) return;
+    pressedID_.reset();
+    if (draggingID_ != id) {
+        setSelection(id);
+        return;
+    }
+    translation_ = global - pressPoint_;
+    const Display* found = find(id);
+    std::optional<DisplayOrigin> landing;
+    std::optional<Display> display;
+    if (found) {
+        display = *found;
+        landing = MapLayout::landing(*display, QPointF(translation_), layout(), store_.otherBounds(*display));
+    }
+    draggingID_.reset();
+    translation_ = {};
+    placeTiles();
+    if (display && landing && (landing->x != display->origin.x || landing->y != display->origin.y))
+        store_.place(*display, *landing);
+}
+
+void WorkspaceMap::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(Look::rounded(QRectF(rect()), 8), Look::primary(palette(), 0.18 * 0.35 + 0.03));
+    if (const auto rect = ghost()) {
+        const QColor tint = Brand::accent(palette());
+        const QRectF box = rect->translated(kInset, kInset);
+        painter.fillPath(Look::rounded(box, 6), Look::faded(tint, 0.12));
+        QPen pen(tint, 1.5);
+        pen.setDashPattern({4 / 1.5, 3 / 1.5});
+        painter.setPen(pen);
+        painter.drawPath(Look::rounded(Look::insideBorder(box, 1.5), 6));
+    }
+}
+
+void WorkspaceMap::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeTiles();
+}
+
+}  // namespace lumenta

@@ -1,0 +1,146 @@
+#include "LumentaApp/DisplayPage/ArrangementPage.h"
+#include "LumentaApp/DisplayPage/BrightnessSection.h"
+#include "LumentaApp/DisplayPage/DetailsSection.h"
+#include "LumentaApp/DisplayPage/DisplayHeader.h"
+#include "LumentaApp/DisplayPage/DisplayPage.h"
+#include "LumentaApp/DisplayPage/PercentSlider.h"
+#include "LumentaApp/DisplayPage/ScreenTile.h"
+#include "LumentaApp/DisplayPage/WorkspaceMap.h"
+#include "LumentaApp/Kit/CommittingSlider.h"
+#include "LumentaApp/State/AppStore.h"
+#include "tests/app/support/StoreHarness.h"
+#include "tests/support/Builders.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace lumenta {
+namespace {
+
+using test::StoreHarness;
+
+TEST(DisplayPage, SameIdForwardsValuesAndAnotherIdRebuilds) {
+    StoreHarness harness;
+    AppStore& store = harness.start();
+    DisplayPage page(store, "ext");
+    QWidget* brightness = page.section(PageSections::Kind::brightness);
+    ASSERT_NE(brightness, nullptr);
+    store.brightness(0.5, {"ext"});
+    EXPECT_EQ(page.section(PageSections::Kind::brightness), brightness);
+    EXPECT_DOUBLE_EQ(static_cast<BrightnessSection*>(brightness)->brightness(), 0.5);
+    page.setDisplayID("built-in");
+    EXPECT_EQ(page.section(PageSections::Kind::hardware), nullptr);
+    EXPECT_NE(page.section(PageSections::Kind::brightness), nullptr);
+}
+
+TEST(DisplayPage, HeaderSummaryAndDetails) {
+    Display hidpi = test::display("a");
+    hidpi.currentMode = test::hiDPIMode(2560, 1440);
+    EXPECT_EQ(DisplayHeader::summary(hidpi), "External · 2560 × 1440 HiDPI · 60 Hz");
+    EXPECT_EQ(DisplayHeader::summary(test::with(hidpi, [](Display& d) { d.isEnabled = false; })),
+              "External · Off until you turn it on or quit Lumenta");
+    EXPECT_EQ(DisplayHeader::summary(test::with(test::builtIn(), [](Display& d) { d.currentMode.reset(); })),
+              "Built-in");
+    auto value = [](const Display& display, const QString& label) {
+        for (const auto& [name, text] : DetailsSection::rows(display))
+            if (name == label) return text;
+        return QString();
+    };
+    const Display vendor = test::with(hidpi, [](Display& d) {
+        d.vendorID = 4268;
+        d.modelID = 1;
+        d.rotation = 89.7;
+    });
+    EXPECT_EQ(value(vendor, "Vendor / product"), "0x10AC / 0x0001");
+    EXPECT_EQ(value(vendor, "Rotation"), "89°");
+    EXPECT_EQ(value(vendor, "Serial number"), "Not reported");
+}
+
+TEST(DisplayPage, DimmingCommitRoundsAndRaisesToTheFloor) {
+    StoreHarness harness;
+    AppStore& store = harness.start();
+    DisplayPage page(store, "ext");
+    auto* section = static_cast<BrightnessSection*>(page.section(PageSections::Kind::brightness));
+    harness.backend->clearLog();
+    emit section->dimmingSlider()->slider()->commit(0.4567);
+    const auto log = harness.backend->log();
+    EXPECT_NE(std::find(log.begin(), log.end(), "brightness ext 0.46"), log.end());
+    EXPECT_EQ(section->dimmingSlider()->percentText(), "46%");
+    EXPECT_EQ(BrightnessSection::dimmingCaption(store), "Overlay dimming, down to 15%");
+}
+
+struct MapRig {
+    MapRig() {
+        harness.backend->displays = {
+            test::with(test::display("a"), [](Display& d) {
+                d.isMain = true;
+                d.currentMode = test::mode(1920, 1080);
+            }),
+            test::with(test::display("b"), [](Display& d) {
+                d.origin = {.x = 1920, .y = 0};
+                d.currentMode = test::mode(1920, 1080);
+            }),
+        };
+        harness.start();
+        page = std::make_unique<ArrangementPage>(*harness.store);
+        page->resize(700, 600);
+        page->show();
+        QCoreApplication::processEvents();
+    }
+    ScreenTile* tile(const char* id) { return page->map()->findChild<ScreenTile*>(QStringLiteral("tile:") + id); }
+    StoreHarness harness{{}};
+    std::unique_ptr<ArrangementPage> page;
+};
+
+TEST(WorkspaceMap, ClickSelectsAndDragLandsSnapped) {
+    MapRig rig;
+    EXPECT_EQ(rig.page->map()->selection(), "a");  // the main display by default
+    ScreenTile* b = rig.tile("b");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->toolTip(), "Drag to move this display. Changes apply right away.");
+    const QPoint start = b->rect().center();
+    struct Case {
+        const char* name;
+        QPoint move;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"2-px move is a click", {2, 0}, {}},
+        {"back to the origin", {40, 0}, {}},  // returned below before release
+    };
+    for (const Case& c : cases) {
+        rig.harness.backend->clearLog();
+        QTest::mousePress(b, Qt::LeftButton, {}, start);
+        QTest::mouseMove(b, start + c.move);
+        // A lifted tile follows the pointer, so its local points move with it.
+        const bool back = std::string(c.name) == "back to the origin";
+        if (back) QTest::mouseMove(b, start - c.move);
+        QTest::mouseRelease(b, Qt::LeftButton, {}, back ? start - c.move : start + c.move);
+        EXPECT_EQ(rig.harness.backend->log(), c.calls) << c.name;
+        EXPECT_EQ(rig.page->map()->selection(), "b") << c.name;
+    }
+    // From below the first display's corner to an unsnapped (1925, 8): lands on its right edge at the top.
+    rig.harness.backend->displays[1].origin = {.x = 1920, .y = 1080};
+    rig.harness.store->refresh();
+    b = rig.tile("b");
+    const QPoint from = b->rect().center();
+    const double newScale = rig.page->map()->layout().scale;
+    const QPoint by(int(std::lround(5 * newScale)), int(std::lround(-1072 * newScale)));
+    QTest::mousePress(b, Qt::LeftButton, {}, from);
+    QTest::mouseMove(b, from + by);
+    EXPECT_TRUE(rig.page->map()->ghost().has_value());
+    QTest::mouseRelease(b, Qt::LeftButton, {}, from);  // the lifted tile moved along
+    EXPECT_EQ(test::find(rig.harness.store->displays(), "b").origin, (DisplayOrigin{.x = 1920, .y = 0}));
+}
+
+TEST(WorkspaceMap, NoDragWhileMirroring) {
+    MapRig rig;
+    Display b = test::find(rig.harness.store->displays(), "b");
+    b.mirrorSourceID = "a";
+    EXPECT_FALSE(rig.page->map()->canDrag(b));
+    b.mirrorSourceID.reset();
+    EXPECT_TRUE(rig.page->map()->canDrag(b));
+}
+
+}  // namespace
+}  // namespace lumenta
