@@ -4,6 +4,7 @@
 #include "LumentaApp/DisplayPage/PageSections.h"
 
 #include <QScrollArea>
+#include <QString>
 
 #include <map>
 #include <string>
@@ -22,10 +23,14 @@ class AppStore;
 // sections the display's new values.
 class DisplayPage : public QScrollArea {
     Q_OBJECT
+    // The main window hands a kept page the newly selected display through this.
+    Q_PROPERTY(QString displayID READ displayIDText WRITE setDisplayIDText)
 public:
     DisplayPage(AppStore& store, std::string displayID, QWidget* parent = nullptr);
     const std::string& displayID() const { return displayID_; }
     void setDisplayID(std::string displayID);
+    QString displayIDText() const { return QString::fromStdString(displayID_); }
+    void setDisplayIDText(const QString& id) { setDisplayID(id.toStdString()); }
     // The sections shown, in order.
     std::vector<PageSections::Kind> sections() const { return kinds_; }
     QWidget* section(PageSections::Kind kind) const;

@@ -1,23 +1,16 @@
 #include "LumentaApp/DisplayPage/PageText.h"
 
+#include "LumentaApp/Kit/RateText.h"
 #include "LumentaApp/State/AppStore.h"
-
-#include <QLocale>
 
 #include <cmath>
 
 namespace lumenta {
-namespace {
-
-std::string decimalSeparator() { return QLocale().decimalPoint().toStdString(); }
-
-}  // namespace
-
 QString PageText::refreshTitle(const DisplayMode& mode) {
-    return QString::fromStdString(mode.refreshTitle(decimalSeparator()));
+    return QString::fromStdString(mode.refreshTitle(RateText::decimalSeparator()));
 }
 
-QString PageText::modeTitle(const DisplayMode& mode) { return QString::fromStdString(mode.title(decimalSeparator())); }
+QString PageText::modeTitle(const DisplayMode& mode) { return QString::fromStdString(mode.title(RateText::decimalSeparator())); }
 
 QString PageText::shownName(const AppStore& store, const Display& display) {
     return QString::fromStdString(store.shownName(display));

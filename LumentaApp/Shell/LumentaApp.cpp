@@ -7,6 +7,8 @@
 #include "LumentaApp/QtPlatform/QtPictureInPictureWindowFactory.h"
 #include "LumentaApp/QtPlatform/QuitSignals.h"
 #include "LumentaApp/QtPlatform/XdgLoginItem.h"
+#include "LumentaApp/DisplayPage/ArrangementPage.h"
+#include "LumentaApp/DisplayPage/DisplayPage.h"
 #include "LumentaApp/MainWindow/MainView.h"
 #include "LumentaApp/Shell/MainScene.h"
 #include "LumentaApp/Menu/MenuPanel.h"
@@ -27,6 +29,11 @@ namespace lumenta {
 
 AppDelegate::Views LumentaApp::views() {
     MainView::setDockPresenceHook([](bool always) { DockPresence::setAlways(always); });
+    MainView::setDisplayPageFactory([](AppStore& store, const std::string& displayID, QWidget* parent) -> QWidget* {
+        return new DisplayPage(store, displayID, parent);
+    });
+    MainView::setArrangementPageFactory(
+        [](AppStore& store, QWidget* parent) -> QWidget* { return new ArrangementPage(store, parent); });
     return {
         .makeMainContent = [](AppStore& store, AppUpdater& updater) -> QWidget* {
             return new MainView(store, updater);

@@ -127,7 +127,9 @@ TEST(DisplayMode, RateFormatting) {
     };
     const Case cases[] = {{60, "60"},         {59.94, "59.94"}, {47.952, "47.95"}, {59.996, "60"},
                           {0.5, "0.5"},       {144.001, "144"}, {1e6, "1000000"}, {-0.001, "0"},
-                          {std::numeric_limits<double>::infinity(), "∞"}};
+                          {std::numeric_limits<double>::infinity(), "∞"},
+                          // Rounded as the decimal the user would read, ties to even.
+                          {59.125, "59.12"},  {47.955, "47.96"},  {0.995, "1"},      {9.999, "10"}};
     for (const auto& c : cases) EXPECT_EQ(formatRefreshRate(c.rate), c.text) << c.rate;
     EXPECT_EQ(formatRefreshRate(23.976, "٫"), "23٫98");
 }
