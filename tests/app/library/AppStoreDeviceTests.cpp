@@ -27,6 +27,12 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::StartsWith;
 
+// The newest activity line without its time stamp; empty when there is none.
+std::string latest(const StoreHarness& harness) {
+    const auto messages = harness.messages();
+    return messages.empty() ? std::string() : messages.front();
+}
+
 constexpr const char* kNoAnswer = "The monitor did not acknowledge DDC commands.";
 
 // Waits, on the test's thread, until a worker has handed the store its outcome
@@ -73,8 +79,9 @@ TEST(AppStoreHardware, AProbeWhereOnlyTheBacklightAnswers) {
     rig.controller->readings = {{HardwareControl::luminance, {.current = 40, .maximum = 100}}};
     rig.probe(rig.ext());
 
+    using Readings = std::map<HardwareControl, HardwareValue>;
     EXPECT_EQ(rig.store->hardwareValues().at("ext"),
-              (std::map<HardwareControl, HardwareValue>{{HardwareControl::luminance, {.current = 40, .maximum = 100}}}));
+              (Readings{{HardwareControl::luminance, {.current = 40, .maximum = 100}}}));
     EXPECT_EQ(rig.store->notice(), "Detected 1 hardware controls. Unsupported controls remain hidden.");
     EXPECT_FALSE(rig.store->errorMessage());
     // Newest first: the five failures, in control order from the bottom up.
@@ -147,7 +154,7 @@ TEST(AppStoreHardware, AWriteStoresTheValueReadBack) {
     EXPECT_EQ(rig.store->hardwareValues().at("ext"),
               (std::map<HardwareControl, HardwareValue>{{HardwareControl::luminance, {.current = 50, .maximum = 100}},
                                                         {HardwareControl::contrast, {.current = 70, .maximum = 100}}}));
-    EXPECT_EQ(rig.harness.messages().front(), "Backlight readback: 50/100.");
+    EXPECT_EQ(latest(rig.harness), "Backlight readback: 50/100.");
     EXPECT_FALSE(rig.store->notice());
 
     // A failed write keeps the earlier readings.
@@ -155,7 +162,7 @@ TEST(AppStoreHardware, AWriteStoresTheValueReadBack) {
     rig.controller->failWrite(std::make_exception_ptr(DisplayError::backend("The monitor refused the value.")));
     settle(rig.harness, [&] { return !rig.store->hardwareBusy(); });
     EXPECT_EQ(rig.store->errorMessage(), "The monitor refused the value.");
-    EXPECT_EQ(rig.harness.messages().front(), "The monitor refused the value.");
+    EXPECT_EQ(latest(rig.harness), "The monitor refused the value.");
     EXPECT_EQ(rig.store->hardwareValues().at("ext").at(HardwareControl::contrast).current, 70);
 }
 
@@ -335,7 +342,7 @@ TEST(AppStorePictureInPicture, AFailedStartNamesThePermission) {
         EXPECT_THAT(*rig.store->errorMessage(), StartsWith(prefix));
         // The capture's own sentence follows.
         EXPECT_GT(rig.store->errorMessage()->size(), prefix.size());
-        EXPECT_EQ(rig.harness.messages().front(), *rig.store->errorMessage());
+        EXPECT_EQ(latest(rig.harness), *rig.store->errorMessage());
     }
 }
 
@@ -371,7 +378,7 @@ TEST(AppStoreLogin, RegistersAndReportsWhatTheSystemAnswered) {
         EXPECT_EQ(store.errorMessage(), c.error);
         EXPECT_THAT(harness.loginItem->requests, ElementsAre(c.enable));
         if (c.error) {
-            EXPECT_EQ(harness.messages().front(), *c.error);
+            EXPECT_EQ(latest(harness), *c.error);
         }
     }
 }

@@ -23,6 +23,12 @@ constexpr const char* kUnreadable =
     "Settings are unreadable. Import a valid settings file to replace them; the original will be backed up.";
 constexpr const char* kImported = "Settings imported. Display configurations change only when you apply a preset.";
 
+// The newest activity line without its time stamp; empty when there is none.
+std::string latest(const StoreHarness& harness) {
+    const auto messages = harness.messages();
+    return messages.empty() ? std::string() : messages.front();
+}
+
 fs::path settingsPath(const StoreHarness& harness) { return settingsFile(harness.data); }
 
 // The backups an import left in the data folder.
@@ -144,12 +150,12 @@ TEST(AppStoreLibrary, AppliesAPresetAsAPreview) {
     store.applyPreset(preset);
     EXPECT_TRUE(store.hasPendingChange());
     EXPECT_EQ(store.pendingSeconds(), 20);
-    EXPECT_EQ(harness.messages().front(), "Previewing preset “Desk”.");
+    EXPECT_EQ(latest(harness), "Previewing preset “Desk”.");
 
     // The engine refuses a second one with its own text.
     store.applyPreset(preset);
     ASSERT_TRUE(store.errorMessage());
-    EXPECT_EQ(harness.messages().front(), *store.errorMessage());
+    EXPECT_EQ(latest(harness), *store.errorMessage());
 }
 
 TEST(AppStoreLibrary, GroupsAreTrimmedDeduplicatedAndSorted) {
@@ -198,7 +204,7 @@ TEST(AppStoreLibrary, AnInvalidDocumentIsNotStored) {
     broken.schemaVersion = 2;
     EXPECT_FALSE(store.persist(broken));
     EXPECT_EQ(store.errorMessage(), "Unsupported settings version 2.");
-    EXPECT_EQ(harness.messages().front(), "Unsupported settings version 2.");
+    EXPECT_EQ(latest(harness), "Unsupported settings version 2.");
     EXPECT_EQ(store.preferences(), before);
     EXPECT_EQ(readFileBytes(settingsPath(harness)), bytes);
 }
@@ -229,7 +235,7 @@ TEST_F(UnreadableSettings, EveryLibraryChangeIsRefusedAndTheFileKept) {
         store->setErrorMessage(std::nullopt);
         change();
         EXPECT_EQ(store->errorMessage(), kUnreadable);
-        EXPECT_EQ(harness.messages().front(), kUnreadable);
+        EXPECT_EQ(latest(harness), kUnreadable);
     }
     EXPECT_EQ(store->preferences(), Preferences{});
     EXPECT_EQ(readFileBytes(settingsPath(harness)), garbage);
@@ -238,7 +244,7 @@ TEST_F(UnreadableSettings, EveryLibraryChangeIsRefusedAndTheFileKept) {
 TEST_F(UnreadableSettings, ExportingSettingsIsRefusedButDiagnosticsAreNot) {
     store->exportSettings();
     EXPECT_EQ(store->errorMessage(), kUnreadable);
-    EXPECT_EQ(harness.messages().front(), kUnreadable);
+    EXPECT_EQ(latest(harness), kUnreadable);
     EXPECT_THAT(harness.filePanels->requests, IsEmpty());
 
     const fs::path target = harness.folder / "report.json";
@@ -300,7 +306,7 @@ TEST(AppStoreImport, AFileThatCannotBeUsedChangesNothing) {
         if (!c.error.empty()) {
             EXPECT_EQ(*store.errorMessage(), c.error);
         }
-        EXPECT_EQ(harness.messages().front(), *store.errorMessage());
+        EXPECT_EQ(latest(harness), *store.errorMessage());
         EXPECT_FALSE(store.notice());
         EXPECT_EQ(store.preferences(), before);
         EXPECT_EQ(readFileBytes(settingsPath(harness)), bytes);
@@ -409,7 +415,7 @@ TEST(AppStoreExport, AFailedWriteIsReported) {
     answer(harness, blocker / "settings.json");
     ASSERT_TRUE(store.errorMessage());
     EXPECT_THAT(*store.errorMessage(), ::testing::HasSubstr("blocker"));
-    EXPECT_EQ(harness.messages().front(), *store.errorMessage());
+    EXPECT_EQ(latest(harness), *store.errorMessage());
     EXPECT_FALSE(store.notice());
 }
 
