@@ -186,8 +186,12 @@ public:
     // "Lumenta-diagnostics.json", each to a file the user picks.
     void exportSettings();
     void exportDiagnostics();
+    // Monitor controls, off the main thread; the outcome is published from the
+    // main queue. Ignored without a DDC controller (always so in demo mode) and
+    // while hardwareBusy; a write also while a change is pending.
     void probeHardware(const Display& display);
     void writeHardware(HardwareControl control, double value, const Display& display);
+    // Ignored in demo mode and while captureBusy.
     void startPIP(const Display& display);
     void setLogin(bool enabled);
 
