@@ -1,5 +1,6 @@
 #include "DisplayCore/Persistence/JSONFile.h"
 
+#include "DisplayCore/Support/FileDescriptor.h"
 #include "DisplayCore/Support/Uuid.h"
 
 #include <cerrno>
@@ -20,20 +21,6 @@ namespace {
 [[noreturn]] void refuse(const std::filesystem::path& file, const std::string& reason, std::errc cause) {
     throw FileError("The file “" + file.string() + "” could not be read: " + reason + ".", file,
                     std::make_error_code(cause));
-}
-
-// Writes every byte; returns 0 or the errno of the failed write.
-int writeAll(int fd, const std::string& bytes) {
-    size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t count = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        written += static_cast<size_t>(count);
-    }
-    return 0;
 }
 
 // Gives the content of a temporary file its final mode and flushes it to disk;

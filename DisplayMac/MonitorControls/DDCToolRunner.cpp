@@ -1,6 +1,7 @@
 #include "DisplayMac/MonitorControls/DDCToolRunner.h"
 
 #include "DisplayCore/Model/DisplayError.h"
+#include "DisplayCore/Support/FileDescriptor.h"
 #include "DisplayCore/Support/TextRules.h"
 #include "DisplayCore/Support/UTF8.h"
 #include "DisplayCore/Support/Uuid.h"
@@ -47,20 +48,6 @@ private:
     fs::path folder_;
 };
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 // Waits until the child exits or the time is up; true when it was reaped, with
 // its wait status (absent when someone else reaped it).
 bool waitFor(pid_t pid, std::chrono::milliseconds limit, std::optional<int>& status) {
@@ -69,7 +56,7 @@ bool waitFor(pid_t pid, std::chrono::milliseconds limit, std::optional<int>& sta
 #ifdef SYS_pidfd_open
     pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
 #endif
-    const Descriptor closer(pidfd);
+    const FileDescriptor closer(pidfd);
     while (true) {
         int raw = 0;
         const pid_t reaped = ::waitpid(pid, &raw, WNOHANG);
@@ -139,7 +126,7 @@ std::string DDCToolRunner::run(const fs::path& executable, const std::vector<std
     const FolderRemoval removal(folder);
 
     const fs::path outputPath = folder / "output";
-    const Descriptor output(::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    const FileDescriptor output(::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (output.get() < 0) throw DisplayError::backend("Could not create a temporary DDC response file.");
 
     std::vector<std::string> words{executable.string()};
@@ -178,7 +165,7 @@ std::string DDCToolRunner::run(const fs::path& executable, const std::vector<std
         throw DisplayError::backend("The monitor did not respond within five seconds.");
     }
 
-    const Descriptor input(::open(outputPath.c_str(), O_RDONLY | O_CLOEXEC));
+    const FileDescriptor input(::open(outputPath.c_str(), O_RDONLY | O_CLOEXEC));
     if (input.get() < 0) throwFileError("open", outputPath, errno);
     std::string bytes(kOutputLimit, '\0');
     size_t filled = 0;

@@ -14,6 +14,8 @@ QString nameFilter(FilePanels::Kind kind) {
         return QStringLiteral("JSON files (*.json)");
     case FilePanels::Kind::cube:
         return QStringLiteral("Colour tables (*.cube)");
+    case FilePanels::Kind::any:
+        return QStringLiteral("All files (*)");
     }
     return {};
 }
@@ -65,7 +67,7 @@ void QtFilePanels::saveFile(Kind kind, std::string defaultName, Completion compl
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setNameFilter(nameFilter(kind));
-    dialog->setDefaultSuffix(suffix(kind));
+    if (kind != Kind::any) dialog->setDefaultSuffix(suffix(kind));
     dialog->selectFile(QString::fromStdString(defaultName));
     present(dialog, std::move(completion));
 }

@@ -139,6 +139,9 @@ public:
     bool anyDimmed() const;
     // The user's name for the display, else its own.
     std::string shownName(const Display& display) const;
+    // The display is on in the configuration a revert of the pending change
+    // restores; false with nothing pending or when the change does not name it.
+    bool turnsBackOnAtRevert(const std::string& id) const;
 
     // ---- core cycle ----
     void refresh();

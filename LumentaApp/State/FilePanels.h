@@ -12,8 +12,8 @@ namespace lumenta {
 // or nothing when the user cancelled.
 class FilePanels {
 public:
-    // Which files a panel offers, and the suffix a saved file gets.
-    enum class Kind { json, cube };
+    // Which files a panel offers (any: every file), and the suffix a saved file gets.
+    enum class Kind { json, cube, any };
     using Completion = std::function<void(std::optional<std::filesystem::path> file)>;
 
     virtual ~FilePanels() = default;

@@ -1,0 +1,94 @@
+#include "LumentaApp/MainWindow/ConfirmationBar.h"
+
+#include "LumentaApp/Kit/Brand.h"
+#include "LumentaApp/Kit/Look.h"
+#include "LumentaApp/Kit/SymbolView.h"
+#include "LumentaApp/MainWindow/MainWindowLook.h"
+#include "LumentaApp/MainWindow/ToneLabel.h"
+#include "LumentaApp/State/AppStore.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace lumenta {
+
+ConfirmationBar::ConfirmationBar(AppStore& store, QWidget* parent) : QWidget(parent), store_(store) {
+    setObjectName("confirmationBar");
+    auto* line = new QHBoxLayout(this);
+    line->setContentsMargins(16, 10, 16, 10);
+    line->setSpacing(12);
+    icon_ = new SymbolView("clock.arrow.circlepath", 20, this);
+    icon_->setColour(Brand::accent(palette()));
+    line->addWidget(icon_);
+    auto* column = new QVBoxLayout;
+    column->setSpacing(2);
+    title_ = new QLabel(this);
+    title_->setObjectName("confirmationTitle");
+    title_->setFont(Look::font(Look::TextStyle::body, QFont::DemiBold));
+    auto* message = new ToneLabel({}, this);
+    message->setTone(Look::Tone::secondary);
+    message_ = message;
+    message_->setObjectName("confirmationMessage");
+    message_->setFont(Look::font(Look::TextStyle::callout));
+    column->addWidget(title_);
+    column->addWidget(message_);
+    line->addLayout(column, 1);
+    revert_ = new QPushButton(this);
+    revert_->setObjectName("revert");
+    keep_ = new QPushButton(this);
+    keep_->setObjectName("keep");
+    MainWindowLook::makeProminent(keep_);
+    line->addWidget(revert_);
+    line->addWidget(keep_);
+    connect(revert_, &QPushButton::clicked, this, [this] { store_.revert(); });
+    connect(keep_, &QPushButton::clicked, this, [this] {
+        if (isCountingDown()) {
+            store_.confirm();
+        } else {
+            store_.keepCurrent();
+        }
+    });
+}
+
+void ConfirmationBar::setSeconds(int64_t seconds) {
+    if (seconds == seconds_) return;
+    seconds_ = seconds;
+    if (isCountingDown()) {
+        title_->setText(QStringLiteral("Keep these display settings?"));
+        message_->setText(QStringLiteral("Reverting in %1 s. Kept changes last until Lumenta quits.")
+                              .arg(QString::number(static_cast<qlonglong>(seconds))));
+        revert_->setText(QStringLiteral("Revert"));
+        revert_->setToolTip(QStringLiteral("Esc"));
+        keep_->setText(QStringLiteral("Keep"));
+        keep_->setToolTip(QStringLiteral("Return"));
+    } else {
+        title_->setText(QStringLiteral("Couldn’t restore the previous settings"));
+        message_->setText(QStringLiteral("Try again, or keep the displays as they are now."));
+        revert_->setText(QStringLiteral("Try Again"));
+        revert_->setToolTip({});
+        keep_->setText(QStringLiteral("Keep Current"));
+        keep_->setToolTip(QStringLiteral("Return"));
+    }
+}
+
+bool ConfirmationBar::handleReturn() {
+    if (!isVisible()) return false;
+    keep_->click();
+    return true;
+}
+
+bool ConfirmationBar::handleEscape() {
+    if (!isVisible() || !isCountingDown()) return false;
+    revert_->click();
+    return true;
+}
+
+void ConfirmationBar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    MainWindowLook::paintBar(painter, *this);
+}
+
+}  // namespace lumenta

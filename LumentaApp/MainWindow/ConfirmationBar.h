@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QWidget>
+
+#include <cstdint>
+
+class QLabel;
+class QPushButton;
+
+namespace lumenta {
+
+class AppStore;
+class SymbolView;
+
+// The keep-or-revert bar over the detail column while a previewed change waits.
+// It counts down while seconds ≥ 1; at 0 the automatic restore has failed and it
+// offers to try again or keep the displays as they are.
+class ConfirmationBar final : public QWidget {
+    Q_OBJECT
+public:
+    explicit ConfirmationBar(AppStore& store, QWidget* parent = nullptr);
+    void setSeconds(int64_t seconds);
+    int64_t seconds() const { return seconds_; }
+    bool isCountingDown() const { return seconds_ >= 1; }
+    // The keys of the bar: Return keeps (or keeps current), Escape reverts while
+    // counting down. True when the key did something.
+    bool handleReturn();
+    bool handleEscape();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    AppStore& store_;
+    int64_t seconds_ = -1;
+    SymbolView* icon_;
+    QLabel* title_;
+    QLabel* message_;
+    QPushButton* revert_;
+    QPushButton* keep_;
+};
+
+}  // namespace lumenta

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+namespace lumenta {
+
+// Small builders for the rows of the main window's grouped forms.
+namespace FormRows {
+
+// A title above a secondary description, as one label of a form row.
+QWidget* twoLineLabel(const QString& title, const QString& description, QWidget* parent = nullptr);
+// A row: `label` on the leading side, `content` on the trailing side.
+QWidget* row(QWidget* label, QWidget* content, QWidget* parent = nullptr);
+// A plain text that can be selected and copied.
+QLabel* selectableText(const QString& text, QWidget* parent = nullptr);
+// A label–value row whose value can be selected; the value label is named `name`.
+QWidget* fact(const QString& label, const QString& value, const QString& name = {}, QWidget* parent = nullptr);
+
+}  // namespace FormRows
+}  // namespace lumenta

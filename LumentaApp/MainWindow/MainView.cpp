@@ -1,0 +1,311 @@
+#include "LumentaApp/MainWindow/MainView.h"
+
+#include "LumentaApp/Kit/Look.h"
+#include "LumentaApp/Kit/SymbolPainter.h"
+#include "LumentaApp/MainWindow/ConfirmationBar.h"
+#include "LumentaApp/MainWindow/DemoBadge.h"
+#include "LumentaApp/MainWindow/DisplayFileToolsView.h"
+#include "LumentaApp/MainWindow/EmptyState.h"
+#include "LumentaApp/MainWindow/MainWindowLook.h"
+#include "LumentaApp/MainWindow/MessageBar.h"
+#include "LumentaApp/MainWindow/PagePlaceholder.h"
+#include "LumentaApp/MainWindow/PresetsView.h"
+#include "LumentaApp/MainWindow/Sidebar.h"
+#include "LumentaApp/MainWindow/UpdateStatusFooter.h"
+#include "LumentaApp/QtPlatform/QtFilePanels.h"
+#include "LumentaApp/State/AppStore.h"
+#include "LumentaApp/State/AppUpdater.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStackedLayout>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace lumenta {
+namespace {
+
+struct Hooks {
+    MainView::DisplayPageFactory displayPage;
+    MainView::ArrangementPageFactory arrangementPage;
+    std::shared_ptr<FilePanels> filePanels;
+    std::function<void(bool)> dockPresence;
+};
+
+Hooks& hooks() {
+    static Hooks shared;
+    return shared;
+}
+
+QString pageTitle(AppPage page) {
+    const auto raw = rawValue(page);
+    return QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size()));
+}
+
+// Return and Escape belong to a text entry while it has the focus.
+bool isTextEntry(const QWidget* widget) {
+    if (!widget) return false;
+    if (qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget) ||
+        qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget))
+        return true;
+    const auto* combo = qobject_cast<const QComboBox*>(widget);
+    return combo && combo->isEditable();
+}
+
+// The sidebar column's background.
+class SidebarColumn final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        MainWindowLook::paintSidebar(painter, *this);
+    }
+};
+
+// A page in a vertical scroll area, so a long form scrolls under the banners.
+QWidget* scrolled(QWidget* page) {
+    auto* area = new QScrollArea;
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setWidget(page);
+    area->viewport()->setAutoFillBackground(false);
+    page->setAutoFillBackground(false);
+    area->setObjectName(page->objectName() + QStringLiteral("Scroll"));
+    return area;
+}
+
+}  // namespace
+
+void MainView::setDisplayPageFactory(DisplayPageFactory factory) { hooks().displayPage = std::move(factory); }
+void MainView::setArrangementPageFactory(ArrangementPageFactory factory) {
+    hooks().arrangementPage = std::move(factory);
+}
+void MainView::setFilePanels(std::shared_ptr<FilePanels> panels) { hooks().filePanels = std::move(panels); }
+void MainView::setDockPresenceHook(std::function<void(bool)> setAlways) {
+    hooks().dockPresence = std::move(setAlways);
+}
+
+MainView::MainView(AppStore& store, AppUpdater& updater, QWidget* parent)
+    : QWidget(parent), store_(store), updater_(updater) {
+    setObjectName("mainView");
+    setMinimumSize(MainWindowLook::kMinimumWidth, MainWindowLook::kMinimumHeight);
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* split = new QSplitter(Qt::Horizontal, this);
+    split->setChildrenCollapsible(false);
+    split->setHandleWidth(1);
+    outer->addWidget(split);
+
+    // Sidebar column: the list, then the update card and the demo badge pinned below.
+    auto* side = new SidebarColumn(split);
+    side->setMinimumWidth(MainWindowLook::kSidebarMinimumWidth);
+    side->setMaximumWidth(MainWindowLook::kSidebarMaximumWidth);
+    auto* sideColumn = new QVBoxLayout(side);
+    sideColumn->setContentsMargins(0, 10, 0, 0);
+    sideColumn->setSpacing(0);
+    sidebar_ = new Sidebar(store_, side);
+    sideColumn->addWidget(sidebar_, 1);
+    sideColumn->addWidget(new UpdateStatusFooter(updater_, store_.queue(), side));
+    if (store_.simulated()) {
+        auto* badgeBox = new QWidget(side);
+        auto* badgeLine = new QVBoxLayout(badgeBox);
+        badgeLine->setContentsMargins(10, 0, 10, 10);
+        badgeLine->addWidget(new DemoBadge(badgeBox));
+        sideColumn->addWidget(badgeBox);
+    }
+
+    // Detail column: toolbar, banners, page.
+    auto* detailColumn = new QWidget(split);
+    auto* column = new QVBoxLayout(detailColumn);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* toolbar = new QWidget(detailColumn);
+    toolbar->setObjectName("toolbar");
+    auto* toolLine = new QHBoxLayout(toolbar);
+    toolLine->setContentsMargins(20, 10, 14, 10);
+    toolLine->setSpacing(8);
+    titleLabel_ = new QLabel(toolbar);
+    titleLabel_->setObjectName("windowTitle");
+    titleLabel_->setFont(Look::font(Look::TextStyle::title3, QFont::Bold));
+    toolLine->addWidget(titleLabel_, 1);
+    resetDimming_ = new QPushButton(QStringLiteral("Reset Dimming"), toolbar);
+    resetDimming_->setObjectName("resetDimming");
+    resetDimming_->setToolTip(QStringLiteral("Restore full brightness on every dimmed display (⌥⌘0)"));
+    resetDimming_->setFlat(true);
+    toolLine->addWidget(resetDimming_);
+    refresh_ = new QPushButton(toolbar);
+    refresh_->setObjectName("refreshDisplays");
+    refresh_->setAccessibleName(QStringLiteral("Refresh Displays"));
+    refresh_->setToolTip(QStringLiteral("Check for connected displays and their current settings (⌘R)"));
+    refresh_->setFlat(true);
+    toolLine->addWidget(refresh_);
+    column->addWidget(toolbar);
+    confirmation_ = new ConfirmationBar(store_, detailColumn);
+    column->addWidget(confirmation_);
+    message_ = new MessageBar(detailColumn);
+    column->addWidget(message_);
+    auto* stackHolder = new QWidget(detailColumn);
+    detailStack_ = new QStackedLayout(stackHolder);
+    column->addWidget(stackHolder, 1);
+
+    split->setStretchFactor(0, 0);
+    split->setStretchFactor(1, 1);
+    split->setSizes({MainWindowLook::kSidebarIdealWidth, 1040 - MainWindowLook::kSidebarIdealWidth});
+
+    connect(resetDimming_, &QPushButton::clicked, this, [this] { store_.resetDimming(); });
+    connect(refresh_, &QPushButton::clicked, this, [this] { store_.refreshDisplays(); });
+    connect(&store_, &AppStore::selectionChanged, this, [this] {
+        refreshDetail();
+        refreshTitle();
+    });
+    connect(&store_, &AppStore::displaysChanged, this, [this] {
+        refreshDetail();
+        refreshTitle();
+        refreshToolbar();
+    });
+    connect(&store_, &AppStore::preferencesChanged, this, &MainView::refreshTitle);
+    connect(&store_, &AppStore::pendingSecondsChanged, this, &MainView::refreshBanners);
+    connect(&store_, &AppStore::errorMessageChanged, this, &MainView::refreshBanners);
+    connect(&store_, &AppStore::noticeChanged, this, &MainView::refreshBanners);
+    qApp->installEventFilter(this);
+
+    refreshDetail();
+    refreshBanners();
+    refreshToolbar();
+    refreshTitle();
+}
+
+MainView::~MainView() { qApp->removeEventFilter(this); }
+
+MainView::Key MainView::keyFor(const std::optional<SidebarItem>& selection) const {
+    if (!selection) return {};
+    if (selection->isPage()) return {Branch::page, selection->pageValue()};
+    return store_.selectedDisplay() ? Key{Branch::display} : Key{};
+}
+
+QWidget* MainView::makePage(AppPage page) {
+    switch (page) {
+    case AppPage::arrangement:
+        if (const auto& make = hooks().arrangementPage) return make(store_, nullptr);
+        return new PagePlaceholder(pageTitle(page));
+    case AppPage::presets: return scrolled(new PresetsView(store_));
+    case AppPage::groups:
+    case AppPage::virtualDisplays:
+    case AppPage::diagnostics:
+    case AppPage::settings: return new PagePlaceholder(pageTitle(page));
+    case AppPage::tools: {
+        std::shared_ptr<FilePanels> panels = hooks().filePanels;
+        if (!panels) panels = std::make_shared<QtFilePanels>(this);
+        return scrolled(new DisplayFileToolsView(store_.queue(), std::move(panels)));
+    }
+    }
+    return new EmptyState;
+}
+
+void MainView::refreshDetail() {
+    const Key key = keyFor(store_.selection());
+    const QString id = key.branch == Branch::display ? QString::fromStdString(store_.selection()->displayID()) : QString();
+    if (detail_ && detailKey_ == key) {
+        // Another display keeps the same page, told the new id.
+        if (key.branch == Branch::display && detail_->property("displayID").toString() != id)
+            detail_->setProperty("displayID", id);
+        return;
+    }
+    if (detail_) {
+        detailStack_->removeWidget(detail_);
+        detail_->deleteLater();
+        detail_->hide();
+    }
+    switch (key.branch) {
+    case Branch::empty: detail_ = new EmptyState; break;
+    case Branch::page: detail_ = makePage(key.page); break;
+    case Branch::display:
+        if (const auto& make = hooks().displayPage) {
+            detail_ = make(store_, id.toStdString(), nullptr);
+        } else {
+            detail_ = new PagePlaceholder(QStringLiteral("Display"), id);
+        }
+        detail_->setProperty("displayID", id);
+        break;
+    }
+    detailKey_ = key;
+    detailStack_->addWidget(detail_);
+    detailStack_->setCurrentWidget(detail_);
+}
+
+void MainView::refreshBanners() {
+    const auto& seconds = store_.pendingSeconds();
+    if (seconds) confirmation_->setSeconds(*seconds);
+    confirmation_->setVisible(seconds.has_value());
+    if (const auto& error = store_.errorMessage()) {
+        message_->show(QString::fromStdString(*error), QStringLiteral("exclamationmark.triangle.fill"),
+                       MainWindowLook::orange(), [this] { store_.setErrorMessage(std::nullopt); });
+        message_->setVisible(true);
+    } else if (const auto& notice = store_.notice()) {
+        message_->show(QString::fromStdString(*notice), QStringLiteral("checkmark.circle.fill"),
+                       MainWindowLook::green(), [this] { store_.setNotice(std::nullopt); });
+        message_->setVisible(true);
+    } else {
+        message_->setVisible(false);
+    }
+}
+
+void MainView::refreshToolbar() {
+    resetDimming_->setVisible(store_.anyDimmed());
+    const QColor ink = palette().color(QPalette::WindowText);
+    resetDimming_->setIcon(SymbolPainter::icon("sun.max", ink, 16));
+    refresh_->setIcon(SymbolPainter::icon("arrow.clockwise", ink, 16));
+}
+
+QString MainView::title() const { return title_; }
+
+void MainView::refreshTitle() {
+    QString title = QStringLiteral("Lumenta");
+    if (const auto& selection = store_.selection()) {
+        if (selection->isPage()) {
+            title = pageTitle(selection->pageValue());
+        } else if (const auto display = store_.selectedDisplay()) {
+            title = QString::fromStdString(store_.shownName(*display));
+        }
+    }
+    titleLabel_->setText(title);
+    setWindowTitle(title);
+    if (title != title_) {
+        title_ = title;
+        emit titleChanged(title_);
+    }
+}
+
+bool MainView::handlesKey(QObject* watched) const {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != window() || !confirmation_->isVisible()) return false;
+    // The key goes first to the focused widget; a parent sees it only after.
+    return !isTextEntry(widget) && !isTextEntry(window()->focusWidget()) && !isTextEntry(QApplication::focusWidget());
+}
+
+bool MainView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool isReturn = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const bool isEscape = key->key() == Qt::Key_Escape;
+        if ((isReturn || isEscape) && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && handlesKey(watched)) {
+            if (isReturn ? confirmation_->handleReturn() : confirmation_->handleEscape()) return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace lumenta

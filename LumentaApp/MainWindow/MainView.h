@@ -1,0 +1,90 @@
+#pragma once
+
+#include "LumentaApp/State/SidebarItem.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+class QLabel;
+class QPushButton;
+class QStackedLayout;
+
+namespace lumenta {
+
+class AppStore;
+class AppUpdater;
+class ConfirmationBar;
+class FilePanels;
+class MessageBar;
+class Sidebar;
+
+// The main window's content: the sidebar (displays and pages, the update card,
+// the demo badge) beside the detail column (toolbar, keep-or-revert bar,
+// message bar, and the page of the selection). Everything shown follows the
+// store; the view keeps no state of its own.
+class MainView final : public QWidget {
+    Q_OBJECT
+public:
+    // Builds the page of one display. The page is kept while the selection moves
+    // from display to display: it is then told the new id through its
+    // "displayID" property (a QString), which it may declare as a Q_PROPERTY.
+    using DisplayPageFactory = std::function<QWidget*(AppStore&, const std::string& displayID, QWidget* parent)>;
+    using ArrangementPageFactory = std::function<QWidget*(AppStore&, QWidget* parent)>;
+    // The hooks the app's composition root sets before the window is built;
+    // an empty one restores the stand-in.
+    static void setDisplayPageFactory(DisplayPageFactory factory);
+    static void setArrangementPageFactory(ArrangementPageFactory factory);
+    // The open panels of the file tools; none uses the Qt dialogs over the window.
+    static void setFilePanels(std::shared_ptr<FilePanels> panels);
+    // "Keep in Dock" in Settings: stores the choice and applies the activation policy.
+    static void setDockPresenceHook(std::function<void(bool)> setAlways);
+
+    MainView(AppStore& store, AppUpdater& updater, QWidget* parent = nullptr);
+    ~MainView() override;
+
+    // The window title for the selection.
+    QString title() const;
+    // The shown detail page (the empty state included).
+    QWidget* detail() const { return detail_; }
+    Sidebar* sidebar() const { return sidebar_; }
+
+signals:
+    void titleChanged(const QString& title);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    enum class Branch { empty, display, page };
+    struct Key {
+        Branch branch = Branch::empty;
+        AppPage page = AppPage::arrangement;
+        bool operator==(const Key&) const = default;
+    };
+    void refreshDetail();
+    void refreshBanners();
+    void refreshToolbar();
+    void refreshTitle();
+    QWidget* makePage(AppPage page);
+    Key keyFor(const std::optional<SidebarItem>& selection) const;
+    bool handlesKey(QObject* watched) const;
+
+    AppStore& store_;
+    AppUpdater& updater_;
+    Sidebar* sidebar_;
+    QLabel* titleLabel_;
+    QPushButton* resetDimming_;
+    QPushButton* refresh_;
+    ConfirmationBar* confirmation_;
+    MessageBar* message_;
+    QStackedLayout* detailStack_;
+    QWidget* detail_ = nullptr;
+    std::optional<Key> detailKey_;
+    QString title_;
+};
+
+}  // namespace lumenta

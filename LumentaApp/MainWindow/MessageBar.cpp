@@ -1,0 +1,57 @@
+#include "LumentaApp/MainWindow/MessageBar.h"
+
+#include "LumentaApp/Kit/Look.h"
+#include "LumentaApp/Kit/SymbolPainter.h"
+#include "LumentaApp/Kit/SymbolView.h"
+#include "LumentaApp/MainWindow/MainWindowLook.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QToolButton>
+
+namespace lumenta {
+
+MessageBar::MessageBar(QWidget* parent) : QWidget(parent) {
+    setObjectName("messageBar");
+    auto* line = new QHBoxLayout(this);
+    line->setContentsMargins(16, 9, 16, 9);
+    line->setSpacing(10);
+    icon_ = new SymbolView({}, 16, this);
+    line->addWidget(icon_, 0, Qt::AlignTop);
+    text_ = new QLabel(this);
+    text_->setObjectName("messageText");
+    text_->setTextFormat(Qt::PlainText);
+    text_->setWordWrap(true);
+    text_->setFont(Look::font(Look::TextStyle::callout));
+    text_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    line->addWidget(text_, 1);
+    dismissButton_ = new QToolButton(this);
+    dismissButton_->setObjectName("dismissMessage");
+    dismissButton_->setAutoRaise(true);
+    dismissButton_->setAccessibleName(QStringLiteral("Dismiss message"));
+    dismissButton_->setToolTip(QStringLiteral("Dismiss message"));
+    dismissButton_->setIcon(SymbolPainter::icon("xmark", Look::tone(palette(), Look::Tone::secondary), 12));
+    line->addWidget(dismissButton_, 0, Qt::AlignTop);
+    connect(dismissButton_, &QToolButton::clicked, this, [this] {
+        // The action may replace this bar's message; run a copy.
+        if (auto dismiss = dismiss_) dismiss();
+    });
+}
+
+void MessageBar::show(const QString& text, const QString& icon, const QColor& tint, std::function<void()> dismiss) {
+    text_->setText(text);
+    icon_->setSymbol(icon);
+    icon_->setColour(tint);
+    dismiss_ = std::move(dismiss);
+}
+
+QString MessageBar::text() const { return text_->text(); }
+QString MessageBar::icon() const { return icon_->symbol(); }
+
+void MessageBar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    MainWindowLook::paintBar(painter, *this);
+}
+
+}  // namespace lumenta

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QToolButton;
+
+namespace lumenta {
+
+class SymbolView;
+
+// One message over the detail column: a symbol in its tint, the selectable text
+// and a button that dismisses it.
+class MessageBar final : public QWidget {
+    Q_OBJECT
+public:
+    explicit MessageBar(QWidget* parent = nullptr);
+    void show(const QString& text, const QString& icon, const QColor& tint, std::function<void()> dismiss);
+    QString text() const;
+    QString icon() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    SymbolView* icon_;
+    QLabel* text_;
+    QToolButton* dismissButton_;
+    std::function<void()> dismiss_;
+};
+
+}  // namespace lumenta

@@ -1,0 +1,224 @@
+#include "LumentaApp/MainWindow/Sidebar.h"
+
+#include "LumentaApp/Kit/Look.h"
+#include "LumentaApp/MainWindow/MainWindowLook.h"
+#include "LumentaApp/MainWindow/SidebarDisplayRow.h"
+#include "LumentaApp/MainWindow/SidebarPageRow.h"
+#include "LumentaApp/MainWindow/ToneLabel.h"
+#include "LumentaApp/State/AppStore.h"
+
+#include <QMenu>
+#include <QPainter>
+#include <QSignalBlocker>
+
+#include <charconv>
+#include <cmath>
+
+namespace lumenta {
+namespace {
+
+constexpr int kItemRole = Qt::UserRole + 1;
+
+QString encode(const SidebarItem& item) {
+    if (item.isDisplay()) return QStringLiteral("display:") + QString::fromStdString(item.displayID());
+    const auto raw = rawValue(item.pageValue());
+    return QStringLiteral("page:") + QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size()));
+}
+
+std::optional<SidebarItem> decode(const QString& text) {
+    if (text.startsWith(QStringLiteral("display:"))) return SidebarItem::display(text.mid(8).toStdString());
+    if (text.startsWith(QStringLiteral("page:"))) {
+        if (auto page = appPageFromRawValue(text.mid(5).toStdString())) return SidebarItem::page(*page);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+Sidebar::Sidebar(AppStore& store, QWidget* parent) : QListWidget(parent), store_(store) {
+    setObjectName("sidebar");
+    setFrameShape(QFrame::NoFrame);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setAccessibleName(QStringLiteral("Sidebar"));
+    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
+    setStyleSheet(QStringLiteral("QListWidget { background: transparent; outline: none; }"
+                                 "QListWidget::item { border-radius: 6px; margin: 0px 8px; }"
+                                 "QListWidget::item:selected { background: palette(highlight); }"));
+    connect(this, &QListWidget::currentItemChanged, this, [this] { userSelected(); });
+    connect(this, &QListWidget::customContextMenuRequested, this, [this](const QPoint& position) {
+        const auto* item = itemAt(position);
+        if (!item) return;
+        const auto chosen = decode(item->data(kItemRole).toString());
+        if (!chosen || !chosen->isDisplay()) return;
+        if (QMenu* menu = contextMenuFor(chosen->displayID())) menu->popup(viewport()->mapToGlobal(position));
+    });
+    connect(&store_, &AppStore::displaysChanged, this, &Sidebar::refresh);
+    connect(&store_, &AppStore::preferencesChanged, this, &Sidebar::refresh);
+    connect(&store_, &AppStore::pendingSecondsChanged, this, &Sidebar::refresh);
+    connect(&store_, &AppStore::selectionChanged, this, &Sidebar::showSelection);
+    refresh();
+}
+
+QString Sidebar::caption(const Display& display) {
+    if (!display.isEnabled) return QStringLiteral("Off");
+    if (display.mirrorSourceID) return QStringLiteral("Mirrored");
+    QStringList parts;
+    if (display.currentMode) {
+        parts << QStringLiteral("%1 × %2")
+                     .arg(QString::number(static_cast<qlonglong>(display.currentMode->width)),
+                          QString::number(static_cast<qlonglong>(display.currentMode->height)));
+    } else {
+        parts << QStringLiteral("Unknown mode");
+    }
+    if (display.softwareBrightness < 0.995) {
+        // Halves away from zero; the brightness is a fraction, so this stays small.
+        const double percent = std::round(display.softwareBrightness * 100);
+        parts << QString::number(static_cast<qlonglong>(std::isfinite(percent) ? percent : 0)) + QStringLiteral("%");
+    }
+    if (display.isMain) parts << QStringLiteral("Main");
+    return parts.join(QStringLiteral(" · "));
+}
+
+void Sidebar::refresh() {
+    Structure structure;
+    for (const auto& display : store_.displays()) structure.ids.push_back(display.id);
+    structure.arrangement = store_.connectedDisplays().size() >= 2;
+    if (structure_ != structure) rebuild(structure);
+    const bool canAct = !store_.hasPendingChange();
+    for (const auto& display : store_.displays()) {
+        auto found = rows_.find(display.id);
+        if (found == rows_.end()) continue;
+        found->second->show(display, QString::fromStdString(store_.shownName(display)), caption(display), canAct);
+    }
+    showSelection();
+}
+
+void Sidebar::rebuild(const Structure& structure) {
+    const QSignalBlocker blocker(this);
+    updating_ = true;
+    clear();
+    rows_.clear();
+    addHeader(QStringLiteral("Displays"));
+    for (const auto& id : structure.ids) {
+        auto* item = new QListWidgetItem(this);
+        item->setData(kItemRole, encode(SidebarItem::display(id)));
+        auto* row = new SidebarDisplayRow;
+        connect(row, &SidebarDisplayRow::turnOnClicked, this, [this, id] {
+            for (const auto& display : store_.displays())
+                if (display.id == id) return store_.reconnect(display);
+        });
+        item->setSizeHint(QSize(0, 42));
+        setItemWidget(item, row);
+        rows_[id] = row;
+    }
+    if (structure.ids.empty()) {
+        auto* item = new QListWidgetItem(this);
+        item->setFlags(Qt::NoItemFlags);
+        auto* label = new ToneLabel(QStringLiteral("No displays found"));
+        label->setObjectName("noDisplays");
+        label->setContentsMargins(12, 4, 8, 4);
+        label->setTone(Look::Tone::secondary);
+        item->setSizeHint(QSize(0, 28));
+        setItemWidget(item, label);
+    }
+    if (structure.arrangement) addPage(AppPage::arrangement);
+    addHeader(QStringLiteral("Library"));
+    for (auto page : {AppPage::presets, AppPage::groups, AppPage::virtualDisplays}) addPage(page);
+    addHeader(QStringLiteral("Tools"));
+    for (auto page : {AppPage::tools, AppPage::diagnostics, AppPage::settings}) addPage(page);
+    structure_ = structure;
+    updating_ = false;
+}
+
+void Sidebar::addHeader(const QString& title) {
+    auto* item = new QListWidgetItem(this);
+    item->setFlags(Qt::NoItemFlags);
+    auto* label = new ToneLabel(title);
+    label->setObjectName(QStringLiteral("section:") + title);
+    label->setFont(Look::font(Look::TextStyle::caption, QFont::DemiBold));
+    label->setTone(Look::Tone::tertiary);
+    label->setContentsMargins(12, count() > 1 ? 10 : 4, 8, 2);
+    item->setSizeHint(QSize(0, count() > 1 ? 30 : 24));
+    setItemWidget(item, label);
+}
+
+void Sidebar::addPage(AppPage page) {
+    auto* item = new QListWidgetItem(this);
+    item->setData(kItemRole, encode(SidebarItem::page(page)));
+    const auto raw = rawValue(page);
+    item->setData(Qt::AccessibleTextRole, QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size())));
+    item->setSizeHint(QSize(0, 30));
+    setItemWidget(item, new SidebarPageRow(page));
+}
+
+QListWidgetItem* Sidebar::itemFor(const SidebarItem& chosen) const {
+    const QString key = encode(chosen);
+    for (int index = 0; index < count(); ++index) {
+        if (item(index)->data(kItemRole).toString() == key) return item(index);
+    }
+    return nullptr;
+}
+
+SidebarDisplayRow* Sidebar::displayRow(const std::string& id) const {
+    auto found = rows_.find(id);
+    return found == rows_.end() ? nullptr : found->second;
+}
+
+void Sidebar::showSelection() {
+    const QSignalBlocker blocker(this);
+    updating_ = true;
+    QListWidgetItem* target = store_.selection() ? itemFor(*store_.selection()) : nullptr;
+    if (target) {
+        setCurrentItem(target);
+    } else {
+        clearSelection();
+        setCurrentItem(nullptr);
+    }
+    updating_ = false;
+    viewport()->update();
+}
+
+void Sidebar::userSelected() {
+    if (updating_) return;
+    const auto* current = currentItem();
+    if (!current) return;
+    const auto chosen = decode(current->data(kItemRole).toString());
+    // Picking the row that is already selected sends nothing.
+    if (!chosen || store_.selection() == chosen) return;
+    store_.setSelection(*chosen);
+}
+
+QMenu* Sidebar::contextMenuFor(const std::string& id) {
+    const Display* display = nullptr;
+    for (const auto& candidate : store_.displays())
+        if (candidate.id == id) display = &candidate;
+    if (!display) return nullptr;
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setObjectName(QStringLiteral("contextMenu:") + QString::fromStdString(id));
+    const bool pending = store_.hasPendingChange();
+    if (display->isEnabled) {
+        auto* action = menu->addAction(QStringLiteral("Turn Off"));
+        action->setObjectName("turnOff");
+        action->setEnabled(!pending && !store_.disconnectBlockReason(*display));
+        connect(action, &QAction::triggered, this, [this, id] {
+            for (const auto& current : store_.displays())
+                if (current.id == id) return store_.disconnect(current);
+        });
+    } else {
+        auto* action = menu->addAction(QStringLiteral("Turn On"));
+        action->setObjectName("turnOn");
+        action->setEnabled(!pending);
+        connect(action, &QAction::triggered, this, [this, id] {
+            for (const auto& current : store_.displays())
+                if (current.id == id) return store_.reconnect(current);
+        });
+    }
+    return menu;
+}
+
+}  // namespace lumenta

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "DisplayCore/Support/Date.h"
+#include "LumentaApp/State/AppUpdater.h"
+#include "LumentaApp/State/MainQueue.h"
+
+#include <QWidget>
+
+class QPushButton;
+class QToolButton;
+
+namespace lumenta {
+
+class Spinner;
+class SymbolView;
+class ToneLabel;
+
+// The card at the foot of the sidebar: the running version, what the updater is
+// doing, how long ago it last checked (moved on at every whole minute of the
+// queue's clock), a check button and, once an update is ready, the restart button.
+class UpdateStatusFooter final : public QWidget {
+    Q_OBJECT
+public:
+    UpdateStatusFooter(AppUpdater& updater, MainQueue& queue, QWidget* parent = nullptr);
+    ~UpdateStatusFooter() override;
+
+    // The computed parts of the card for the updater's state.
+    QString icon() const;
+    QString title() const;
+    QString subtitle(Date now) const;
+    QColor iconColour() const;
+    bool isReady() const;
+    void refresh();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void scheduleTick();
+    Date now() const;
+
+    AppUpdater& updater_;
+    MainQueue& queue_;
+    Cancellable tick_;
+    SymbolView* icon_;
+    ToneLabel* title_;
+    ToneLabel* subtitle_;
+    QWidget* texts_;
+    QToolButton* check_;
+    Spinner* spinner_;
+    QPushButton* restart_;
+};
+
+}  // namespace lumenta

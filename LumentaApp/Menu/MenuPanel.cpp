@@ -1,0 +1,321 @@
+#include "LumentaApp/Menu/MenuPanel.h"
+
+#include "LumentaApp/Kit/Divider.h"
+#include "LumentaApp/Kit/ItemButton.h"
+#include "LumentaApp/Kit/Look.h"
+#include "LumentaApp/Menu/MenuDisplayDetail.h"
+#include "LumentaApp/Menu/MenuDisplayRow.h"
+#include "LumentaApp/Menu/MenuFooter.h"
+#include "LumentaApp/Menu/MenuMessage.h"
+#include "LumentaApp/Menu/MenuPanelRules.h"
+#include "LumentaApp/Menu/MenuPendingCard.h"
+#include "LumentaApp/Menu/MenuPresetsRow.h"
+#include "LumentaApp/QtPlatform/Announcer.h"
+#include "LumentaApp/State/AppStore.h"
+#include "LumentaApp/State/AppUpdater.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace lumenta {
+
+namespace {
+constexpr int kCardGap = 8;
+constexpr int kEmptyPadding = 12;
+const QColor kWarning(0xff, 0x9f, 0x0a);
+const QColor kSuccess(0x30, 0xd1, 0x58);
+
+QVBoxLayout* stack(QWidget* widget, int spacing = 0) {
+    auto* layout = new QVBoxLayout(widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
+}
+}  // namespace
+
+MenuPanel::MenuPanel(AppStore& store, AppUpdater& updater, std::function<void()> dismiss, QWidget* parent)
+    : QWidget(parent), store_(store), updater_(updater), dismiss_(std::move(dismiss)),
+      quit_([] { QCoreApplication::quit(); }), announcer_(std::make_shared<Announcer>(this)) {
+    setObjectName(QStringLiteral("menuPanel"));
+    setFixedWidth(kWidth);
+    layout_ = new QVBoxLayout(this);
+    layout_->setContentsMargins(kInset, kInset, kInset, kInset);
+    layout_->setSpacing(0);
+
+    // Card slot.
+    cardSlot_ = new QWidget(this);
+    auto* cards = stack(cardSlot_);
+    cards->setContentsMargins(0, 0, 0, kCardGap);
+    pendingCard_ = new MenuPendingCard(store, cardSlot_);
+    messageCard_ = new MenuMessage(cardSlot_);
+    cards->addWidget(pendingCard_);
+    cards->addWidget(messageCard_);
+    layout_->addWidget(cardSlot_);
+
+    // List page.
+    listPage_ = new QWidget(this);
+    auto* list = stack(listPage_);
+    rowsScroll_ = new QScrollArea(listPage_);
+    rowsScroll_->setObjectName(QStringLiteral("rowsScroll"));
+    rowsScroll_->setFrameShape(QFrame::NoFrame);
+    rowsScroll_->setWidgetResizable(true);
+    rowsScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rowsScroll_->viewport()->setAutoFillBackground(false);
+    rowsHost_ = new QWidget(rowsScroll_);
+    rowsHost_->setAutoFillBackground(false);
+    rowsLayout_ = stack(rowsHost_);
+    rowsLayout_->setAlignment(Qt::AlignTop);
+    rowsScroll_->setWidget(rowsHost_);
+    list->addWidget(rowsScroll_);
+    empty_ = new QLabel(QStringLiteral("No displays found."), listPage_);
+    empty_->setObjectName(QStringLiteral("noDisplays"));
+    empty_->setAlignment(Qt::AlignCenter);
+    empty_->setContentsMargins(0, kEmptyPadding, 0, kEmptyPadding);
+    list->addWidget(empty_);
+
+    actionGroup_ = new QWidget(listPage_);
+    auto* actions = stack(actionGroup_);
+    actions->addWidget(new Divider(actionGroup_));
+    presets_ = new MenuPresetsRow(store, actionGroup_);
+    actions->addWidget(presets_);
+    resetDimming_ = new ItemButton(QStringLiteral("Reset Dimming"), QStringLiteral("sun.max"), actionGroup_);
+    resetDimming_->setObjectName(QStringLiteral("resetDimming"));
+    resetDimming_->setToolTip(QStringLiteral("Restore full software brightness on every display"));
+    connect(resetDimming_, &QAbstractButton::clicked, this, [this] { store_.resetDimming(); });
+    actions->addWidget(resetDimming_);
+    turnOnAll_ = new ItemButton(QStringLiteral("Turn On All Displays"), QStringLiteral("arrow.triangle.2.circlepath"),
+                                actionGroup_);
+    turnOnAll_->setObjectName(QStringLiteral("turnOnAll"));
+    connect(turnOnAll_, &QAbstractButton::clicked, this, [this] { store_.reconnectAll(std::nullopt); });
+    actions->addWidget(turnOnAll_);
+    list->addWidget(actionGroup_);
+
+    updateGroup_ = new QWidget(listPage_);
+    auto* updates = stack(updateGroup_);
+    updates->addWidget(new Divider(updateGroup_));
+    update_ = new ItemButton({}, QStringLiteral("arrow.down.circle"), updateGroup_);
+    update_->setObjectName(QStringLiteral("installUpdate"));
+    update_->setToolTip(QStringLiteral(
+        "Quits, installs the update, and reopens Lumenta. Display changes you kept are undone, as on any quit."));
+    connect(update_, &QAbstractButton::clicked, this, [this] {
+        if (const auto install = updater_.installNow()) install();
+    });
+    updates->addWidget(update_);
+    list->addWidget(updateGroup_);
+
+    list->addWidget(new Divider(listPage_));
+    footer_ = new MenuFooter(store, {.dismiss = [this] { this->dismiss(); }, .openMain = [this] { openMain(); },
+                                     .quit = [this] { if (quit_) quit_(); }},
+                             listPage_);
+    list->addWidget(footer_);
+    layout_->addWidget(listPage_);
+
+    connect(&store, &AppStore::displaysChanged, this, &MenuPanel::refresh);
+    connect(&store, &AppStore::preferencesChanged, this, &MenuPanel::refresh);
+    connect(&store, &AppStore::menuDetailIDChanged, this, &MenuPanel::refreshPage);
+    connect(&store, &AppStore::errorMessageChanged, this, &MenuPanel::refreshCard);
+    connect(&store, &AppStore::noticeChanged, this, &MenuPanel::refreshCard);
+    connect(&store, &AppStore::pendingSecondsChanged, this, [this] {
+        refreshCard();
+        // Captions count down; the rest changes only when a change starts or ends.
+        for (auto& [id, row] : rows_) row->refresh();
+        refreshList();
+        if (detail_ && detail_->isVisible()) detail_->setDisplay(detail_->display());
+    });
+    connect(&store, &AppStore::hardwareValuesChanged, this, &MenuPanel::refresh);
+    connect(&store, &AppStore::hardwareBusyChanged, this, &MenuPanel::refresh);
+    connect(&updater, &AppUpdater::statusChanged, this, &MenuPanel::refreshList);
+    refresh();
+}
+
+MenuPanel::~MenuPanel() = default;
+
+void MenuPanel::setOpenMain(std::function<void()> openMain) { openMain_ = std::move(openMain); }
+void MenuPanel::setQuit(std::function<void()> quit) { quit_ = std::move(quit); }
+void MenuPanel::setAnnouncer(std::shared_ptr<Announcer> announcer) { announcer_ = std::move(announcer); }
+
+void MenuPanel::dismiss() {
+    if (dismiss_) dismiss_();
+}
+
+void MenuPanel::openMain() {
+    if (openMain_) openMain_();
+}
+
+void MenuPanel::refresh() {
+    refreshCard();
+    refreshRows();
+    refreshList();
+    refreshPage();
+}
+
+void MenuPanel::refreshCard() {
+    const auto card = MenuPanelRules::card(store_.pendingSeconds(), store_.errorMessage(), store_.notice());
+    pendingCard_->setVisible(card == MenuPanelRules::Card::pending);
+    messageCard_->setVisible(card == MenuPanelRules::Card::error || card == MenuPanelRules::Card::notice);
+    cardSlot_->setVisible(card != MenuPanelRules::Card::none);
+    if (card == MenuPanelRules::Card::pending) pendingCard_->setSeconds(*store_.pendingSeconds());
+
+    QString message;
+    if (card == MenuPanelRules::Card::error) {
+        message = QString::fromStdString(*store_.errorMessage());
+        messageCard_->setMessage(message, QStringLiteral("exclamationmark.triangle.fill"), kWarning,
+                                 [this] { store_.setErrorMessage(std::nullopt); });
+    } else if (card == MenuPanelRules::Card::notice) {
+        message = QString::fromStdString(*store_.notice());
+        messageCard_->setMessage(message, QStringLiteral("checkmark.circle.fill"), kSuccess,
+                                 [this] { store_.setNotice(std::nullopt); });
+    }
+    // A message is spoken when it comes into view, once.
+    if (!message.isEmpty() && message != shownMessage_ && announcer_) announcer_->announce(message);
+    shownMessage_ = message;
+}
+
+void MenuPanel::refreshRows() {
+    const auto& displays = store_.displays();
+    std::map<std::string, MenuDisplayRow*> kept;
+    std::map<std::string, Divider*> keptDividers;
+    std::vector<std::string> order;
+    for (const auto& display : displays) {
+        if (kept.count(display.id)) continue;  // a repeated id shows once
+        order.push_back(display.id);
+        if (auto found = rows_.find(display.id); found != rows_.end()) {
+            found->second->setDisplay(display);
+            kept[display.id] = found->second;
+            keptDividers[display.id] = rowDividers_[display.id];
+            rows_.erase(found);
+        } else {
+            kept[display.id] = new MenuDisplayRow(store_, display, [this, id = display.id] { openDetail(id); },
+                                                  rowsHost_);
+            keptDividers[display.id] = new Divider(rowsHost_);
+            ++rowsBuilt_;
+        }
+    }
+    for (auto& [id, row] : rows_) {
+        row->hide();
+        row->deleteLater();
+        rowDividers_[id]->hide();
+        rowDividers_[id]->deleteLater();
+    }
+    rows_ = std::move(kept);
+    rowDividers_ = std::move(keptDividers);
+
+    while (rowsLayout_->count() > 0) delete rowsLayout_->takeAt(0);
+    bool first = true;
+    for (const auto& id : order) {
+        rowDividers_[id]->setVisible(!first);
+        rowsLayout_->addWidget(rowDividers_[id]);
+        rowsLayout_->addWidget(rows_[id]);
+        first = false;
+    }
+
+    const bool scrolls = MenuPanelRules::rowsScroll(order.size());
+    rowsScroll_->setVisible(!order.empty());
+    empty_->setVisible(order.empty());
+    QPalette palette = empty_->palette();
+    palette.setColor(QPalette::WindowText, Look::tone(this->palette(), Look::Tone::secondary));
+    empty_->setPalette(palette);
+    if (scrolls) {
+        rowsScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        rowsScroll_->setFixedHeight(MenuPanelRules::kScrollHeight);
+    } else {
+        rowsScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        rowsLayout_->activate();
+        const int width = kWidth - 2 * kInset;
+        const int height = rowsLayout_->hasHeightForWidth() ? rowsLayout_->heightForWidth(width)
+                                                            : rowsLayout_->sizeHint().height();
+        rowsScroll_->setFixedHeight(height);
+    }
+}
+
+void MenuPanel::refreshList() {
+    const auto group = MenuPanelRules::actionGroup(store_.preferences().presets.size(), store_.anyDimmed(),
+                                                   MenuPanelRules::disconnectedCount(store_.displays()));
+    const bool pending = store_.hasPendingChange();
+    actionGroup_->setVisible(group.present);
+    presets_->setVisible(group.presets);
+    if (group.presets) presets_->refresh();
+    resetDimming_->setVisible(group.resetDimming);
+    resetDimming_->setEnabled(!pending);
+    turnOnAll_->setVisible(group.turnOnAll);
+    turnOnAll_->setEnabled(!pending);
+
+    const auto update = MenuPanelRules::updateTitle(updater_.status());
+    updateGroup_->setVisible(update.has_value());
+    if (update) {
+        update_->setText(*update);
+        update_->updateGeometry();
+    }
+}
+
+void MenuPanel::refreshPage() {
+    const Display* shown = MenuPanelRules::detailDisplay(store_.displays(), store_.menuDetailID());
+    if (shown) {
+        if (detail_ && detail_->display().id != shown->id) {
+            detail_->hide();
+            detail_->deleteLater();
+            detail_ = nullptr;
+        }
+        if (!detail_) {
+            detail_ = new MenuDisplayDetail(
+                store_, *shown, [this] { back(); }, [this] { this->dismiss(); }, [this] { openMain(); }, this);
+            detail_->setObjectName(QStringLiteral("detail"));
+            layout_->addWidget(detail_);
+        } else {
+            detail_->setDisplay(*shown);
+        }
+        detail_->show();
+    } else if (detail_) {
+        detail_->hide();
+    }
+    listPage_->setVisible(!shown);
+    updateGeometry();
+}
+
+void MenuPanel::openDetail(const std::string& id) { store_.setMenuDetailID(id); }
+
+void MenuPanel::back() { store_.setMenuDetailID(std::nullopt); }
+
+MenuDisplayRow* MenuPanel::row(const std::string& id) const {
+    const auto found = rows_.find(id);
+    return found != rows_.end() ? found->second : nullptr;
+}
+
+std::vector<MenuDisplayRow*> MenuPanel::rows() const {
+    std::vector<MenuDisplayRow*> result;
+    for (const auto& display : store_.displays()) {
+        if (auto* found = row(display.id)) result.push_back(found);
+    }
+    return result;
+}
+
+QSize MenuPanel::sizeHint() const {
+    int height = layout_->sizeHint().height();
+    if (layout_->hasHeightForWidth()) height = std::max(height, layout_->heightForWidth(kWidth));
+    return {kWidth, height};
+}
+
+void MenuPanel::keyPressEvent(QKeyEvent* event) {
+    if (!cardSlot_->isHidden() && !pendingCard_->isHidden()) {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            pendingCard_->trailing()->click();
+            return;
+        }
+        if (event->key() == Qt::Key_Escape) {
+            pendingCard_->leading()->click();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void MenuPanel::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange && footer_) refresh();
+    QWidget::changeEvent(event);
+}
+
+}  // namespace lumenta

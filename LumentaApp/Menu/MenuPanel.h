@@ -1,0 +1,117 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace lumenta {
+
+class Announcer;
+class AppStore;
+class AppUpdater;
+class Divider;
+class ItemButton;
+class MenuDisplayDetail;
+class MenuDisplayRow;
+class MenuFooter;
+class MenuMessage;
+class MenuPendingCard;
+class MenuPresetsRow;
+
+// The content of the menu-bar panel: at most one card (keep-or-revert, error
+// or notice), then the display list with its bulk actions and footer, or one
+// display's page. It holds no display state: everything shown is read from
+// the store and the updater, and every action is one of their commands.
+class MenuPanel : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 300;
+    static constexpr int kInset = 10;
+
+    MenuPanel(AppStore& store, AppUpdater& updater, std::function<void()> dismiss, QWidget* parent = nullptr);
+    ~MenuPanel() override;
+
+    // Brings the main window forward (the window side of the app sets it).
+    void setOpenMain(std::function<void()> openMain);
+    // Ends the app; QCoreApplication::quit by default.
+    void setQuit(std::function<void()> quit);
+    // Speaks message cards as they appear.
+    void setAnnouncer(std::shared_ptr<Announcer> announcer);
+
+    // Reads the whole state again; sends nothing.
+    void refresh();
+
+    // Parts, for the host and for tests.
+    MenuPendingCard* pendingCard() const { return pendingCard_; }
+    MenuMessage* messageCard() const { return messageCard_; }
+    QWidget* listPage() const { return listPage_; }
+    MenuDisplayDetail* detail() const { return detail_; }
+    QScrollArea* rowsScroll() const { return rowsScroll_; }
+    MenuDisplayRow* row(const std::string& id) const;
+    std::vector<MenuDisplayRow*> rows() const;
+    QWidget* actionGroup() const { return actionGroup_; }
+    QWidget* updateGroup() const { return updateGroup_; }
+    MenuPresetsRow* presetsRow() const { return presets_; }
+    ItemButton* resetDimmingItem() const { return resetDimming_; }
+    ItemButton* turnOnAllItem() const { return turnOnAll_; }
+    MenuFooter* footer() const { return footer_; }
+    QLabel* emptyLabel() const { return empty_; }
+    // How often the rows were built anew (an update keeps them).
+    int rowsBuilt() const { return rowsBuilt_; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void refreshCard();
+    void refreshRows();
+    void refreshList();
+    void refreshPage();
+    void openDetail(const std::string& id);
+    void back();
+    void dismiss();
+    void openMain();
+
+    AppStore& store_;
+    AppUpdater& updater_;
+    std::function<void()> dismiss_;
+    std::function<void()> openMain_;
+    std::function<void()> quit_;
+    std::shared_ptr<Announcer> announcer_;
+
+    QVBoxLayout* layout_ = nullptr;
+    QWidget* cardSlot_ = nullptr;
+    MenuPendingCard* pendingCard_ = nullptr;
+    MenuMessage* messageCard_ = nullptr;
+    // The message that was last in view (an unchanged one is not spoken again).
+    QString shownMessage_;
+
+    QWidget* listPage_ = nullptr;
+    QScrollArea* rowsScroll_ = nullptr;
+    QWidget* rowsHost_ = nullptr;
+    QVBoxLayout* rowsLayout_ = nullptr;
+    std::map<std::string, MenuDisplayRow*> rows_;
+    std::map<std::string, Divider*> rowDividers_;
+    QLabel* empty_ = nullptr;
+    QWidget* actionGroup_ = nullptr;
+    MenuPresetsRow* presets_ = nullptr;
+    ItemButton* resetDimming_ = nullptr;
+    ItemButton* turnOnAll_ = nullptr;
+    QWidget* updateGroup_ = nullptr;
+    ItemButton* update_ = nullptr;
+    MenuFooter* footer_ = nullptr;
+    MenuDisplayDetail* detail_ = nullptr;
+    int rowsBuilt_ = 0;
+};
+
+}  // namespace lumenta

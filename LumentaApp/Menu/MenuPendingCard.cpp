@@ -1,0 +1,84 @@
+#include "LumentaApp/Menu/MenuPendingCard.h"
+
+#include "LumentaApp/Kit/Look.h"
+#include "LumentaApp/Kit/Metrics.h"
+#include "LumentaApp/Kit/SymbolView.h"
+#include "LumentaApp/Menu/MenuCardButton.h"
+#include "LumentaApp/State/AppStore.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace lumenta {
+
+namespace {
+constexpr double kTintOpacity = 0.14;
+constexpr int kInset = 10;
+}  // namespace
+
+MenuPendingCard::MenuPendingCard(AppStore& store, QWidget* parent)
+    : MenuCardFrame(kTintOpacity, parent), store_(store) {
+    setObjectName(QStringLiteral("pendingCard"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(kInset, kInset, kInset, kInset);
+    layout->setSpacing(8);
+
+    auto* top = new QHBoxLayout;
+    top->setSpacing(8);
+    auto* symbol = new SymbolView(QStringLiteral("clock.arrow.circlepath"), metrics::kTitle3Font + 3, this);
+    symbol->setColour(tint());
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    title_ = new QLabel(this);
+    title_->setFont(Look::font(Look::TextStyle::body, QFont::DemiBold));
+    title_->setWordWrap(true);
+    subtitle_ = new QLabel(this);
+    QFont caption = Look::font(Look::TextStyle::caption);
+    subtitle_->setFont(caption);
+    subtitle_->setWordWrap(true);
+    texts->addWidget(title_);
+    texts->addWidget(subtitle_);
+    top->addWidget(symbol, 0, Qt::AlignTop);
+    top->addLayout(texts, 1);
+    layout->addLayout(top);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    leading_ = new MenuCardButton({}, false, this);
+    leading_->setObjectName(QStringLiteral("pendingLeading"));
+    trailing_ = new MenuCardButton({}, true, this);
+    trailing_->setObjectName(QStringLiteral("pendingTrailing"));
+    buttons->addWidget(leading_, 1);
+    buttons->addWidget(trailing_, 1);
+    layout->addLayout(buttons);
+
+    connect(leading_, &QAbstractButton::clicked, this, [this] { store_.revert(); });
+    connect(trailing_, &QAbstractButton::clicked, this, [this] {
+        if (texts_.countingDown) {
+            store_.confirm();
+        } else {
+            store_.keepCurrent();
+        }
+    });
+    setSeconds(0);
+}
+
+QAbstractButton* MenuPendingCard::leading() const { return leading_; }
+QAbstractButton* MenuPendingCard::trailing() const { return trailing_; }
+
+void MenuPendingCard::setSeconds(int64_t seconds) {
+    seconds_ = seconds;
+    texts_ = MenuPanelRules::pendingTexts(seconds);
+    title_->setText(texts_.title);
+    subtitle_->setText(texts_.subtitle);
+    QPalette palette = subtitle_->palette();
+    palette.setColor(QPalette::WindowText, Look::tone(this->palette(), Look::Tone::secondary));
+    subtitle_->setPalette(palette);
+    leading_->setText(texts_.leading);
+    trailing_->setText(texts_.trailing);
+    setAccessibleName(texts_.accessibility);
+    update();
+}
+
+}  // namespace lumenta

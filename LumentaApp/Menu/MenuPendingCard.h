@@ -1,0 +1,40 @@
+#pragma once
+
+#include "LumentaApp/Menu/MenuCardFrame.h"
+#include "LumentaApp/Menu/MenuPanelRules.h"
+
+#include <QAbstractButton>
+
+#include <cstdint>
+
+class QLabel;
+
+namespace lumenta {
+
+class AppStore;
+class MenuCardButton;
+
+// The keep-or-revert card: a countdown with "Revert" and "Keep", or, once the
+// automatic restore failed, "Try Again" and "Keep Current". Escape acts as the
+// leading button, Return as the trailing one.
+class MenuPendingCard : public MenuCardFrame {
+    Q_OBJECT
+public:
+    explicit MenuPendingCard(AppStore& store, QWidget* parent = nullptr);
+
+    void setSeconds(int64_t seconds);
+    const MenuPanelRules::PendingTexts& texts() const { return texts_; }
+    QAbstractButton* leading() const;
+    QAbstractButton* trailing() const;
+
+private:
+    AppStore& store_;
+    MenuPanelRules::PendingTexts texts_;
+    int64_t seconds_ = 0;
+    QLabel* title_ = nullptr;
+    QLabel* subtitle_ = nullptr;
+    MenuCardButton* leading_ = nullptr;
+    MenuCardButton* trailing_ = nullptr;
+};
+
+}  // namespace lumenta

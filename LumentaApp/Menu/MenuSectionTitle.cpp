@@ -1,0 +1,12 @@
+#include "LumentaApp/Menu/MenuSectionTitle.h"
+
+namespace lumenta {
+
+MenuSectionTitle::MenuSectionTitle(const QString& text, QWidget* parent) : Caption(text, parent) {
+    setTextFont(Look::font(Look::TextStyle::caption, QFont::DemiBold));
+    setMaximumLines(1);
+    setAccessibleName(text);
+    setAccessibleDescription(QStringLiteral("Heading"));
+}
+
+}  // namespace lumenta

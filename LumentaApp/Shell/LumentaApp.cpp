@@ -1,0 +1,83 @@
+#include "LumentaApp/Shell/LumentaApp.h"
+
+#include "DisplayCore/Support/ErrorText.h"
+#include "LumentaApp/QtPlatform/LocalFeedUpdateService.h"
+#include "LumentaApp/QtPlatform/LogindSleepWatcher.h"
+#include "LumentaApp/QtPlatform/QtOverlayWindows.h"
+#include "LumentaApp/QtPlatform/QtPictureInPictureWindowFactory.h"
+#include "LumentaApp/QtPlatform/QuitSignals.h"
+#include "LumentaApp/QtPlatform/XdgLoginItem.h"
+#include "LumentaApp/Shell/MainScene.h"
+#include "LumentaApp/Shell/ShellPlaceholder.h"
+#include "LumentaApp/Shell/TestLaunchActions.h"
+#include "LumentaApp/State/AppStore.h"
+#include "LumentaApp/State/AppUpdater.h"
+#include "LumentaApp/State/SettingsDefaults.h"
+#include "LumentaApp/State/SystemEvents.h"
+
+#include <QApplication>
+#include <QSettings>
+
+#include <cstdio>
+
+namespace lumenta {
+
+AppDelegate::Views LumentaApp::views() {
+    return {
+        .makeMainContent = [](AppStore&, AppUpdater&) -> QWidget* {
+            return new ShellPlaceholder(QStringLiteral("Lumenta"),
+                                        QSize(MainScene::kMinimumContentWidth, MainScene::kMinimumContentHeight));
+        },
+        .makePanelContent = [](AppStore&, AppUpdater&, std::function<void()>) -> QWidget* {
+            return new ShellPlaceholder(QStringLiteral("Lumenta"), QSize(300, 200));
+        },
+        .makeStatusItem = {},
+    };
+}
+
+int LumentaApp::run(QApplication& application) {
+    QtMainQueue queue;
+    auto events = std::make_shared<SystemEvents>();
+    auto defaults = std::make_shared<SettingsDefaults>();
+    std::unique_ptr<AppStore> store;
+    try {
+        store = AppStore::make(QApplication::arguments(), queue,
+                               {.overlayWindows = std::make_shared<QtOverlayWindows>(),
+                                .pictureInPictureWindows = std::make_shared<QtPictureInPictureWindowFactory>(),
+                                .termination = nullptr,
+                                .loginItemEnabled = [] { return XdgLoginItem().isEnabled(); },
+                                .defaults = defaults,
+                                .systemEvents = events});
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "Lumenta: %s\n", userMessage(error).c_str());
+        return 1;
+    }
+    LogindSleepWatcher sleepWatcher(*events);
+
+    QSettings updateSettings(SettingsDefaults::defaultPath(), QSettings::IniFormat);
+    AppUpdater updater(queue, {.makeService = LocalFeedUpdateService::factory(
+                                   queue, QCoreApplication::applicationVersion(),
+                                   LocalFeedUpdateService::LastCheckStore::inSettings(updateSettings),
+                                   [] { QCoreApplication::quit(); }),
+                               .bundleFeedAddress = {},
+                               .bundleVersion = QCoreApplication::applicationVersion(),
+                               .environment = {}});
+
+    AppDelegate delegate(*store, updater, queue, views());
+    // SIGTERM, SIGINT and SIGHUP quit in order; one arriving while the app is
+    // already shutting down is ignored, so it cannot cut the shutdown's waits short.
+    QuitSignals quitSignals([&delegate](int) {
+        if (!delegate.isTerminating()) QCoreApplication::quit();
+    });
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate,
+                     [&delegate] { delegate.applicationWillTerminate(); });
+
+    delegate.mainWindow().show();
+    queue.post(&delegate, [&delegate] {
+        delegate.applicationDidFinishLaunching();
+        TestLaunchActions::runIfRequested(delegate.store());
+    });
+    return application.exec();
+}
+
+}  // namespace lumenta

@@ -1,0 +1,133 @@
+#include "LumentaApp/MainWindow/InspectorFile.h"
+#include "LumentaApp/MainWindow/InspectorText.h"
+#include "LumentaApp/MainWindow/PresetDateText.h"
+#include "LumentaApp/MainWindow/UpdateStatusFooter.h"
+#include "tests/app/support/FakeUpdateService.h"
+#include "tests/app/support/ManualMainQueue.h"
+#include "tests/support/TempFolder.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace lumenta {
+namespace {
+
+std::string errorOf(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+    return {};
+}
+
+void writeBytes(const std::filesystem::path& path, size_t count) {
+    std::ofstream(path, std::ios::binary) << std::string(count, 'x');
+}
+
+TEST(InspectorFile, SizeLimitsAndItemsThatAreNotRegularFiles) {
+    test::TempFolder folder;
+    writeBytes(folder.path() / "exact.bin", 32768);
+    writeBytes(folder.path() / "over.bin", 32769);
+    EXPECT_EQ(InspectorFile::read(folder.path() / "exact.bin", InspectorFile::kEDIDLimit).size(), 32768u);
+    EXPECT_EQ(errorOf([&] { InspectorFile::read(folder.path() / "over.bin", InspectorFile::kEDIDLimit); }),
+              "This inspector accepts files up to 32768 bytes.");
+    EXPECT_EQ(errorOf([&] { InspectorFile::read(folder.path(), InspectorFile::kEDIDLimit); }), "Choose a regular file.");
+    // A FIFO with no writer is refused at once instead of blocking the read.
+    const auto fifo = folder.path() / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(errorOf([&] { InspectorFile::read(fifo, InspectorFile::kEDIDLimit); }), "Choose a regular file.");
+    EXPECT_EQ(errorOf([&] { InspectorFile::read(folder.path() / "missing.bin", 10); }), "No such file or directory.");
+}
+
+TEST(InspectorFile, AFileThatGrowsAfterTheCheckIsRefused) {
+    test::TempFolder folder;
+    const auto path = folder.path() / "growing.bin";
+    writeBytes(path, 100);
+    EXPECT_EQ(errorOf([&] {
+                  InspectorFile::read(path, 120, [&] { std::ofstream(path, std::ios::app) << std::string(50, 'y'); });
+              }),
+              "File exceeds the import limit.");
+}
+
+TEST(InspectorText, TimingAndHexAndTriplesIgnoreTheLocale) {
+    const EDID::DetailedTiming timing{.pixelClockHz = 148'500'000, .width = 1920, .height = 1080,
+                                      .horizontalBlanking = 280, .verticalBlanking = 45};
+    EXPECT_EQ(InspectorText::timing(timing), "1920 × 1080 · 60.000 Hz");
+    auto interlaced = timing;
+    interlaced.interlaced = true;
+    EXPECT_EQ(InspectorText::timing(interlaced), "1920 × 1080 · 60.000 Hz · interlaced (encoded field timing)");
+    EXPECT_EQ(InspectorText::productCode(0x0a2b), "0x0A2B");
+    EXPECT_EQ(InspectorText::triple({0.5, 1.0 / 3, 1e-7}), "0.5, 0.333333, 1e-07");
+}
+
+TEST(InspectorText, SamplerChannelParsing) {
+    struct Case {
+        const char* text;
+        std::optional<double> expected;
+    };
+    const Case cases[] = {
+        {"0.5", 0.5}, {" 0.5", std::nullopt}, {"0.5 ", std::nullopt}, {"0,5", std::nullopt}, {"", std::nullopt},
+        {"1e-1", 0.1}, {"+0.5", 0.5},         {"+-1", std::nullopt},  {"-0.25", -0.25},
+    };
+    for (const auto& c : cases) EXPECT_EQ(InspectorText::channel(c.text), c.expected) << c.text;
+    // Infinity and NaN parse; the table then refuses them.
+    EXPECT_TRUE(std::isinf(*InspectorText::channel("inf")));
+    EXPECT_TRUE(std::isnan(*InspectorText::channel("nan")));
+}
+
+TEST(PresetDateText, MediumDateStyle) {
+    using namespace std::chrono;
+    const Date noon = Date(sys_days(year(2025) / January / 5) + hours(12));
+    EXPECT_EQ(presetDateText(noon, "en_US"), "Jan 5, 2025");
+}
+
+struct Footer {
+    explicit Footer(bool withService) {
+        AppUpdater::Setup setup;
+        setup.bundleVersion = QStringLiteral("1.4");
+        setup.bundleFeedAddress = withService ? QStringLiteral("file:///feed.xml") : QString();
+        setup.makeService = [this](const QString&) { return std::make_unique<test::FakeUpdateService>(service); };
+        setup.environment = [](const char*) -> std::optional<QString> { return std::nullopt; };
+        updater = std::make_unique<AppUpdater>(queue, std::move(setup));
+    }
+    test::ManualMainQueue queue;
+    std::shared_ptr<test::FakeUpdateService::Record> service = std::make_shared<test::FakeUpdateService::Record>();
+    std::unique_ptr<AppUpdater> updater;
+};
+
+TEST(UpdateStatusFooter, WithoutAServiceUpdatesAreOff) {
+    Footer footer(false);
+    footer.updater->start(true);
+    UpdateStatusFooter card(*footer.updater, footer.queue);
+    EXPECT_EQ(card.icon(), "info.circle");
+    EXPECT_EQ(card.title(), "Lumenta 1.4");
+    EXPECT_EQ(card.findChild<QLabel*>("updateSubtitle")->text(), "Updates are off in this build");
+    EXPECT_TRUE(card.findChild<QWidget*>("checkForUpdates")->isHidden());
+}
+
+TEST(UpdateStatusFooter, AgeMovesOnAtTheNextMinuteAndTheCheckAsksOnce) {
+    Footer footer(true);
+    footer.service->lastCheckDate =
+        std::chrono::time_point_cast<std::chrono::microseconds>(footer.queue.now() - std::chrono::seconds(90));
+    footer.updater->start(false);
+    footer.queue.runUntilIdle();
+    UpdateStatusFooter card(*footer.updater, footer.queue);
+    auto* subtitle = card.findChild<QLabel*>("updateSubtitle");
+    EXPECT_EQ(subtitle->text(), QString::fromUtf8("Up to date · 1 min ago"));
+    footer.queue.advance(60);
+    EXPECT_EQ(subtitle->text(), QString::fromUtf8("Up to date · 2 min ago"));
+
+    auto* check = card.findChild<QAbstractButton*>("checkForUpdates");
+    check->click();
+    EXPECT_EQ(footer.service->backgroundChecks, 1);
+    EXPECT_EQ(subtitle->text(), QString::fromUtf8("Checking…"));
+    EXPECT_TRUE(check->isHidden());
+}
+
+}  // namespace
+}  // namespace lumenta

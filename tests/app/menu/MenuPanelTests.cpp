@@ -1,0 +1,258 @@
+#include "LumentaApp/Kit/CommittingSlider.h"
+#include "LumentaApp/Menu/MenuBrightnessSlider.h"
+#include "LumentaApp/Menu/MenuChoiceGrid.h"
+#include "LumentaApp/Menu/MenuDisplayDetail.h"
+#include "LumentaApp/Menu/MenuDisplayRow.h"
+#include "LumentaApp/Menu/MenuMessage.h"
+#include "LumentaApp/Menu/MenuPanel.h"
+#include "LumentaApp/Menu/MenuPendingCard.h"
+#include "LumentaApp/Menu/MenuResolutionSections.h"
+#include "LumentaApp/Menu/MiddleElidedText.h"
+#include "LumentaApp/Menu/MenuRowButton.h"
+#include "LumentaApp/Menu/MenuSymbolButton.h"
+#include "LumentaApp/Kit/KitButton.h"
+#include "LumentaApp/QtPlatform/Announcer.h"
+#include "LumentaApp/State/AppUpdater.h"
+#include "tests/app/support/StoreHarness.h"
+#include "tests/support/Builders.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace lumenta {
+namespace {
+
+using test::StoreHarness;
+using test::with;
+
+class RecordingAnnouncer : public Announcer {
+public:
+    void announce(const QString& text) override { spoken.push_back(text); }
+    std::vector<QString> spoken;
+};
+
+// A panel over a store on the hand-driven queue.
+struct PanelRig {
+    explicit PanelRig(std::vector<Display> displays = {StoreHarness::builtInDisplay(), StoreHarness::external("ext")})
+        : harness(std::move(displays)) {
+        harness.start();
+        updater = std::make_unique<AppUpdater>(harness.queue, AppUpdater::Setup{});
+        panel = std::make_unique<MenuPanel>(store(), *updater, [this] { calls.push_back("dismiss"); });
+        panel->setOpenMain([this] { calls.push_back("openMain"); });
+        panel->setQuit([this] { calls.push_back("quit"); });
+        panel->setAnnouncer(announcer);
+        panel->resize(panel->sizeHint());
+    }
+    AppStore& store() { return *harness.store; }
+    const Display& display(const std::string& id) { return test::find(store().displays(), id); }
+
+    StoreHarness harness;
+    std::unique_ptr<AppUpdater> updater;
+    std::shared_ptr<RecordingAnnouncer> announcer = std::make_shared<RecordingAnnouncer>();
+    std::vector<std::string> calls;
+    std::unique_ptr<MenuPanel> panel;
+};
+
+DisplayMode otherMode(const Display& display) {
+    for (const auto& mode : display.modes) {
+        if (mode.id != display.currentMode->id) return mode;
+    }
+    return *display.currentMode;
+}
+
+TEST(MenuPanel, PendingCardCountsDownAndReturnKeeps) {
+    PanelRig rig;
+    rig.store().setErrorMessage("Earlier failure");
+    rig.store().changeMode(otherMode(rig.display("ext")), rig.display("ext"));
+    ASSERT_TRUE(rig.store().hasPendingChange());
+    auto* card = rig.panel->pendingCard();
+    EXPECT_TRUE(card->isVisibleTo(rig.panel.get()));
+    EXPECT_FALSE(rig.panel->messageCard()->isVisibleTo(rig.panel.get()));
+    EXPECT_EQ(card->texts().subtitle, "Reverting in 20 s. Kept changes last until you quit.");
+    rig.harness.advance(3);
+    EXPECT_EQ(card->texts().subtitle, "Reverting in 17 s. Kept changes last until you quit.");
+    EXPECT_EQ(card->accessibleName(), "Keep these display settings? Reverting in 17 seconds.");
+
+    QTest::keyClick(rig.panel.get(), Qt::Key_Return);
+    EXPECT_FALSE(rig.store().hasPendingChange());
+    EXPECT_EQ(rig.harness.messages().front(), "Display configuration kept for this app session.");
+    // The waiting error shows once the card is gone.
+    EXPECT_FALSE(card->isVisibleTo(rig.panel.get()));
+    EXPECT_TRUE(rig.panel->messageCard()->isVisibleTo(rig.panel.get()));
+    EXPECT_EQ(rig.panel->messageCard()->text(), "Earlier failure");
+}
+
+TEST(MenuPanel, EscapeOnThePendingCardReverts) {
+    PanelRig rig;
+    const auto before = rig.display("ext").currentMode;
+    rig.store().changeMode(otherMode(rig.display("ext")), rig.display("ext"));
+    QTest::keyClick(rig.panel.get(), Qt::Key_Escape);
+    EXPECT_FALSE(rig.store().hasPendingChange());
+    EXPECT_EQ(rig.display("ext").currentMode, before);
+}
+
+TEST(MenuPanel, FailedRestoreOffersKeepCurrent) {
+    PanelRig rig;
+    rig.store().changeMode(otherMode(rig.display("ext")), rig.display("ext"));
+    rig.harness.backend->failApply(DisplayError::backend("The display did not answer."));
+    rig.harness.advance(25);
+    ASSERT_EQ(rig.store().pendingSeconds(), std::optional<int64_t>(0));
+    auto* card = rig.panel->pendingCard();
+    EXPECT_EQ(card->texts().title, "Couldn’t restore the previous settings");
+    EXPECT_EQ(card->trailing()->text(), "Keep Current");
+    EXPECT_EQ(card->leading()->text(), "Try Again");
+    rig.harness.backend->clearFaults();
+    QTest::mouseClick(card->trailing(), Qt::LeftButton);
+    EXPECT_FALSE(rig.store().hasPendingChange());
+    EXPECT_EQ(rig.harness.messages().front(), "Kept the current display configuration.");
+}
+
+TEST(MenuPanel, MessageCardIsSpokenOncePerAppearanceAndDismisses) {
+    PanelRig rig;
+    rig.store().setNotice("Found 2 displays.");
+    rig.store().setNotice("Found 2 displays.");  // published again, same card in view
+    EXPECT_EQ(rig.announcer->spoken, std::vector<QString>{"Found 2 displays."});
+    EXPECT_EQ(rig.panel->messageCard()->icon(), "checkmark.circle.fill");
+    rig.store().setErrorMessage("Broken");
+    EXPECT_EQ(rig.panel->messageCard()->icon(), "exclamationmark.triangle.fill");
+    QTest::mouseClick(rig.panel->messageCard()->dismissButton(), Qt::LeftButton);
+    EXPECT_FALSE(rig.store().errorMessage());
+    EXPECT_EQ(rig.panel->messageCard()->text(), "Found 2 displays.");
+    EXPECT_EQ(rig.announcer->spoken.size(), 3u);
+}
+
+std::vector<Display> externals(int count) {
+    std::vector<Display> displays{StoreHarness::builtInDisplay()};
+    for (int i = 1; i < count; ++i) displays.push_back(StoreHarness::external("ext" + std::to_string(i)));
+    return displays;
+}
+
+TEST(MenuPanel, SixRowsScrollInAFixedHeightFiveDoNot) {
+    for (int count : {5, 6, 9}) {
+        PanelRig rig(externals(count));
+        auto* scroll = rig.panel->rowsScroll();
+        EXPECT_EQ(rig.panel->rows().size(), static_cast<size_t>(count));
+        if (count >= 6) {
+            EXPECT_EQ(scroll->height(), 380) << count;
+            EXPECT_EQ(scroll->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn) << count;
+        } else {
+            EXPECT_EQ(scroll->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+            EXPECT_GE(scroll->height(), scroll->widget()->sizeHint().height());
+        }
+    }
+    PanelRig none(std::vector<Display>{});
+    EXPECT_TRUE(none.panel->emptyLabel()->isVisibleTo(none.panel.get()));
+    EXPECT_FALSE(none.panel->actionGroup()->isVisibleTo(none.panel.get()));
+}
+
+TEST(MenuPanel, RowsKeepTheirWidgetsAcrossUpdates) {
+    PanelRig rig;
+    MenuDisplayRow* row = rig.panel->row("ext");
+    const int built = rig.panel->rowsBuilt();
+    rig.store().brightness(0.5, {"ext"});
+    rig.store().refresh();
+    EXPECT_EQ(rig.panel->row("ext"), row);
+    EXPECT_EQ(rig.panel->rowsBuilt(), built);
+}
+
+TEST(MenuPanel, CountdownCaptionOnlyForDisplaysThatComeBack) {
+    PanelRig rig({StoreHarness::builtInDisplay(), StoreHarness::external("ext"), StoreHarness::external("off")});
+    rig.store().disconnect(rig.display("off"));
+    rig.store().confirm();
+    rig.store().disconnect(rig.display("ext"));
+    ASSERT_TRUE(rig.store().hasPendingChange());
+    rig.harness.advance(8);
+    EXPECT_EQ(rig.panel->row("ext")->caption(), "Off · turns back on in 12 s");
+    EXPECT_EQ(rig.panel->row("off")->caption(), "Off");
+    EXPECT_TRUE(rig.store().turnsBackOnAtRevert("ext"));
+    EXPECT_FALSE(rig.store().turnsBackOnAtRevert("off"));
+    EXPECT_EQ(rig.panel->row("ext")->slider(), nullptr);
+    EXPECT_EQ(rig.panel->row("ext")->header()->accessibleDescription(), "Shows the option to turn it on");
+}
+
+TEST(MenuPanel, LongNamesAreCutInTheMiddle) {
+    const QString name = "Studio Display Left Wall Extra Long Name 27-inch";
+    const QString shown = MiddleElidedText::elided(name, QFont(), 120);
+    EXPECT_NE(shown, name);
+    EXPECT_TRUE(shown.startsWith("St"));
+    EXPECT_TRUE(shown.endsWith("ch"));
+    EXPECT_TRUE(shown.contains(QChar(0x2026)));
+}
+
+TEST(MenuPanel, OpeningADisplayAndOpenInLumentaOrder) {
+    PanelRig rig;
+    QTest::mouseClick(rig.panel->row("ext")->header(), Qt::LeftButton);
+    EXPECT_EQ(rig.store().menuDetailID(), std::optional<std::string>("ext"));
+    ASSERT_NE(rig.panel->detail(), nullptr);
+    EXPECT_FALSE(rig.panel->listPage()->isVisibleTo(rig.panel.get()));
+
+    QObject::connect(&rig.store(), &AppStore::selectionChanged, [&rig] { rig.calls.push_back("selection"); });
+    auto* open = rig.panel->detail()->findChild<QAbstractButton*>("openInLumenta");
+    ASSERT_NE(open, nullptr);
+    QTest::mouseClick(open, Qt::LeftButton);
+    EXPECT_EQ(rig.calls, (std::vector<std::string>{"selection", "dismiss", "openMain"}));
+    EXPECT_TRUE(rig.store().selection() == SidebarItem::display("ext"));
+
+    QTest::mouseClick(rig.panel->detail()->findChild<QAbstractButton*>("back"), Qt::LeftButton);
+    EXPECT_FALSE(rig.store().menuDetailID());
+    EXPECT_TRUE(rig.panel->listPage()->isVisibleTo(rig.panel.get()));
+}
+
+TEST(MenuPanel, DetailOfAVanishedDisplayFallsBackToTheList) {
+    PanelRig rig;
+    rig.store().setMenuDetailID(std::string("gone"));
+    EXPECT_TRUE(rig.panel->listPage()->isVisibleTo(rig.panel.get()));
+}
+
+TEST(MenuPanel, ResolutionTileSendsTheModeAndPendingDisablesOptions) {
+    PanelRig rig;
+    rig.store().setMenuDetailID(std::string("ext"));
+    auto* detail = rig.panel->detail();
+    ASSERT_NE(detail, nullptr);
+    const Display ext = rig.display("ext");
+    const DisplayMode target = otherMode(ext);
+    KitButton* tile = nullptr;
+    for (auto* button : detail->sections()->resolutions()->buttons()) {
+        if (button->text() == QString::number(target.width) + " × " + QString::number(target.height)) tile = button;
+    }
+    ASSERT_NE(tile, nullptr);
+    QTest::mouseClick(tile, Qt::LeftButton);
+    EXPECT_EQ(rig.display("ext").currentMode->id, target.id);
+    EXPECT_TRUE(rig.store().hasPendingChange());
+    EXPECT_FALSE(detail->options()->isEnabled());
+    EXPECT_FALSE(detail->actions()->isEnabled());
+    EXPECT_TRUE(detail->findChild<QAbstractButton*>("back")->isEnabled());
+}
+
+TEST(MenuPanel, SliderReturnsToTheStateAfterARefusedWrite) {
+    PanelRig rig;
+    MenuBrightnessSlider* slider = rig.panel->row("ext")->slider();
+    ASSERT_NE(slider, nullptr);
+    ASSERT_EQ(slider->variant(), MenuSliderRules::Variant::software);
+    rig.harness.backend->failBrightness("ext", DisplayError::backend("Dimming failed."));
+    slider->slider()->setValue(slider->slider()->minimum() + 1000);  // stands for a person's key press
+    rig.harness.advance(1);
+    EXPECT_TRUE(rig.store().errorMessage());
+    EXPECT_DOUBLE_EQ(slider->slider()->doubleValue(), 1.0);
+    EXPECT_EQ(slider->valueText(), "100%");
+}
+
+TEST(MenuPanel, DemoModeMakesNoBacklightProbe) {
+    StoreHarness harness;
+    harness.simulated = true;
+    harness.start();
+    AppUpdater updater(harness.queue, AppUpdater::Setup{});
+    MenuPanel panel(*harness.store, updater, [] {});
+    ASSERT_FALSE(panel.rows().empty());
+    for (auto* row : panel.rows()) {
+        if (row->slider()) {
+            EXPECT_EQ(row->slider()->backlightModel(), nullptr);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace lumenta

@@ -1,0 +1,172 @@
+// The real Lumenta binary as a child process, offscreen, with a private home:
+// it refuses to start without a display platform, and a quit signal runs the
+// shutdown, so nothing it turned off or dimmed outlives it.
+
+#include "DisplayCore/Persistence/DisconnectedDisplayStore.h"
+#include "Platform/Simulated/SimulatedMac.h"
+#include "tests/support/TempFolder.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QThread>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+namespace lumenta {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+const QString kLumenta = QString::fromUtf8(LUMENTA_BINARY_DIR) + "/Lumenta";
+const fs::path kDesk = fs::path(LUMENTA_SOURCE_DIR) / "Platform/Simulated/machines/desk.json";
+
+// Waits for a condition a child process brings about; false when it never came.
+bool waitFor(const std::function<bool()>& condition, QProcess& process) {
+    QDeadlineTimer deadline(60'000);
+    while (!deadline.hasExpired()) {
+        if (condition()) return true;
+        if (process.state() == QProcess::NotRunning) return condition();
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+// One run of the app in a home of its own.
+class AppProcess {
+public:
+    AppProcess() {
+        environment_ = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"LUMENTA_SIM_MACHINE", "LUMENTA_SIM_STATE", "LUMENTA_SNAPSHOTS", "LUMENTA_FEED_URL",
+                                 "LUMENTA_TEST_TURN_OFF"}) {
+            environment_.remove(name);
+        }
+        const QString home = QString::fromStdString(folder_.path().string());
+        for (const char* sub : {"config", "data", "cache", "runtime"}) QDir().mkpath(home + "/" + sub);
+        QFile::setPermissions(home + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        set("HOME", home);
+        set("XDG_CONFIG_HOME", home + "/config");
+        set("XDG_DATA_HOME", home + "/data");
+        set("XDG_CACHE_HOME", home + "/cache");
+        set("XDG_RUNTIME_DIR", home + "/runtime");
+        set("QT_QPA_PLATFORM", "offscreen");
+    }
+    ~AppProcess() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished();
+        }
+    }
+
+    void set(const QString& name, const QString& value) { environment_.insert(name, value); }
+    fs::path path(const std::string& relative) const { return folder_.path() / relative; }
+
+    void start(const QStringList& arguments) {
+        process_.setProcessEnvironment(environment_);
+        process_.start(kLumenta, arguments);
+        ASSERT_TRUE(process_.waitForStarted()) << process_.errorString().toStdString();
+    }
+    void terminate() { ::kill(static_cast<pid_t>(process_.processId()), SIGTERM); }
+    bool finish() { return process_.waitForFinished(60'000); }
+
+    QProcess& process() { return process_; }
+    std::string standardError() {
+        error_ += process_.readAllStandardError().toStdString();
+        return error_;
+    }
+
+private:
+    test::TempFolder folder_;
+    QProcessEnvironment environment_;
+    QProcess process_;
+    std::string error_;
+};
+
+// The offscreen platform's notices are fine; a sanitizer's report is not.
+void expectNoFaultReport(const std::string& error) {
+    EXPECT_THAT(error, Not(HasSubstr("Sanitizer")));
+    EXPECT_THAT(error, Not(HasSubstr("runtime error")));
+}
+
+TEST(LumentaProcess, WithoutADisplayPlatformItRefusesInOneLine) {
+    AppProcess app;
+    app.start({});
+    ASSERT_TRUE(app.finish());
+    EXPECT_EQ(app.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(app.process().exitCode(), 1);
+    EXPECT_EQ(app.standardError(), "Lumenta: Native discovery requires macOS. Use --demo for simulated displays.\n");
+}
+
+TEST(LumentaProcess, DemoModeStartsAndQuitsCleanlyOnSIGTERM) {
+    AppProcess app;
+    const fs::path launched = app.path("snapshots");
+    app.set("LUMENTA_SNAPSHOTS", QString::fromStdString(launched.string()));
+    app.start({"--demo"});
+    // The snapshot folder is made by the last launch step.
+    ASSERT_TRUE(waitFor([&] { return fs::exists(launched); }, app.process())) << app.standardError();
+    app.terminate();
+    ASSERT_TRUE(app.finish());
+    EXPECT_EQ(app.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(app.process().exitCode(), 0);
+    expectNoFaultReport(app.standardError());
+}
+
+TEST(LumentaProcess, AQuitSignalTurnsBackOnWhatTheAppTurnedOff) {
+    // SIGKILL cannot be caught: it shows what the other three would do without the orderly quit.
+    const struct {
+        int signal;
+        bool quitsInOrder;
+    } cases[] = {{SIGTERM, true}, {SIGINT, true}, {SIGHUP, true}, {SIGKILL, false}};
+    for (const auto& [signal, quitsInOrder] : cases) {
+        AppProcess app;
+        const fs::path state = app.path("simulated-mac.json");
+        app.set("LUMENTA_SIM_MACHINE", QString::fromStdString(kDesk.string()));
+        app.set("LUMENTA_SIM_STATE", QString::fromStdString(state.string()));
+        // Every display dimmed by colour tables, then the HP monitor turned off and the change kept.
+        app.set("LUMENTA_TEST_TURN_OFF", "HP 24mh");
+        fs::create_directories(app.path("config/Lumenta"));
+        std::ofstream(app.path("config/Lumenta/Lumenta.ini")) << "[General]\ndimmingMethod=colorTable\n";
+        const auto shown = [&] { return SimulatedMac::fromFile(kDesk, {.statePath = state})->view(); };
+        const auto hpEnabled = [&] {
+            for (const auto& display : shown().displays) {
+                if (display.name == "HP 24mh") return display.enabled;
+            }
+            return true;
+        };
+        const DisconnectedDisplayStore memory{.url = app.path("data/Lumenta/disconnected-displays.json")};
+
+        app.start({});
+        ASSERT_TRUE(waitFor([&] { return fs::exists(state) && !hpEnabled(); }, app.process()))
+            << "signal " << signal << ": " << app.standardError();
+        EXPECT_FALSE(memory.load().empty()) << "the app remembers the display it turned off";
+
+        ::kill(static_cast<pid_t>(app.process().processId()), signal);
+        ASSERT_TRUE(app.finish());
+        expectNoFaultReport(app.standardError());
+        if (!quitsInOrder) {
+            EXPECT_EQ(app.process().exitStatus(), QProcess::CrashExit);
+            EXPECT_FALSE(hpEnabled()) << "killed outright, the app leaves the display off";
+            EXPECT_FALSE(memory.load().empty());
+            continue;
+        }
+        EXPECT_EQ(app.process().exitStatus(), QProcess::NormalExit) << "signal " << signal;
+        EXPECT_EQ(app.process().exitCode(), 0);
+        for (const auto& display : shown().displays) {
+            EXPECT_TRUE(display.enabled) << display.name << " left off after signal " << signal;
+        }
+        EXPECT_TRUE(memory.load().empty());
+        EXPECT_FALSE(fs::exists(app.path("data/Lumenta/recovery.json")));
+    }
+}
+
+}  // namespace
+}  // namespace lumenta
