@@ -314,6 +314,30 @@ TEST(AppStoreImport, AFileThatCannotBeUsedChangesNothing) {
     }
 }
 
+TEST(AppStoreImport, ABackupThatCannotBeMadeStopsTheImport) {
+    const Uuid fixed = *Uuid::parse("0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0");
+    StoreHarness harness;
+    harness.customize = [&](AppStoreServices& services) { services.uuids = [fixed] { return fixed; }; };
+    AppStore& store = harness.start();
+    ASSERT_TRUE(store.savePreset("Desk"));
+    const Preferences before = store.preferences();
+    const std::string bytes = readFileBytes(settingsPath(harness));
+    // A file already has the backup's name: it is never replaced.
+    const fs::path taken = harness.data / "settings-backup-0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0.json";
+    writeFileBytes(taken, "older");
+    const fs::path file = harness.folder / "chosen.json";
+    JSONFile::write(Preferences{}, file);
+
+    store.importSettings();
+    answer(harness, file);
+    ASSERT_TRUE(store.errorMessage());
+    EXPECT_THAT(*store.errorMessage(), ::testing::HasSubstr("settings-backup-0F1E2D3C"));
+    EXPECT_FALSE(store.notice());
+    EXPECT_EQ(store.preferences(), before);
+    EXPECT_EQ(readFileBytes(settingsPath(harness)), bytes);
+    EXPECT_EQ(readFileBytes(taken), "older");
+}
+
 TEST(AppStoreImport, WithoutASettingsFileNoBackupIsMade) {
     StoreHarness harness;
     AppStore& store = harness.start();
