@@ -3,6 +3,7 @@
 #include "DisplayCore/Support/ErrorText.h"
 #include "LumentaApp/QtPlatform/LocalFeedUpdateService.h"
 #include "LumentaApp/QtPlatform/LogindSleepWatcher.h"
+#include "LumentaApp/QtPlatform/QtFilePanels.h"
 #include "LumentaApp/QtPlatform/QtOverlayWindows.h"
 #include "LumentaApp/QtPlatform/QtPictureInPictureWindowFactory.h"
 #include "LumentaApp/QtPlatform/QuitSignals.h"
@@ -57,7 +58,8 @@ int LumentaApp::run(QApplication& application) {
                                {.overlayWindows = std::make_shared<QtOverlayWindows>(),
                                 .pictureInPictureWindows = std::make_shared<QtPictureInPictureWindowFactory>(),
                                 .termination = nullptr,
-                                .loginItemEnabled = [] { return XdgLoginItem().isEnabled(); },
+                                .loginItem = std::make_shared<XdgLoginItem>(),
+                                .filePanels = std::make_shared<QtFilePanels>(),
                                 .defaults = defaults,
                                 .systemEvents = events});
     } catch (const std::exception& error) {

@@ -151,7 +151,7 @@ void AppStore::start() {
         reconnectAll(std::string("at launch"));
     }
     restoreMoreSpace();
-    setLaunchAtLogin(services_.loginItemEnabled ? services_.loginItemEnabled() : false);
+    setLaunchAtLogin(services_.loginItem && services_.loginItem->isEnabled());
 
     pip_->onError = [self](const std::string& text) {
         if (!self) return;

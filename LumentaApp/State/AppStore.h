@@ -12,15 +12,19 @@
 #include "DisplayMac/MonitorControls/HardwareControl.h"
 #include "DisplayMac/MonitorControls/HardwareValue.h"
 #include "LumentaApp/State/AppStoreServices.h"
+#include "LumentaApp/State/HardwareProbe.h"
 #include "LumentaApp/State/SidebarItem.h"
 #include "LumentaApp/State/VirtualWorkspace.h"
+#include "LumentaApp/State/WorkerRelay.h"
 
 #include <QObject>
 #include <QStringList>
 
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -56,7 +60,8 @@ public:
         std::shared_ptr<OverlayWindows> overlayWindows;
         std::shared_ptr<PictureInPictureWindowFactory> pictureInPictureWindows;
         std::shared_ptr<AppTerminationNotice> termination;
-        std::function<bool()> loginItemEnabled;
+        std::shared_ptr<LoginItem> loginItem;
+        std::shared_ptr<FilePanels> filePanels;
         // Defaults and system notices; made here when not given.
         std::shared_ptr<Defaults> defaults;
         std::shared_ptr<SystemEvents> systemEvents;
@@ -184,8 +189,12 @@ public:
     // "Lumenta-diagnostics.json", each to a file the user picks.
     void exportSettings();
     void exportDiagnostics();
+    // Monitor controls, off the main thread; the outcome is published from the
+    // main queue. Ignored without a DDC controller (always so in demo mode) and
+    // while hardwareBusy; a write also while a change is pending.
     void probeHardware(const Display& display);
     void writeHardware(HardwareControl control, double value, const Display& display);
+    // Ignored in demo mode and while captureBusy.
     void startPIP(const Display& display);
     void setLogin(bool enabled);
 
@@ -263,6 +272,14 @@ private:
     std::map<std::string, double> dimmedLevels() const;
     const Display* find(const std::string& id) const;
 
+    // Library and devices: the second half of each command, on the main thread.
+    void importFile(const std::filesystem::path& file);
+    // Shows the save panel, then writes through `write` into the chosen file.
+    void exportDocument(const std::string& filename, std::function<void(const std::filesystem::path&)> write);
+    void finishProbe(const std::string& displayID, std::future<HardwareProbe> outcome);
+    void finishWrite(HardwareControl control, const std::string& displayID, std::future<HardwareValue> outcome);
+    void finishPIP(const std::string& displayID, const std::exception_ptr& error);
+
     // Destroyed last: sources of notices and the scheduler the backend uses.
     std::vector<std::shared_ptr<QObject>> keepAlive_;
     AppStoreServices services_;
@@ -309,6 +326,10 @@ private:
     std::vector<std::function<void()>> deferred_;
     bool tickDeferred_ = false;
     bool shutDown_ = false;
+
+    // Hands DDC outcomes back to the main queue with this store as context. Last,
+    // so it is cut first and nothing reaches a store that is going.
+    WorkerRelay relay_{*services_.queue, this};
 };
 
 }  // namespace lumenta

@@ -27,7 +27,8 @@ std::unique_ptr<AppStore> AppStore::make(const QStringList& arguments, MainQueue
     services.queue = &queue;
     services.defaults = windowing.defaults ? windowing.defaults : std::make_shared<SettingsDefaults>();
     services.systemEvents = windowing.systemEvents ? windowing.systemEvents : std::make_shared<SystemEvents>();
-    services.loginItemEnabled = windowing.loginItemEnabled;
+    services.loginItem = windowing.loginItem;
+    services.filePanels = windowing.filePanels;
     auto pipWindows = windowing.pictureInPictureWindows;
 
     if (demo) {

@@ -6,6 +6,8 @@
 #include "DisplayMac/PictureInPicture/PictureInPictureController.h"
 #include "DisplayMac/VirtualDisplays/VirtualDisplayController.h"
 #include "LumentaApp/State/Defaults.h"
+#include "LumentaApp/State/FilePanels.h"
+#include "LumentaApp/State/LoginItem.h"
 #include "LumentaApp/State/MainQueue.h"
 #include "LumentaApp/State/SystemEvents.h"
 
@@ -37,8 +39,10 @@ struct AppStoreServices {
     // None means no DDC controller.
     std::function<std::shared_ptr<HardwareController>()> makeHardware;
     std::function<bool()> ddcFallbackInstalled;
-    // Whether the app's login item is enabled; false when not given.
-    std::function<bool()> loginItemEnabled;
+    // Starting the app at login; none: never enabled, and setLogin() reports that it is unavailable.
+    std::shared_ptr<LoginItem> loginItem;
+    // The open and save panels of import and export; none: those report that no file can be chosen.
+    std::shared_ptr<FilePanels> filePanels;
     // Gets the main queue's post function for its completions.
     std::function<std::unique_ptr<PictureInPictureController>(CaptureQueue post)> makePictureInPicture;
     UuidSource uuids = Uuid::random;

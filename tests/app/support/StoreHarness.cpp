@@ -26,7 +26,10 @@ AppStore& StoreHarness::start() {
     std::shared_ptr<DisplayBackend> chosen = backendInUse ? backendInUse : backend;
     services.makeBackend = [chosen] { return chosen; };
     services.makeVirtualDisplayController = [] { return std::make_unique<VirtualDisplayController>(nullptr); };
-    services.loginItemEnabled = [this] { return loginItemEnabled; };
+    if (loginItemEnabled) loginItem->enabled = true;
+    services.loginItem = loginItem;
+    services.filePanels = filePanels;
+    if (hardware) services.makeHardware = [chosen = hardware] { return chosen; };
     services.makePictureInPicture = [](CaptureQueue post) {
         return std::make_unique<PictureInPictureController>(nullptr, nullptr, std::move(post));
     };

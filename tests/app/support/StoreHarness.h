@@ -3,6 +3,8 @@
 #include "LumentaApp/State/AppStore.h"
 #include "LumentaApp/State/MemoryDefaults.h"
 #include "LumentaApp/State/SystemEvents.h"
+#include "tests/app/support/FakeLoginItem.h"
+#include "tests/app/support/ScriptedFilePanels.h"
 #include "tests/app/support/ManualMainQueue.h"
 #include "tests/support/ScriptedBackend.h"
 #include "tests/support/TempFolder.h"
@@ -45,7 +47,12 @@ public:
     std::shared_ptr<ScriptedBackend> backend;
     std::shared_ptr<DisplayBackend> backendInUse;  // when not the scripted one
     bool simulated = false;
+    // The login item starts enabled.
     bool loginItemEnabled = false;
+    std::shared_ptr<FakeLoginItem> loginItem = std::make_shared<FakeLoginItem>();
+    std::shared_ptr<ScriptedFilePanels> filePanels = std::make_shared<ScriptedFilePanels>();
+    // The DDC controller outside demo mode; none by default.
+    std::shared_ptr<HardwareController> hardware;
     std::unique_ptr<AppStore> store;
 };
 
