@@ -52,6 +52,9 @@ int LumentaApp::run(QApplication& application) {
     QtMainQueue queue;
     auto events = std::make_shared<SystemEvents>();
     auto defaults = std::make_shared<SettingsDefaults>();
+    // One set of file panels for the store's import and export and the file tools.
+    auto filePanels = std::make_shared<QtFilePanels>();
+    MainView::setFilePanels(filePanels);
     std::unique_ptr<AppStore> store;
     try {
         store = AppStore::make(QApplication::arguments(), queue,
@@ -59,7 +62,7 @@ int LumentaApp::run(QApplication& application) {
                                 .pictureInPictureWindows = std::make_shared<QtPictureInPictureWindowFactory>(),
                                 .termination = nullptr,
                                 .loginItem = std::make_shared<XdgLoginItem>(),
-                                .filePanels = std::make_shared<QtFilePanels>(),
+                                .filePanels = filePanels,
                                 .defaults = defaults,
                                 .systemEvents = events});
     } catch (const std::exception& error) {
