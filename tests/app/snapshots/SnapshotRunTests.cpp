@@ -68,9 +68,10 @@ TEST(SnapshotRun, DemoRunTakesEveryScene) {
                          "menu-disconnect-pending.png", "menu-disconnected.png", "menu-detail-off.png",
                          "main-display-off.png", "menu-detail-demo-built-in.png", "menu-detail-demo-studio.png",
                          "menu-dimmed.png", "main-arranged.png"}));
+    // Moves apply at once; the studio monitor (2560 × 1440 points) ends above the built-in panel.
     EXPECT_EQ(rig.lines, (std::vector<std::string>{
                              "panel navigation survived\n",
-                             "arrangement: pending after moves false/false, origin 0,-1080\n",
+                             "arrangement: pending after moves false/false, origin 0,-1440\n",
                              "window open: dock\n",
                              "window closed: menu-bar-only, running\n",
                              "window reopened: dock, visible=true\n",
@@ -88,7 +89,7 @@ TEST(SnapshotRun, DemoRunTakesEveryScene) {
     EXPECT_EQ(store.connectedDisplays().size(), 2u);
     EXPECT_FALSE(store.anyDimmed());
     EXPECT_FALSE(store.notice().has_value());
-    EXPECT_EQ(rig.main.size(), QSize(1120, 1300));
+    EXPECT_EQ(rig.main.frameGeometry().size(), QSize(1120, 1300));
 }
 
 TEST(SnapshotRun, WithoutAStatusItemNoPanelScene) {
@@ -137,19 +138,20 @@ TEST(SnapshotRun, WithoutDisplaysThePagesAndTheDimmedPanel) {
 TEST(SnapshotRun, AnOffDisplayIsCapturedButNeverTheDemoTarget) {
     TempFolder folder;
     ScopedEnvironment snapshots("LUMENTA_SNAPSHOTS", QByteArray::fromStdString(folder.path().string()));
-    StoreHarness harness({StoreHarness::builtInDisplay(), with(display("dark"), [](Display& d) {
-                              d.isEnabled = false;
-                              d.name = "Dark Monitor";
-                          })});
+    StoreHarness harness({StoreHarness::builtInDisplay(),
+                          with(StoreHarness::external("dark"), [](Display& d) { d.name = "Dark Monitor"; })});
     harness.simulated = true;
     AppStore& store = harness.start();
+    store.disconnect(find(store.displays(), "dark"));
+    store.confirm();
+    ASSERT_EQ(store.connectedDisplays().size(), 1u);
     SnapshotRig rig(store);
 
     UISnapshotter::runIfRequested(store, rig.host());
     harness.advance(kWholeRun);
 
     EXPECT_EQ(SnapshotRig::filesIn(folder.path()),
-              withPages({"main-display-Display_built-in.png", "main-display-Dark_Monitor.png", "menu.png",
+              withPages({"main-display-Built-in_Panel.png", "main-display-Dark_Monitor.png", "menu.png",
                          "menu-detail-built-in.png", "menu-detail-dark.png", "menu-dimmed.png"}));
     // Navigation goes over the connected display only; no arrangement without a second one.
     EXPECT_EQ(rig.calls, (std::vector<std::string>{"open -", "close", "open -", "slide built-in", "slide -", "close",
@@ -159,15 +161,34 @@ TEST(SnapshotRun, AnOffDisplayIsCapturedButNeverTheDemoTarget) {
     EXPECT_EQ(rig.lines.size(), 5u);
 }
 
-TEST(SnapshotRun, MissingWindowsAndAnUnwritableFolderStillEndTheRun) {
+TEST(SnapshotRun, AFolderThatCannotBeMadeStillGivesEveryLine) {
     TempFolder folder;
     writeFileBytes(folder / "plain", "not a folder");
     ScopedEnvironment snapshots("LUMENTA_SNAPSHOTS", QByteArray::fromStdString((folder / "plain" / "x").string()));
+    StoreHarness harness;
+    AppStore& store = harness.start();
+    SnapshotRig rig(store);
+
+    UISnapshotter::runIfRequested(store, rig.host());
+    harness.advance(kWholeRun);
+
+    EXPECT_EQ(rig.lines, (std::vector<std::string>{
+                             "panel navigation survived\n",
+                             "window open: dock\n",
+                             "window closed: menu-bar-only, running\n",
+                             "window reopened: dock, visible=true\n",
+                             "snapshots done\n",
+                         }));
+    EXPECT_EQ(SnapshotRig::filesIn(folder.path()), std::set<std::string>{"plain"});
+}
+
+TEST(SnapshotRun, WithoutWindowsEachCaptureSaysSo) {
+    TempFolder folder;
+    ScopedEnvironment snapshots("LUMENTA_SNAPSHOTS", QByteArray::fromStdString(folder.path().string()));
     ScopedEnvironment quit("LUMENTA_SNAPSHOTS_QUIT", QByteArray("1"));
     StoreHarness harness;
     AppStore& store = harness.start();
     SnapshotRig rig(store);
-    rig.main.hide();
     SnapshotHost host = rig.host();
     host.windows = [] { return std::vector<QWidget*>{}; };
     host.openMain = {};
@@ -175,17 +196,17 @@ TEST(SnapshotRun, MissingWindowsAndAnUnwritableFolderStillEndTheRun) {
     UISnapshotter::runIfRequested(store, std::move(host));
     harness.advance(kWholeRun);
 
-    // Every capture found nothing: one line each, in order, then the checks.
-    std::vector<std::string> expected{"no window for main-display-Display_built-in.png\n",
+    std::vector<std::string> expected{"no window for main-display-Built-in_Panel.png\n",
                                       "no window for main-display-Display_ext.png\n"};
     for (const std::string& page : kPageFiles) expected.push_back("no window for " + page + "\n");
-    for (const std::string& line : {"no window for menu.png\n", "panel navigation survived\n",
+    for (const char* line : {"no window for menu.png\n", "panel navigation survived\n",
                                     "no window for menu-detail-built-in.png\n", "no window for menu-detail-ext.png\n",
                                     "window open: dock\n", "window closed: dock, running\n",
                                     "window reopened: dock, visible=false\n", "snapshots done\n"}) {
         expected.push_back(line);
     }
     EXPECT_EQ(rig.lines, expected);
+    EXPECT_TRUE(SnapshotRig::filesIn(folder.path()).empty());
     EXPECT_EQ(rig.quits, 1);
 }
 
