@@ -27,8 +27,8 @@ struct SnapshotHost {
     std::function<void()> openMain;
     // The application's activation policy now; empty reads as menu-bar-only.
     std::function<ActivationPolicy::Policy()> activationPolicy;
-    // The application's top-level windows in the order they were made; empty
-    // reads as none.
+    // The application's top-level windows in the order they were made (WindowOrder
+    // keeps it); empty reads as none.
     std::function<std::vector<QWidget*>()> windows;
     // Runs a change of the panel's detail inside the panel's slide animation;
     // empty runs the change plainly.
