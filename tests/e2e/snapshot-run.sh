@@ -7,7 +7,7 @@
 set -uo pipefail
 lumenta="$1"
 root="$2"
-limit="${LUMENTA_E2E_TIME_LIMIT:-240}"
+limit="${LUMENTA_E2E_TIME_LIMIT:-180}"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -33,7 +33,7 @@ run_app() {
   mkdir -p "$home/config" "$home/data" "$home/cache" "$home/runtime" "$work/$run/snapshots"
   chmod 700 "$home/runtime"
   local started=$SECONDS
-  env -u DISPLAY -u WAYLAND_DISPLAY -u LUMENTA_SIM_MACHINE -u LUMENTA_SIM_STATE -u LUMENTA_FEED_URL \
+  timeout -k 10 "$limit" env -u DISPLAY -u WAYLAND_DISPLAY -u LUMENTA_SIM_MACHINE -u LUMENTA_SIM_STATE -u LUMENTA_FEED_URL \
     HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
     XDG_CACHE_HOME="$home/cache" XDG_RUNTIME_DIR="$home/runtime" \
     QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=1 LANG=C.UTF-8 LC_ALL=C.UTF-8 \
@@ -41,6 +41,7 @@ run_app() {
     >"$work/$run/stdout" 2>"$work/$run/stderr"
   status=$?
   echo "[$run] exit status $status after $((SECONDS - started)) s"
+  [ "$status" -ne 124 ] || echo "[$run] stopped after the time limit of $limit s" >&2
   grep -E '^(panel navigation survived|arrangement: |window (open|closed|reopened): |snapshots done|no window for )' \
     "$work/$run/stderr" >"$work/$run/lines"
   sed 's/^/  /' "$work/$run/lines"
