@@ -14,7 +14,7 @@ namespace lumenta {
 // window shown without activating the app, with rounded corners and a thin
 // border. It hosts the content it is given and follows that content's size;
 // each size change re-anchors it through `onResize`.
-class FloatingPanel final : public QWidget {
+class FloatingPanel : public QWidget {
     Q_OBJECT
 public:
     static constexpr qreal kCornerRadius = 12;

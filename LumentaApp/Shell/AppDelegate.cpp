@@ -5,7 +5,7 @@
 #include "LumentaApp/Shell/DockPresence.h"
 #include "LumentaApp/Shell/MainScene.h"
 #include "LumentaApp/Shell/StatusItemController.h"
-#include "LumentaApp/Shell/UISnapshotter.h"
+#include "LumentaApp/Snapshots/UISnapshotter.h"
 #include "LumentaApp/State/AppStore.h"
 #include "LumentaApp/State/AppUpdater.h"
 #include "LumentaApp/State/MainQueue.h"
@@ -51,7 +51,22 @@ void AppDelegate::applicationDidFinishLaunching() {
         };
     }
     statusItem_ = std::make_unique<StatusItemController>(store_, updater_, queue_, views_.makeStatusItem(), makeContent);
-    UISnapshotter::runIfRequested(store_, statusItem_.get());
+    UISnapshotter::runIfRequested(store_, snapshotHost());
+}
+
+SnapshotHost AppDelegate::snapshotHost() {
+    SnapshotHost host;
+    if (statusItem_) {
+        host.statusItem = SnapshotHost::StatusItemControls{
+            .open = [this] { if (statusItem_) statusItem_->open(); },
+            .close = [this] { if (statusItem_) statusItem_->close(); },
+        };
+    }
+    host.openMain = [] { AppWindows::openMain(); };
+    host.activationPolicy = [this] { return policy_.policy(); };
+    host.windows = [this] { return windowOrder_.windows(); };
+    host.quit = [] { QCoreApplication::quit(); };
+    return host;
 }
 
 void AppDelegate::applicationWillTerminate() {

@@ -2,6 +2,8 @@
 
 #include "LumentaApp/QtPlatform/ActivationPolicy.h"
 #include "LumentaApp/QtPlatform/StatusItem.h"
+#include "LumentaApp/Snapshots/SnapshotHost.h"
+#include "LumentaApp/Snapshots/WindowOrder.h"
 
 #include <QObject>
 #include <QPointer>
@@ -59,11 +61,15 @@ protected:
 
 private:
     void observeMainWindow();
+    // What the snapshot run drives: the panel, the main window, the policy, the windows, quit.
+    SnapshotHost snapshotHost();
 
     AppStore& store_;
     AppUpdater& updater_;
     MainQueue& queue_;
     Views views_;
+    // Made with the delegate, before any window, so it notes every window in order.
+    WindowOrder windowOrder_;
     ActivationPolicy policy_;
     QPointer<MainScene> mainWindow_;
     AppCommands* commands_ = nullptr;

@@ -1,6 +1,7 @@
 #include "LumentaApp/Shell/StatusPanel.h"
 
 #include "LumentaApp/Kit/Brand.h"
+#include "LumentaApp/Shell/StatusPanelWindow.h"
 
 #include <QEvent>
 #include <QPalette>
@@ -23,7 +24,7 @@ bool StatusPanel::eventFilter(QObject* watched, QEvent* event) {
 
 StatusPanel::StatusPanel(MainQueue& queue, const ContentFactory& makeContent, std::function<void()> dismiss,
                          QObject* parent)
-    : QObject(parent), window_(std::make_unique<FloatingPanel>(queue)) {
+    : QObject(parent), window_(std::make_unique<StatusPanelWindow>(queue)) {
     window_->setWindowTitle(QStringLiteral("Lumenta"));
     window_->onResize = [this] {
         if (onResize) onResize();
