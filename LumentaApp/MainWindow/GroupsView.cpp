@@ -4,6 +4,7 @@
 #include "LumentaApp/Kit/FormSection.h"
 #include "LumentaApp/Kit/GroupedForm.h"
 #include "LumentaApp/Kit/Switch.h"
+#include "LumentaApp/MainWindow/FormRows.h"
 #include "LumentaApp/MainWindow/GroupSection.h"
 #include "LumentaApp/State/AppStore.h"
 
@@ -63,12 +64,12 @@ void GroupsView::refreshChoices() {
         name_->setParent(this);
         create_->setParent(this);
         newGroup_->clearRows();
-        newGroup_->addRow(QStringLiteral("Name"), name_);
+        newGroup_->addRow(FormRows::labelled(QStringLiteral("Name"), name_));
         choices_.clear();
         for (const auto& [id, shown] : keys) {
             auto* toggle = new Switch;
             toggle->setObjectName(QStringLiteral("member:") + QString::fromStdString(id));
-            newGroup_->addRow(QString::fromStdString(shown), toggle);
+            newGroup_->addRow(FormRows::labelled(QString::fromStdString(shown), toggle));
             connect(toggle, &Switch::toggled, this, [this, id](bool on) {
                 if (on) selected_.insert(id);
                 else selected_.erase(id);

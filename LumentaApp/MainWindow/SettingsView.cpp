@@ -66,7 +66,7 @@ SettingsView::SettingsView(AppStore& store, std::function<void(bool)> setDockPre
                                        "current file. It does not change your displays."));
     auto* exportSettings = button(QStringLiteral("Export…"), "exportSettings");
     auto* importSettings = button(QStringLiteral("Import…"), "importSettings");
-    backup->addRow(QStringLiteral("Settings file"), buttons({exportSettings, importSettings}));
+    backup->addRow(FormRows::labelled(QStringLiteral("Settings file"), buttons({exportSettings, importSettings})));
 
     auto* dimming = form->addSection(QStringLiteral("Dimming"));
     method_ = new MenuPicker;

@@ -123,7 +123,7 @@ VirtualDisplaysView::VirtualDisplaysView(VirtualWorkspace& workspace, QWidget* p
 void VirtualDisplaysView::buildForm(FormSection* section) {
     nameField_ = new QLineEdit(name_);
     nameField_->setObjectName("virtualName");
-    section->addRow(QStringLiteral("Name"), nameField_);
+    section->addRow(FormRows::labelled(QStringLiteral("Name"), nameField_));
 
     auto* size = new QWidget;
     auto* sizeLine = new QHBoxLayout(size);
@@ -148,12 +148,12 @@ void VirtualDisplaysView::buildForm(FormSection* section) {
     sizeLine->addWidget(times);
     sizeLine->addWidget(heightField_);
     sizeLine->addWidget(points);
-    section->addRow(QStringLiteral("Resolution"), size);
+    section->addRow(FormRows::labelled(QStringLiteral("Resolution"), size));
 
     rate_ = new MenuPicker;
     rate_->setObjectName("virtualRate");
     for (double rate : kRefreshRates) rate_->addItem(QString::number(static_cast<int>(rate)) + QStringLiteral(" Hz"), rate);
-    section->addRow(QStringLiteral("Refresh rate"), rate_);
+    section->addRow(FormRows::labelled(QStringLiteral("Refresh rate"), rate_));
 
     hiDPISwitch_ = new Switch;
     hiDPISwitch_->setObjectName("virtualHiDPI");
@@ -165,7 +165,7 @@ void VirtualDisplaysView::buildForm(FormSection* section) {
 
     atLaunchSwitch_ = new Switch;
     atLaunchSwitch_->setObjectName("virtualAtLaunch");
-    section->addRow(QStringLiteral("Connect when Lumenta opens"), atLaunchSwitch_);
+    section->addRow(FormRows::labelled(QStringLiteral("Connect when Lumenta opens"), atLaunchSwitch_));
 
     auto* addRow = new QWidget;
     auto* addLine = new QHBoxLayout(addRow);
@@ -178,7 +178,7 @@ void VirtualDisplaysView::buildForm(FormSection* section) {
     addLine->addWidget(failure_, 1);
     add_ = new QPushButton(QStringLiteral("Add Virtual Display"));
     add_->setObjectName("addVirtual");
-    addLine->addWidget(add_);
+    addLine->addWidget(add_, 0, Qt::AlignRight);
     section->addRow(addRow);
 
     connect(nameField_, &QLineEdit::textEdited, this, [this](const QString& text) {
