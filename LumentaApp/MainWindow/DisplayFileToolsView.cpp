@@ -58,6 +58,18 @@ void clear(QVBoxLayout* layout) {
 
 }  // namespace
 
+namespace {
+
+QWidget* inspectorBody() {
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    return body;
+}
+
+}  // namespace
+
 DisplayFileToolsView::DisplayFileToolsView(MainQueue& queue, std::shared_ptr<FilePanels> panels, QWidget* parent)
     : QWidget(parent), panels_(std::move(panels)), relay_(queue, this) {
     setObjectName("fileTools");
@@ -73,15 +85,19 @@ DisplayFileToolsView::DisplayFileToolsView(MainQueue& queue, std::shared_ptr<Fil
     openEDID_->setObjectName("openEDID");
     edidSpinner_ = new Spinner;
     edidReading_ = new QLabel(QStringLiteral("Reading EDID…"));
-    edidSection->addRow(openRow(openEDID_, edidSpinner_, edidReading_));
+    // The button, the failure line and the facts share one row, so the parts
+    // that are hidden leave no empty rows behind.
+    auto* edidBody = inspectorBody();
+    edidBody->layout()->addWidget(openRow(openEDID_, edidSpinner_, edidReading_));
     edidErrorLine_ = failureLine(nullptr);
     edidErrorLine_->setObjectName("edidError");
-    edidSection->addRow(edidErrorLine_);
+    edidBody->layout()->addWidget(edidErrorLine_);
     edidFacts_ = new QWidget;
     edidFacts_->setObjectName("edidFacts");
     edidFactsLayout_ = new QVBoxLayout(edidFacts_);
     edidFactsLayout_->setContentsMargins(0, 0, 0, 0);
-    edidSection->addRow(edidFacts_);
+    edidBody->layout()->addWidget(edidFacts_);
+    edidSection->addRow(edidBody);
 
     auto* lutSection = form->addSection(QStringLiteral("3D LUT File"));
     lutSection->addRow(new Caption(QStringLiteral(
@@ -90,15 +106,16 @@ DisplayFileToolsView::DisplayFileToolsView(MainQueue& queue, std::shared_ptr<Fil
     openLUT_->setObjectName("openLUT");
     lutSpinner_ = new Spinner;
     lutReading_ = new QLabel(QStringLiteral("Reading LUT…"));
-    lutSection->addRow(openRow(openLUT_, lutSpinner_, lutReading_));
+    auto* lutBody = inspectorBody();
+    lutBody->layout()->addWidget(openRow(openLUT_, lutSpinner_, lutReading_));
     lutErrorLine_ = failureLine(nullptr);
     lutErrorLine_->setObjectName("lutError");
-    lutSection->addRow(lutErrorLine_);
+    lutBody->layout()->addWidget(lutErrorLine_);
     lutFacts_ = new QWidget;
     lutFacts_->setObjectName("lutFacts");
     lutFactsLayout_ = new QVBoxLayout(lutFacts_);
     lutFactsLayout_->setContentsMargins(0, 0, 0, 0);
-    lutSection->addRow(lutFacts_);
+    lutBody->layout()->addWidget(lutFacts_);
 
     sampler_ = new QWidget;
     auto* samplerColumn = new QVBoxLayout(sampler_);
@@ -137,7 +154,8 @@ DisplayFileToolsView::DisplayFileToolsView(MainQueue& queue, std::shared_ptr<Fil
         "Trilinear interpolation clamps inputs to the file’s domain. Output values can exceed 0–1. Only pure 3D CUBE "
         "files are supported; 1D shapers and combined LUTs are not supported."));
     samplerColumn->addWidget(note);
-    lutSection->addRow(sampler_);
+    lutBody->layout()->addWidget(sampler_);
+    lutSection->addRow(lutBody);
 
     connect(openEDID_, &QPushButton::clicked, this, &DisplayFileToolsView::importEDID);
     connect(openLUT_, &QPushButton::clicked, this, &DisplayFileToolsView::importLUT);

@@ -34,6 +34,13 @@ QWidget* row(QWidget* label, QWidget* content, QWidget* parent) {
     return box;
 }
 
+QWidget* labelled(const QString& title, QWidget* control, QWidget* parent) {
+    auto* label = new QLabel(title);
+    label->setTextFormat(Qt::PlainText);
+    if (control->accessibleName().isEmpty()) control->setAccessibleName(title);
+    return row(label, control, parent);
+}
+
 QLabel* selectableText(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
@@ -46,6 +53,8 @@ QWidget* fact(const QString& label, const QString& value, const QString& name, Q
     auto* title = new QLabel(label);
     auto* shown = selectableText(value);
     shown->setObjectName(name.isEmpty() ? label : name);
+    // A short value stays on one line beside its label.
+    shown->setWordWrap(false);
     shown->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return row(title, shown, parent);
 }

@@ -14,6 +14,9 @@ namespace FormRows {
 QWidget* twoLineLabel(const QString& title, const QString& description, QWidget* parent = nullptr);
 // A row: `label` on the leading side, `content` on the trailing side.
 QWidget* row(QWidget* label, QWidget* content, QWidget* parent = nullptr);
+// A row titled by a one-line label, centred against its control; the control
+// takes the title as its accessible name when it has none.
+QWidget* labelled(const QString& title, QWidget* control, QWidget* parent = nullptr);
 // A plain text that can be selected and copied.
 QLabel* selectableText(const QString& text, QWidget* parent = nullptr);
 // A label–value row whose value can be selected; the value label is named `name`.

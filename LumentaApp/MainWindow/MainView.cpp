@@ -4,14 +4,18 @@
 #include "LumentaApp/Kit/SymbolPainter.h"
 #include "LumentaApp/MainWindow/ConfirmationBar.h"
 #include "LumentaApp/MainWindow/DemoBadge.h"
+#include "LumentaApp/MainWindow/DiagnosticsView.h"
 #include "LumentaApp/MainWindow/DisplayFileToolsView.h"
 #include "LumentaApp/MainWindow/EmptyState.h"
+#include "LumentaApp/MainWindow/GroupsView.h"
 #include "LumentaApp/MainWindow/MainWindowLook.h"
 #include "LumentaApp/MainWindow/MessageBar.h"
 #include "LumentaApp/MainWindow/PagePlaceholder.h"
 #include "LumentaApp/MainWindow/PresetsView.h"
+#include "LumentaApp/MainWindow/SettingsView.h"
 #include "LumentaApp/MainWindow/Sidebar.h"
 #include "LumentaApp/MainWindow/UpdateStatusFooter.h"
+#include "LumentaApp/MainWindow/VirtualDisplaysView.h"
 #include "LumentaApp/QtPlatform/QtFilePanels.h"
 #include "LumentaApp/State/AppStore.h"
 #include "LumentaApp/State/AppUpdater.h"
@@ -202,10 +206,10 @@ QWidget* MainView::makePage(AppPage page) {
         if (const auto& make = hooks().arrangementPage) return make(store_, nullptr);
         return new PagePlaceholder(pageTitle(page));
     case AppPage::presets: return scrolled(new PresetsView(store_));
-    case AppPage::groups:
-    case AppPage::virtualDisplays:
-    case AppPage::diagnostics:
-    case AppPage::settings: return new PagePlaceholder(pageTitle(page));
+    case AppPage::groups: return scrolled(new GroupsView(store_));
+    case AppPage::virtualDisplays: return scrolled(new VirtualDisplaysView(store_.virtualWorkspace()));
+    case AppPage::diagnostics: return scrolled(new DiagnosticsView(store_));
+    case AppPage::settings: return scrolled(new SettingsView(store_, hooks().dockPresence));
     case AppPage::tools: {
         std::shared_ptr<FilePanels> panels = hooks().filePanels;
         if (!panels) panels = std::make_shared<QtFilePanels>(this);

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "DisplayCore/Model/VirtualDisplayDefinition.h"
+
+#include <QStringList>
+#include <QWidget>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+class QLineEdit;
+class QPushButton;
+
+namespace lumenta {
+
+class Caption;
+class FormSection;
+class MenuPicker;
+class Switch;
+class ToneLabel;
+class VirtualWorkspace;
+
+// The "Virtual Displays" page: a form for a new virtual display and the saved
+// list, each definition with its connect switch, its connect-at-launch choice
+// and Delete…. Everything but the form's values belongs to the workspace.
+class VirtualDisplaysView final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr double kRefreshRates[] = {30, 50, 60, 75, 90, 120, 144};
+    static constexpr double kPixelsPerInch = 220;
+
+    explicit VirtualDisplaysView(VirtualWorkspace& workspace, QWidget* parent = nullptr);
+    // A definition from the form's values, with a new id and a new serial number.
+    VirtualDisplayDefinition draft() const;
+    // The system cannot make virtual displays (never said in demo mode).
+    bool unsupported() const;
+    // "Renders at …" for the form's size, or one pixel per point.
+    QString hiDPICaption() const;
+    // One line for a saved definition: its modes, then " · HiDPI" where it applies.
+    static QString summary(const VirtualDisplayDefinition& definition);
+    void refresh();
+
+private:
+    void buildForm(FormSection* section);
+    void refreshForm();
+    void rebuildList();
+    void refreshList();
+    void add();
+    void confirmDelete(const VirtualDisplayDefinition& definition);
+
+    VirtualWorkspace& workspace_;
+    // The form's values; sizes stay within the 32-bit range.
+    QString name_ = QStringLiteral("Virtual Display");
+    int64_t width_ = 1920;
+    int64_t height_ = 1080;
+    double refreshRate_ = 60;
+    bool hiDPI_ = true;
+    bool atLaunch_ = false;
+
+    FormSection* errorSection_;
+    ToneLabel* errorText_;
+    FormSection* supportSection_;
+    QLineEdit* nameField_;
+    QLineEdit* widthField_;
+    QLineEdit* heightField_;
+    MenuPicker* rate_;
+    Switch* hiDPISwitch_;
+    Caption* hiDPICaption_;
+    Switch* atLaunchSwitch_;
+    ToneLabel* failure_;
+    QPushButton* add_;
+    FormSection* list_;
+    QStringList listShape_;
+    bool listBuilt_ = false;
+};
+
+}  // namespace lumenta

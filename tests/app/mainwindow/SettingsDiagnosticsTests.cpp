@@ -1,0 +1,198 @@
+#include "LumentaApp/Kit/Caption.h"
+#include "LumentaApp/Kit/MenuPicker.h"
+#include "LumentaApp/Kit/Switch.h"
+#include "LumentaApp/MainWindow/DiagnosticsView.h"
+#include "LumentaApp/MainWindow/RenameRow.h"
+#include "LumentaApp/MainWindow/SettingsView.h"
+#include "tests/app/support/StoreHarness.h"
+#include "tests/support/Builders.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace lumenta {
+namespace {
+
+// Switches a display off and keeps the change.
+void turnOff(AppStore& store, const std::string& id) {
+    for (const auto& display : store.displays())
+        if (display.id == id) store.disconnect(display);
+    store.confirm();
+    ASSERT_FALSE(store.displays().empty());
+}
+
+struct SettingsRig {
+    explicit SettingsRig(bool simulated = false, std::vector<Display> displays = {test::StoreHarness::builtInDisplay(),
+                                                                                  test::StoreHarness::external("ext")})
+        : harness(std::move(displays)) {
+        harness.simulated = simulated;
+        harness.start();
+        view = std::make_unique<SettingsView>(*harness.store, [this](bool always) {
+            dockRequests.push_back(always);
+            harness.defaults->setValue(SettingsView::kShowInDockAlwaysKey, always);
+        });
+        view->resize(800, 1000);
+        view->show();
+    }
+    AppStore& store() { return *harness.store; }
+    template <class T>
+    T* find(const QString& name) { return view->findChild<T*>(name); }
+    void setName(const std::string& id, std::optional<std::string> name) {
+        Preferences preferences = store().preferences();
+        if (name) preferences.displayNames[id] = *name;
+        else preferences.displayNames.erase(id);
+        store().setPreferences(preferences);
+    }
+
+    test::StoreHarness harness;
+    std::vector<bool> dockRequests;
+    std::unique_ptr<SettingsView> view;
+};
+
+TEST(SettingsPage, DemoModeDisablesTheLoginItemAndShowsTheModeRow) {
+    for (const bool simulated : {false, true}) {
+        SettingsRig rig(simulated);
+        EXPECT_EQ(rig.find<Switch>("openAtLogin")->isEnabled(), !simulated);
+        EXPECT_EQ(rig.find<QLabel>("mode") != nullptr, simulated);
+        if (simulated) {
+            EXPECT_EQ(rig.find<QLabel>("mode")->text(), QString::fromUtf8("Demo — simulated displays"));
+        }
+    }
+}
+
+TEST(SettingsPage, SwitchesShowTheStateTheyWriteThrough) {
+    SettingsRig rig;
+    auto* login = rig.find<Switch>("openAtLogin");
+    EXPECT_FALSE(login->isChecked());
+    // The switch shows what the system reports, not what was clicked.
+    login->click();
+    EXPECT_EQ(login->isChecked(), rig.store().launchAtLogin());
+    rig.store().setLaunchAtLogin(true);
+    EXPECT_TRUE(login->isChecked());
+
+    auto* dock = rig.find<Switch>("keepInDock");
+    EXPECT_FALSE(dock->isChecked());
+    dock->click();
+    EXPECT_EQ(rig.dockRequests, std::vector<bool>{true});
+    EXPECT_TRUE(dock->isChecked());
+    rig.harness.defaults->setValue(SettingsView::kShowInDockAlwaysKey, false);
+    EXPECT_FALSE(dock->isChecked());
+}
+
+TEST(SettingsPage, MethodPickerFollowsTheStoreAndWaitsForAPendingChange) {
+    SettingsRig rig;
+    auto* method = rig.find<MenuPicker>("dimmingMethod");
+    auto* description = rig.find<Caption>("methodDescription");
+    ASSERT_EQ(rig.store().dimmingMethod(), DimmingMethod::overlay);
+    EXPECT_EQ(method->selectedIndex(), 0);
+    EXPECT_TRUE(description->text().startsWith("Places a dark layer"));
+    rig.store().setDimmingMethod(DimmingMethod::colorTable);
+    EXPECT_EQ(method->selectedIndex(), 1);
+    EXPECT_TRUE(description->text().startsWith("Dims deeper, to 5%"));
+
+    rig.store().disconnect(rig.store().displays().back());
+    ASSERT_TRUE(rig.store().hasPendingChange());
+    EXPECT_FALSE(method->isEnabled());
+    for (const char* name : {"excludeFromScreenshots", "exportSettings", "importSettings", "settingsResetDimming", "turnOnAll"})
+        EXPECT_TRUE(rig.find<QWidget>(name)->isEnabled()) << name;
+}
+
+TEST(SettingsPage, VersionFallsBackToDevelopmentBuild) {
+    EXPECT_EQ(SettingsView::versionText({}), "Development build");
+    EXPECT_EQ(SettingsView::versionText("1.4"), "1.4");
+}
+
+TEST(SettingsPage, RenameRowsFollowTheStoredName) {
+    SettingsRig rig(false, {test::StoreHarness::builtInDisplay(), test::StoreHarness::external("ext"),
+                            test::StoreHarness::external("off")});
+    turnOff(rig.store(), "off");
+    // A display that is off has its row too.
+    auto* offField = rig.find<QLineEdit>("rename:off");
+    ASSERT_NE(offField, nullptr);
+    EXPECT_EQ(offField->text(), "Display off");
+    EXPECT_EQ(offField->placeholderText(), "Display off");
+
+    auto* field = rig.find<QLineEdit>("rename:ext");
+    rig.setName("ext", "Desk");
+    EXPECT_EQ(field->text(), "Desk");
+
+    // Typing alone changes nothing; a stored change refills the field.
+    field->setText("  Desk  ");
+    rig.setName("built-in", "Laptop");
+    EXPECT_EQ(field->text(), "  Desk  ");
+    // The same trimmed name stored again keeps the text as typed.
+    rig.setName("ext", "Desk");
+    EXPECT_EQ(field->text(), "  Desk  ");
+    // A padded name stored trimmed shows the trimmed text.
+    rig.setName("ext", "Side");
+    EXPECT_EQ(field->text(), "Side");
+    // A cleared name shows the system name again.
+    field->clear();
+    rig.setName("ext", std::nullopt);
+    EXPECT_EQ(field->text(), "Display ext");
+    EXPECT_EQ(rig.find<RenameRow>("renameRow:ext")->toolTip(),
+              "Press Return to save. Leave empty to use the system name.");
+}
+
+struct DiagnosticsRig {
+    explicit DiagnosticsRig(std::vector<Display> displays) : harness(std::move(displays)) {
+        harness.start();
+        view = std::make_unique<DiagnosticsView>(*harness.store);
+        view->resize(800, 1000);
+        view->show();
+    }
+    QString fact(const std::string& id, const char* name) {
+        return view->findChild<QWidget*>(QString::fromStdString("facts:" + id))->findChild<QLabel*>(name)->text();
+    }
+    test::StoreHarness harness;
+    std::unique_ptr<DiagnosticsView> view;
+};
+
+TEST(DiagnosticsPage, FactsOfEveryKnownDisplay) {
+    Display off = test::StoreHarness::external("off");
+    off.serialNumber = 0;
+    off.systemID = 42;
+    off.origin = {.x = -1920, .y = 0};
+    off.capabilities.notes = {"First note.", "Second note."};
+    Display ext = test::StoreHarness::external("ext");
+    ext.serialNumber = 123456;
+    DiagnosticsRig rig({test::StoreHarness::builtInDisplay(), ext, off});
+    turnOff(*rig.harness.store, "off");
+
+    EXPECT_EQ(rig.fact("off", "identifier"), "off");
+    EXPECT_EQ(rig.fact("off", "systemID"), "42");
+    EXPECT_EQ(rig.fact("off", "serial"), "Not reported");
+    EXPECT_EQ(rig.fact("off", "modeCount"), QString::number(off.modes.size()));
+    EXPECT_EQ(rig.fact("off", "origin"), "-1920, 0");
+    EXPECT_EQ(rig.fact("ext", "serial"), "123456");
+    QStringList notes;
+    for (auto* note : rig.view->findChild<QWidget*>("facts:off")->findChildren<QLabel*>("note")) notes << note->text();
+    EXPECT_EQ(notes, (QStringList{"First note.", "Second note."}));
+}
+
+TEST(DiagnosticsPage, ActivityListsEveryEntryNewestFirst) {
+    DiagnosticsRig rig({test::StoreHarness::builtInDisplay()});
+    auto lines = [&] {
+        QStringList texts;
+        for (auto* line : rig.view->findChildren<QLabel*>("activityLine")) texts << line->text();
+        return texts;
+    };
+    // The harness's start-up may log; begin from an empty list.
+    if (rig.harness.store->events().empty()) {
+        EXPECT_NE(rig.view->findChild<QLabel*>("noActivity"), nullptr);
+        EXPECT_TRUE(lines().isEmpty());
+    }
+    for (int i = 1; i <= 120; ++i) rig.harness.store->log("entry " + std::to_string(i));
+    const QStringList shown = lines();
+    ASSERT_EQ(shown.size(), static_cast<qsizetype>(AppStore::kEventLimit));
+    EXPECT_TRUE(shown.front().endsWith("entry 120"));
+    EXPECT_TRUE(shown.back().endsWith("entry 21"));
+    EXPECT_EQ(rig.view->findChild<QLabel*>("noActivity"), nullptr);
+}
+
+}  // namespace
+}  // namespace lumenta
