@@ -1,6 +1,7 @@
 #include "LumentaApp/State/SettingsBackup.h"
 
 #include "DisplayCore/Persistence/FileError.h"
+#include "DisplayCore/Support/FileDescriptor.h"
 
 #include <cerrno>
 #include <system_error>
@@ -14,27 +15,6 @@ namespace lumenta::SettingsBackup {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Closes a descriptor when it goes.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    // Closes now; the error number when that fails, else 0.
-    int close() {
-        const int result = ::close(fd_);
-        fd_ = -1;
-        return result == 0 ? 0 : errno;
-    }
-
-private:
-    int fd_;
-};
 
 FileError failure(const fs::path& file, const std::string& what, int error) {
     const std::error_code code(error, std::generic_category());
@@ -53,14 +33,7 @@ int copyAll(int from, int to) {
             return errno;
         }
         if (got == 0) return 0;
-        for (ssize_t written = 0; written < got;) {
-            const ssize_t put = ::write(to, buffer + written, static_cast<size_t>(got - written));
-            if (put < 0) {
-                if (errno == EINTR) continue;
-                return errno;
-            }
-            written += put;
-        }
+        if (const int error = writeAll(to, std::string_view(buffer, static_cast<size_t>(got)))) return error;
     }
 }
 
@@ -70,7 +43,7 @@ std::string fileName(const Uuid& uuid) { return "settings-backup-" + uuid.uuidSt
 
 std::optional<fs::path> backUp(const fs::path& settings, const UuidSource& uuids) {
     // Opened directly: a file that is not there needs no backup.
-    Descriptor source(::open(settings.c_str(), O_RDONLY | O_CLOEXEC));
+    FileDescriptor source(::open(settings.c_str(), O_RDONLY | O_CLOEXEC));
     if (source.get() < 0) {
         if (errno == ENOENT) return std::nullopt;
         const std::error_code code(errno, std::generic_category());
@@ -80,7 +53,7 @@ std::optional<fs::path> backUp(const fs::path& settings, const UuidSource& uuids
 
     const fs::path backup = settings.parent_path() / fileName(uuids());
     // O_EXCL: an existing file of that name is never replaced.
-    Descriptor target(::open(backup.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    FileDescriptor target(::open(backup.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
     if (target.get() < 0) throw failure(backup, "created", errno);
 
     int error = copyAll(source.get(), target.get());

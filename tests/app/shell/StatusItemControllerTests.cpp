@@ -18,12 +18,7 @@ namespace {
 
 using test::StoreHarness;
 
-DisplayMode otherMode(const Display& display) {
-    for (const DisplayMode& mode : display.modes) {
-        if (!display.currentMode || mode.id != display.currentMode->id) return mode;
-    }
-    return {};
-}
+using test::otherMode;
 
 // Panel content that asks for the size it is told and records the keys it gets.
 class ProbeContent final : public QWidget {

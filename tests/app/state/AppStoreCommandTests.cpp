@@ -14,12 +14,7 @@ using test::StoreHarness;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-DisplayMode otherMode(const Display& display) {
-    for (const DisplayMode& mode : display.modes) {
-        if (!display.currentMode || mode.id != display.currentMode->id) return mode;
-    }
-    return {};
-}
+using test::otherMode;
 
 Display at(Display display, int32_t x, int32_t y) {
     display.origin = {.x = x, .y = y};

@@ -12,12 +12,7 @@ using test::StoreHarness;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-DisplayMode otherMode(const Display& display) {
-    for (const DisplayMode& mode : display.modes) {
-        if (!display.currentMode || mode.id != display.currentMode->id) return mode;
-    }
-    return {};
-}
+using test::otherMode;
 
 // ---- notices ----
 

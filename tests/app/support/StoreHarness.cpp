@@ -53,4 +53,11 @@ std::vector<std::string> StoreHarness::messages() const {
 
 std::filesystem::path StoreHarness::recoveryPath() const { return recoveryFile(data); }
 
+DisplayMode otherMode(const Display& display) {
+    for (const DisplayMode& mode : display.modes) {
+        if (!display.currentMode || mode.id != display.currentMode->id) return mode;
+    }
+    return {};
+}
+
 }  // namespace lumenta::test

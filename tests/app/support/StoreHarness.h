@@ -56,6 +56,9 @@ public:
     std::unique_ptr<AppStore> store;
 };
 
+// A mode of the display other than its current one (an empty mode when it has none).
+DisplayMode otherMode(const Display& display);
+
 // The message of an activity line (the text after the time stamp and two spaces).
 std::string messageOf(const std::string& line);
 
