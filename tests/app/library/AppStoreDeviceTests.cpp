@@ -4,6 +4,7 @@
 #include "LumentaApp/QtPlatform/QtPictureInPictureWindowFactory.h"
 #include "LumentaApp/QtPlatform/XdgLoginItem.h"
 #include "Platform/Simulated/SimulatedScreenCapture.h"
+#include "tests/app/support/KeepingPictureWindows.h"
 #include "tests/app/support/ScriptedHardwareController.h"
 #include "tests/app/support/SimulatedMacRig.h"
 #include "tests/app/support/StoreHarness.h"
@@ -248,19 +249,7 @@ TEST(AppStoreDevices, DemoModeLeavesTheDevicesAlone) {
 
 // ---- picture in picture ----
 
-// Keeps each real window made, so the test can reach it.
-class KeepingFactory : public PictureInPictureWindowFactory {
-public:
-    std::shared_ptr<PictureInPictureWindow> makeWindow(const PictureInPictureWindowOptions& options) override {
-        auto window = std::dynamic_pointer_cast<QtPictureInPictureWindow>(factory_.makeWindow(options));
-        made.push_back(window);
-        return window;
-    }
-    std::vector<std::weak_ptr<QtPictureInPictureWindow>> made;
-
-private:
-    QtPictureInPictureWindowFactory factory_;
-};
+using KeepingFactory = test::KeepingPictureWindows;
 
 // A store whose picture in picture runs over the simulated screen capture of
 // two displays (system numbers 1 and 2) and real Qt windows.

@@ -2,6 +2,7 @@
 #include "LumentaApp/QtPlatform/QtPictureInPictureWindow.h"
 #include "LumentaApp/QtPlatform/QtPictureInPictureWindowFactory.h"
 #include "Platform/Simulated/SimulatedScreenCapture.h"
+#include "tests/app/support/KeepingPictureWindows.h"
 #include "tests/app/support/ManualMainQueue.h"
 #include "tests/app/support/SimulatedMacRig.h"
 
@@ -25,19 +26,7 @@ constexpr int32_t kThisProcess = 4242;
 constexpr uint32_t kQHD = 1;   // 2560 × 1440
 constexpr uint32_t kXGA = 2;   // 1024 × 768
 
-// Keeps each window the real factory makes, so the test can reach it.
-class KeepingFactory : public PictureInPictureWindowFactory {
-public:
-    std::shared_ptr<PictureInPictureWindow> makeWindow(const PictureInPictureWindowOptions& options) override {
-        auto window = std::dynamic_pointer_cast<QtPictureInPictureWindow>(factory_.makeWindow(options));
-        made.push_back(window);
-        return window;
-    }
-    std::vector<std::weak_ptr<QtPictureInPictureWindow>> made;
-
-private:
-    QtPictureInPictureWindowFactory factory_;
-};
+using KeepingFactory = test::KeepingPictureWindows;
 
 // The controller over the simulated screen capture, with real Qt windows and
 // every completion and frame on the hand-driven main queue.
