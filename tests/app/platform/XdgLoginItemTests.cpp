@@ -1,5 +1,6 @@
 #include "DisplayCore/Persistence/FileError.h"
 #include "LumentaApp/QtPlatform/XdgLoginItem.h"
+#include "tests/app/support/ScopedEnvironment.h"
 #include "tests/support/TempFolder.h"
 
 #include <QDir>
@@ -35,19 +36,7 @@ Validation validate(const fs::path& file) {
     return {.status = process.exitCode(), .output = process.readAll().toStdString()};
 }
 
-// Sets an environment variable for one scope, then puts the old value back.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, std::optional<QByteArray> value)
-        : name_(name), old_(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt) {
-        value ? qputenv(name, *value) : qunsetenv(name);
-    }
-    ~ScopedEnvironment() { old_ ? qputenv(name_, *old_) : qunsetenv(name_); }
-
-private:
-    const char* name_;
-    std::optional<QByteArray> old_;
-};
+using test::ScopedEnvironment;
 
 TEST(XdgLoginItem, EnablingWritesAValidAutostartEntryAndDisablingRemovesIt) {
     TempFolder folder;

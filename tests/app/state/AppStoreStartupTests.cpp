@@ -1,6 +1,7 @@
 #include "DisplayCore/Demo/DemoBackend.h"
 #include "DisplayCore/Persistence/RecoveryStore.h"
 #include "DisplayMac/Backend/MacDisplayBackend.h"
+#include "tests/app/support/ScopedEnvironment.h"
 #include "tests/app/support/StoreHarness.h"
 #include "tests/support/Builders.h"
 
@@ -91,32 +92,10 @@ TEST(AppStoreStartup, PublishesTheDisplaysTheSelectionAndTheLoginItem) {
     EXPECT_FALSE(store.simulated());
 }
 
-// Sets or unsets one environment variable for the scope.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const char* value) : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {
-        if (value) {
-            qputenv(name, value);
-        } else {
-            qunsetenv(name);
-        }
-    }
-    ~ScopedEnvironment() {
-        if (had_) {
-            qputenv(name_, old_);
-        } else {
-            qunsetenv(name_);
-        }
-    }
-
-private:
-    const char* name_;
-    QByteArray old_;
-    bool had_;
-};
+using test::ScopedEnvironment;
 
 TEST(AppStoreStartup, WithoutANativePlatformOnlyDemoModeStarts) {
-    const ScopedEnvironment noMachine("LUMENTA_SIM_MACHINE", nullptr);
+    const ScopedEnvironment noMachine("LUMENTA_SIM_MACHINE", std::nullopt);
     test::TempFolder home;
     const ScopedEnvironment data("XDG_DATA_HOME", home.path().c_str());
     test::ManualMainQueue queue;
