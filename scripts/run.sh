@@ -28,7 +28,8 @@ echo "Files, in the order they were made:"
 find "$snapshots" -maxdepth 1 -type f -name '*.png' -printf '%T@ %f\n' | sort -n | sed 's/^[^ ]* /  /'
 echo
 echo "Lines:"
-sed 's/^/  /' "$log"
+# The offscreen platform's own notices are left out.
+grep -v -E '^(This plugin does not support |QStandardPaths: )' "$log" | sed 's/^/  /' || true
 if [ "$status" -ne 0 ]; then
   echo "Lumenta exited with status $status" >&2
 fi
