@@ -14,6 +14,21 @@
 
 namespace lumenta {
 
+namespace {
+
+// Puts the entries in the picker only when they differ from those it shows, so
+// a refresh of the store neither empties an open menu nor moves its highlight.
+void refill(MenuPicker* picker, const QStringList& entries) {
+    QStringList shown;
+    for (int i = 0; i < picker->count(); ++i) shown << picker->itemText(i);
+    if (shown == entries) return;
+    const QSignalBlocker blocker(picker);
+    picker->clear();
+    picker->addItems(entries);
+}
+
+}  // namespace
+
 ArrangementSection::ArrangementSection(AppStore& store, const Display& display, const QString& title,
                                        const QString& footnote, bool offersMenuBar, QWidget* parent)
     : FormSection(title, parent), store_(store), display_(display), offersMenuBar_(offersMenuBar) {
@@ -109,9 +124,9 @@ void ArrangementSection::update(const Display& display) {
         anchorID_ = ids.empty() ? std::string() : ids.front();
     anchorIDs_ = ids;
     {
-        const QSignalBlocker blocker(anchorPicker_);
-        anchorPicker_->clear();
-        for (const Display& anchor : anchorList) anchorPicker_->addItem(PageText::shownName(store_, anchor));
+        QStringList names;
+        for (const Display& anchor : anchorList) names << PageText::shownName(store_, anchor);
+        refill(anchorPicker_, names);
         const auto at = std::find(ids.begin(), ids.end(), anchorID_);
         anchorPicker_->setSelectedIndex(at == ids.end() ? -1 : static_cast<int>(at - ids.begin()));
     }
@@ -120,15 +135,14 @@ void ArrangementSection::update(const Display& display) {
     bool isMirrorSource = false;
     mirrorIDs_ = {std::string()};
     {
-        const QSignalBlocker blocker(mirror_);
-        mirror_->clear();
-        mirror_->addItem(QStringLiteral("Off"));
+        QStringList names{QStringLiteral("Off")};
         for (const Display& other : others()) {
             if (other.mirrorSourceID == display.id) isMirrorSource = true;
             if (other.mirrorSourceID) continue;
-            mirror_->addItem(PageText::shownName(store_, other));
+            names << PageText::shownName(store_, other);
             mirrorIDs_.push_back(other.id);
         }
+        refill(mirror_, names);
         const std::string value = display.mirrorSourceID.value_or(std::string());
         const auto at = std::find(mirrorIDs_.begin(), mirrorIDs_.end(), value);
         mirror_->setSelectedIndex(at == mirrorIDs_.end() ? -1 : static_cast<int>(at - mirrorIDs_.begin()));

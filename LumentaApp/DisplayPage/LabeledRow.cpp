@@ -39,7 +39,8 @@ void LabeledRow::setDetail(const QString& text, const QColor& colour) {
     detail_->setVisible(!text.isEmpty());
 }
 
-QString LabeledRow::detail() const { return detail_->isVisible() ? detail_->text() : QString(); }
+// Whether the row itself is on screen does not matter.
+QString LabeledRow::detail() const { return detail_->isHidden() ? QString() : detail_->text(); }
 
 void LabeledRow::addControl(QWidget* control, int stretch) { controls_->addWidget(control, stretch, Qt::AlignVCenter); }
 
