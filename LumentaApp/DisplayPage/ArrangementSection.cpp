@@ -8,6 +8,7 @@
 #include "LumentaApp/Kit/MenuPicker.h"
 #include "LumentaApp/State/AppStore.h"
 
+#include <QFontMetrics>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -40,6 +41,12 @@ ArrangementSection::ArrangementSection(AppStore& store, const Display& display, 
         setAsMain_->setObjectName("menuBarSetAsMain");
         connect(setAsMain_, &QAbstractButton::clicked, this, [this] { store_.makeMain(display_); });
         menuBarRow_->addControl(setAsMain_);
+        onThisDisplay_ = new ElidedLabel(QStringLiteral("On this display"));
+        onThisDisplay_->setObjectName("menuBarHere");
+        onThisDisplay_->setTone(Look::Tone::secondary);
+        onThisDisplay_->setMaximumLines(1);
+        onThisDisplay_->setMinimumWidth(QFontMetrics(onThisDisplay_->font()).horizontalAdvance(onThisDisplay_->text()) + 4);
+        menuBarRow_->addControl(onThisDisplay_);
         addRow(menuBarRow_);
     }
     positionRow_ = new LabeledRow(QStringLiteral("Position"));
@@ -111,7 +118,7 @@ void ArrangementSection::update(const Display& display) {
     setEnabled(!store_.hasPendingChange());
     const bool mirrors = display.mirrorSourceID.has_value();
     if (menuBarRow_) {
-        menuBarRow_->setDetail(display.isMain ? QStringLiteral("On this display") : QString());
+        onThisDisplay_->setVisible(display.isMain);
         setAsMain_->setVisible(!display.isMain);
         setAsMain_->setEnabled(!mirrors);
     }

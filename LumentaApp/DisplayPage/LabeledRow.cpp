@@ -25,6 +25,8 @@ LabeledRow::LabeledRow(const QString& title, QWidget* parent) : QWidget(parent) 
     texts->addWidget(title_);
     texts->addWidget(detail_);
     line->addLayout(texts, 1);
+    // The title (and its line) sit level with the controls, however tall those are.
+    line->setAlignment(texts, Qt::AlignVCenter);
     controls_ = new QHBoxLayout;
     controls_->setSpacing(10);
     line->addLayout(controls_, 0);

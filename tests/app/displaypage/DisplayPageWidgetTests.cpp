@@ -2,7 +2,9 @@
 #include "DisplayCore/Scaling/ExtendedScaling.h"
 #include "DisplayCore/Support/ErrorText.h"
 #include "DisplayMac/MonitorControls/AppleBrightnessController.h"
+#include "LumentaApp/DisplayPage/ArrangementPage.h"
 #include "LumentaApp/DisplayPage/BrightnessSection.h"
+#include "LumentaApp/DisplayPage/WorkspaceMap.h"
 #include "LumentaApp/DisplayPage/DisplayPage.h"
 #include "LumentaApp/DisplayPage/HardwareSection.h"
 #include "LumentaApp/DisplayPage/LabeledRow.h"
@@ -827,6 +829,27 @@ TEST(MoreSpaceSection, TilesSurviveARefresh) {
     flush();
     for (const auto& tile : before) EXPECT_FALSE(tile.isNull());
     EXPECT_EQ(shown<ResolutionTile>(section).size(), before.size());
+}
+
+// ---- arrangement page ----
+
+TEST(ArrangementPage, MenuBarRowOffersTheMainDisplayOrSaysItIsHere) {
+    StoreHarness harness;
+    AppStore& store = harness.start();
+    ArrangementPage page(store);
+    page.resize(700, 600);
+    page.show();
+    flush();
+    struct Case {
+        const char* selection;
+        bool here;
+    } cases[] = {{"built-in", true}, {"ext", false}};
+    for (const Case& c : cases) {
+        page.map()->setSelection(std::string(c.selection));
+        flush();
+        EXPECT_EQ(child(&page, "menuBarHere")->isVisibleTo(&page), c.here) << c.selection;
+        EXPECT_EQ(child(&page, "menuBarSetAsMain")->isVisibleTo(&page), !c.here) << c.selection;
+    }
 }
 
 }  // namespace
