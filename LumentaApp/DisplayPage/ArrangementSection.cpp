@@ -8,11 +8,27 @@
 #include "LumentaApp/Kit/MenuPicker.h"
 #include "LumentaApp/State/AppStore.h"
 
+#include <QFontMetrics>
 #include <QSignalBlocker>
 
 #include <algorithm>
 
 namespace lumenta {
+
+namespace {
+
+// Puts the entries in the picker only when they differ from those it shows, so
+// a refresh of the store neither empties an open menu nor moves its highlight.
+void refill(MenuPicker* picker, const QStringList& entries) {
+    QStringList shown;
+    for (int i = 0; i < picker->count(); ++i) shown << picker->itemText(i);
+    if (shown == entries) return;
+    const QSignalBlocker blocker(picker);
+    picker->clear();
+    picker->addItems(entries);
+}
+
+}  // namespace
 
 ArrangementSection::ArrangementSection(AppStore& store, const Display& display, const QString& title,
                                        const QString& footnote, bool offersMenuBar, QWidget* parent)
@@ -25,6 +41,12 @@ ArrangementSection::ArrangementSection(AppStore& store, const Display& display, 
         setAsMain_->setObjectName("menuBarSetAsMain");
         connect(setAsMain_, &QAbstractButton::clicked, this, [this] { store_.makeMain(display_); });
         menuBarRow_->addControl(setAsMain_);
+        onThisDisplay_ = new ElidedLabel(QStringLiteral("On this display"));
+        onThisDisplay_->setObjectName("menuBarHere");
+        onThisDisplay_->setTone(Look::Tone::secondary);
+        onThisDisplay_->setMaximumLines(1);
+        onThisDisplay_->setMinimumWidth(QFontMetrics(onThisDisplay_->font()).horizontalAdvance(onThisDisplay_->text()) + 4);
+        menuBarRow_->addControl(onThisDisplay_);
         addRow(menuBarRow_);
     }
     positionRow_ = new LabeledRow(QStringLiteral("Position"));
@@ -96,7 +118,7 @@ void ArrangementSection::update(const Display& display) {
     setEnabled(!store_.hasPendingChange());
     const bool mirrors = display.mirrorSourceID.has_value();
     if (menuBarRow_) {
-        menuBarRow_->setDetail(display.isMain ? QStringLiteral("On this display") : QString());
+        onThisDisplay_->setVisible(display.isMain);
         setAsMain_->setVisible(!display.isMain);
         setAsMain_->setEnabled(!mirrors);
     }
@@ -109,9 +131,9 @@ void ArrangementSection::update(const Display& display) {
         anchorID_ = ids.empty() ? std::string() : ids.front();
     anchorIDs_ = ids;
     {
-        const QSignalBlocker blocker(anchorPicker_);
-        anchorPicker_->clear();
-        for (const Display& anchor : anchorList) anchorPicker_->addItem(PageText::shownName(store_, anchor));
+        QStringList names;
+        for (const Display& anchor : anchorList) names << PageText::shownName(store_, anchor);
+        refill(anchorPicker_, names);
         const auto at = std::find(ids.begin(), ids.end(), anchorID_);
         anchorPicker_->setSelectedIndex(at == ids.end() ? -1 : static_cast<int>(at - ids.begin()));
     }
@@ -120,15 +142,14 @@ void ArrangementSection::update(const Display& display) {
     bool isMirrorSource = false;
     mirrorIDs_ = {std::string()};
     {
-        const QSignalBlocker blocker(mirror_);
-        mirror_->clear();
-        mirror_->addItem(QStringLiteral("Off"));
+        QStringList names{QStringLiteral("Off")};
         for (const Display& other : others()) {
             if (other.mirrorSourceID == display.id) isMirrorSource = true;
             if (other.mirrorSourceID) continue;
-            mirror_->addItem(PageText::shownName(store_, other));
+            names << PageText::shownName(store_, other);
             mirrorIDs_.push_back(other.id);
         }
+        refill(mirror_, names);
         const std::string value = display.mirrorSourceID.value_or(std::string());
         const auto at = std::find(mirrorIDs_.begin(), mirrorIDs_.end(), value);
         mirror_->setSelectedIndex(at == mirrorIDs_.end() ? -1 : static_cast<int>(at - mirrorIDs_.begin()));

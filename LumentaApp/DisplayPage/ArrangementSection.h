@@ -11,6 +11,7 @@ namespace lumenta {
 
 class AppStore;
 class CapsuleButton;
+class ElidedLabel;
 class MenuPicker;
 class LabeledRow;
 
@@ -39,6 +40,7 @@ private:
     std::vector<std::string> mirrorIDs_;
     LabeledRow* menuBarRow_ = nullptr;
     CapsuleButton* setAsMain_ = nullptr;
+    ElidedLabel* onThisDisplay_ = nullptr;
     LabeledRow* positionRow_ = nullptr;
     MenuPicker* edgePicker_ = nullptr;
     MenuPicker* anchorPicker_ = nullptr;

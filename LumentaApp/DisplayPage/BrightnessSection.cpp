@@ -1,5 +1,6 @@
 #include "LumentaApp/DisplayPage/BrightnessSection.h"
 
+#include "DisplayMac/MonitorControls/AppleBrightnessController.h"
 #include "LumentaApp/DisplayPage/LabeledRow.h"
 #include "LumentaApp/DisplayPage/PageText.h"
 #include "LumentaApp/DisplayPage/PercentSlider.h"
@@ -14,11 +15,12 @@
 
 namespace lumenta {
 
-BrightnessSection::BrightnessSection(AppStore& store, const Display& display, QWidget* parent)
+BrightnessSection::BrightnessSection(AppStore& store, const Display& display, QWidget* parent,
+                                     std::unique_ptr<AppleBrightnessController> backlight)
     : FormSection(QStringLiteral("Brightness"), parent),
       store_(store),
       display_(display),
-      backlight_(std::make_unique<HardwareExtrasModel>(store.queue())) {
+      backlight_(std::make_unique<HardwareExtrasModel>(store.queue(), std::move(backlight))) {
     setObjectName("brightnessSection");
     brightness_ = std::max(display.softwareBrightness, store.brightnessFloor());
     if (display.isBuiltIn && !store.simulated()) {
@@ -53,6 +55,7 @@ void BrightnessSection::rebuild() {
     backlightSlider_ = nullptr;
     if (hasBacklightRow_) {
         backlightRow_ = new LabeledRow(QStringLiteral("Brightness"));
+        backlightRow_->setObjectName("backlightRow");
         backlightSlider_ = new PercentSlider(store_.queue(), true);
         backlightSlider_->setObjectName("backlightSlider");
         backlightSlider_->setAccessibleLabel(QStringLiteral("Brightness"));
@@ -61,6 +64,7 @@ void BrightnessSection::rebuild() {
         addRow(backlightRow_);
     }
     dimmingRow_ = new LabeledRow({});
+    dimmingRow_->setObjectName("dimmingRow");
     dimming_ = new PercentSlider(store_.queue(), true);
     dimming_->setObjectName("dimmingSlider");
     dimming_->setAccessibleLabel(QStringLiteral("Software dimming"));
@@ -72,7 +76,18 @@ void BrightnessSection::rebuild() {
 
 void BrightnessSection::refresh() {
     if (backlight_->backlight().has_value() != hasBacklightRow_) {
-        rebuild();
+        // Rebuilt once the current event is over: a failed backlight write
+        // removes the row from inside its own slider's commit.
+        if (!rebuildQueued_) {
+            rebuildQueued_ = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    rebuildQueued_ = false;
+                    rebuild();
+                },
+                Qt::QueuedConnection);
+        }
         return;
     }
     const bool pending = store_.hasPendingChange();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DisplayCore/Model/Display.h"
+#include "DisplayMac/MonitorControls/AppleBrightnessController.h"
 #include "LumentaApp/Kit/FormSection.h"
 
 #include <memory>
@@ -17,7 +18,9 @@ class PercentSlider;
 class BrightnessSection : public FormSection {
     Q_OBJECT
 public:
-    BrightnessSection(AppStore& store, const Display& display, QWidget* parent = nullptr);
+    // `backlight` reads and sets the native backlight; the platform's when absent.
+    BrightnessSection(AppStore& store, const Display& display, QWidget* parent = nullptr,
+                      std::unique_ptr<AppleBrightnessController> backlight = nullptr);
     ~BrightnessSection() override;
     void update(const Display& display);
 
@@ -40,6 +43,7 @@ private:
     double brightness_ = 1.0;
     double backlightLevel_ = 0.5;
     bool hasBacklightRow_ = false;
+    bool rebuildQueued_ = false;
     LabeledRow* backlightRow_ = nullptr;
     PercentSlider* backlightSlider_ = nullptr;
     LabeledRow* dimmingRow_ = nullptr;

@@ -1,5 +1,6 @@
 #include "LumentaApp/DisplayPage/HardwareSection.h"
 
+#include "DisplayMac/MonitorControls/AppleBrightnessController.h"
 #include "DisplayMac/MonitorControls/HardwareController.h"
 #include "LumentaApp/DisplayPage/LabeledRow.h"
 #include "LumentaApp/DisplayPage/PercentSlider.h"
@@ -24,11 +25,12 @@ double fraction(const HardwareValue& value) {
 
 }  // namespace
 
-HardwareSection::HardwareSection(AppStore& store, const Display& display, QWidget* parent)
+HardwareSection::HardwareSection(AppStore& store, const Display& display, QWidget* parent,
+                                 std::unique_ptr<AppleBrightnessController> backlight)
     : FormSection(QStringLiteral("Hardware"), parent),
       store_(store),
       display_(display),
-      model_(std::make_unique<HardwareExtrasModel>(store.queue())) {
+      model_(std::make_unique<HardwareExtrasModel>(store.queue(), std::move(backlight))) {
     setObjectName("hardwareSection");
     for (auto signal : {&HardwareExtrasModel::backlightChanged, &HardwareExtrasModel::busyChanged,
                         &HardwareExtrasModel::statusChanged, &HardwareExtrasModel::failedChanged})
@@ -61,7 +63,10 @@ void HardwareSection::update(const Display& display) {
     const bool otherDisplay = display.id != display_.id;
     display_ = display;
     if (otherDisplay) {
-        // Outcomes of commands sent to the previous display are dropped.
+        // The input choice starts again at HDMI 1 in the ordinary codes, as for
+        // a new section; outcomes of commands sent to the previous display are dropped.
+        alternateInput_ = false;
+        input_ = 17;
         model_->switchDisplay(display.systemID);
         if (model_->backlight()) backlight_ = *model_->backlight();
     }
@@ -104,6 +109,7 @@ void HardwareSection::rebuild() {
             "install m1ddc separately, then relaunch Lumenta.")));
     } else {
         detectRow_ = new LabeledRow(QStringLiteral("Monitor controls"));
+        detectRow_->setObjectName("detectRow");
         detect_ = new CapsuleButton(QStringLiteral("Detect"));
         detect_->setObjectName("detect");
         connect(detect_, &QAbstractButton::clicked, this, [this] { store_.probeHardware(display_); });
@@ -180,10 +186,25 @@ void HardwareSection::refresh() {
         if (values.count(control) != 0) controls.push_back(control);
     auto shape = std::make_tuple(model_->backlight().has_value(), store_.hardware() != nullptr, controls,
                                  model_->status().has_value());
-    if (!built_ || shape != shape_) {
+    if (!built_) {
         shape_ = std::move(shape);
         built_ = true;
         rebuild();
+    } else if (shape != shape_) {
+        // Rebuilt once the current event is over: this may run inside a signal
+        // of a row that the rebuild removes (a slider's commit, a command's end).
+        if (!rebuildQueued_) {
+            rebuildQueued_ = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    rebuildQueued_ = false;
+                    built_ = false;
+                    refresh();
+                },
+                Qt::QueuedConnection);
+        }
+        return;
     }
     const bool busy = model_->busy() || store_.hardwareBusy();
     spinner_->setVisible(busy);

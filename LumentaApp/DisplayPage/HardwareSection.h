@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DisplayCore/Model/Display.h"
+#include "DisplayMac/MonitorControls/AppleBrightnessController.h"
 #include "DisplayMac/MonitorControls/HardwareControl.h"
 #include "DisplayMac/MonitorControls/HardwareValue.h"
 #include "LumentaApp/Kit/FormSection.h"
@@ -40,7 +41,9 @@ public:
                                                          {"HDMI 2", 18, 145},
                                                          {"USB-C", 27, 210}}};
 
-    HardwareSection(AppStore& store, const Display& display, QWidget* parent = nullptr);
+    // `backlight` reads and sets the native backlight; the platform's when absent.
+    HardwareSection(AppStore& store, const Display& display, QWidget* parent = nullptr,
+                    std::unique_ptr<AppleBrightnessController> backlight = nullptr);
     ~HardwareSection() override;
     void update(const Display& display);
 
@@ -65,6 +68,7 @@ private:
     // What the rows were built for: backlight shown, DDC path, controls found, a status to show.
     std::tuple<bool, bool, std::vector<HardwareControl>, bool> shape_;
     bool built_ = false;
+    bool rebuildQueued_ = false;
     Spinner* spinner_ = nullptr;
     PercentSlider* backlightSlider_ = nullptr;
     LabeledRow* detectRow_ = nullptr;

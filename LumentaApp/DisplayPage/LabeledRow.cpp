@@ -25,6 +25,8 @@ LabeledRow::LabeledRow(const QString& title, QWidget* parent) : QWidget(parent) 
     texts->addWidget(title_);
     texts->addWidget(detail_);
     line->addLayout(texts, 1);
+    // The title (and its line) sit level with the controls, however tall those are.
+    line->setAlignment(texts, Qt::AlignVCenter);
     controls_ = new QHBoxLayout;
     controls_->setSpacing(10);
     line->addLayout(controls_, 0);
@@ -39,7 +41,8 @@ void LabeledRow::setDetail(const QString& text, const QColor& colour) {
     detail_->setVisible(!text.isEmpty());
 }
 
-QString LabeledRow::detail() const { return detail_->isVisible() ? detail_->text() : QString(); }
+// Whether the row itself is on screen does not matter.
+QString LabeledRow::detail() const { return detail_->isHidden() ? QString() : detail_->text(); }
 
 void LabeledRow::addControl(QWidget* control, int stretch) { controls_->addWidget(control, stretch, Qt::AlignVCenter); }
 

@@ -24,38 +24,69 @@ MoreSpaceSection::MoreSpaceSection(AppStore& store, const Display& display, QWid
     update(display);
 }
 
+std::vector<MoreSpaceSection::Entry> MoreSpaceSection::entries() const {
+    std::vector<Entry> result;
+    const Display& display = display_;
+    if (const auto native = ResolutionFilter::actualSize(display)) {
+        if (!display.currentMode) result.push_back({*native, false, QStringLiteral("Text 100%")});
+        else if (isExtendedScaling(*display.currentMode))
+            result.push_back({*native, false, QStringLiteral("Turn off · Text 100%")});
+        else result.push_back({*native, native->contains(display.currentMode), QStringLiteral("Text 100%")});
+    }
+    for (const ResolutionGroup& group : ResolutionFilter::moreSpaceGroups(display)) {
+        QString caption;
+        if (const auto percent = ExtendedScaling::textPercent(group.modes().front(), display.modes))
+            caption = QStringLiteral("Text %1%").arg(*percent);
+        result.push_back({group, group.contains(display.currentMode), caption});
+    }
+    return result;
+}
+
 void MoreSpaceSection::update(const Display& display) {
     display_ = display;
     setEnabled(!display.mirrorSourceID && std::fabs(display.rotation) < 0.5);
     auto* layout = static_cast<AdaptiveGridLayout*>(grid_->layout());
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
+    const auto shown = entries();
+    std::vector<std::pair<std::string, QString>> shape;
+    for (const Entry& entry : shown) shape.emplace_back(entry.group.id(), entry.caption);
+    if (shape != shape_) {
+        // Later: the change may come from a click on one of these tiles.
+        for (ResolutionTile* tile : tiles_) {
+            layout->removeWidget(tile);
+            tile->hide();
+            tile->deleteLater();
+        }
+        tiles_.clear();
+        for (const Entry& entry : shown) {
+            const QString title = QString::fromStdString(entry.group.title());
+            auto* tile = new ResolutionTile(
+                title, ResolutionFilter::detail(entry.group, entry.caption.isEmpty() ? std::nullopt
+                                                                                       : std::optional(entry.caption)),
+                grid_);
+            tile->setObjectName(QStringLiteral("moreSpace:%1").arg(title));
+            connect(tile, &QAbstractButton::clicked, this, [this, id = entry.group.id()] { click(id); });
+            layout->addWidget(tile);
+            tiles_.push_back(tile);
+        }
+        shape_ = std::move(shape);
     }
     const bool pending = store_.hasPendingChange();
-    auto add = [&](const ResolutionGroup& group, bool active, const std::optional<QString>& caption) {
-        auto* tile = new ResolutionTile(QString::fromStdString(group.title()), ResolutionFilter::detail(group, caption), grid_);
-        tile->setObjectName(QStringLiteral("moreSpace:%1").arg(QString::fromStdString(group.title())));
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const bool active = shown[i].active;
+        ResolutionTile* tile = tiles_[i];
         tile->setActive(active);
         tile->setEnabled(active || !pending);
         tile->setToolTip(active ? QStringLiteral("Current resolution")
-                                : QStringLiteral("Use ") + QString::fromStdString(group.title()));
-        const DisplayMode mode = group.preferredMode(display_.currentMode);
-        connect(tile, &QAbstractButton::clicked, this, [this, mode, active] {
-            if (!active) store_.changeMode(mode, display_);
-        });
-        layout->addWidget(tile);
-    };
-    if (const auto native = ResolutionFilter::actualSize(display)) {
-        if (!display.currentMode) add(*native, false, QStringLiteral("Text 100%"));
-        else if (isExtendedScaling(*display.currentMode)) add(*native, false, QStringLiteral("Turn off · Text 100%"));
-        else add(*native, native->contains(display.currentMode), QStringLiteral("Text 100%"));
+                                : QStringLiteral("Use ") + QString::fromStdString(shown[i].group.title()));
     }
-    for (const ResolutionGroup& group : ResolutionFilter::moreSpaceGroups(display)) {
-        std::optional<QString> caption;
-        if (const auto percent = ExtendedScaling::textPercent(group.modes().front(), display.modes))
-            caption = QStringLiteral("Text %1%").arg(*percent);
-        add(group, group.contains(display.currentMode), caption);
+}
+
+void MoreSpaceSection::click(const std::string& groupID) {
+    // Looked up afresh: the tile may have been built for an older display value.
+    for (const Entry& entry : entries()) {
+        if (entry.group.id() != groupID) continue;
+        if (!entry.active) store_.changeMode(entry.group.preferredMode(display_.currentMode), display_);
+        return;
     }
 }
 

@@ -165,14 +165,18 @@ void ResolutionSection::refreshPicker(const std::optional<ResolutionGroup>& curr
     rateSegments_->setVisible(segmented);
     rateMenu_->setVisible(!segmented);
     const bool pending = store_.hasPendingChange();
+    const bool refill = titles != rateTitles_ || (segmented ? rateSegments_->count() : rateMenu_->count()) != titles.size();
+    rateTitles_ = titles;
     if (segmented) {
-        rateSegments_->setTitles(titles);
+        if (refill) rateSegments_->setTitles(titles);
         rateSegments_->setSelectedIndex(selected);
         rateSegments_->setEnabled(!pending);
     } else {
-        const QSignalBlocker blocker(rateMenu_);
-        rateMenu_->clear();
-        rateMenu_->addItems(titles);
+        if (refill) {
+            const QSignalBlocker blocker(rateMenu_);
+            rateMenu_->clear();
+            rateMenu_->addItems(titles);
+        }
         rateMenu_->setSelectedIndex(selected);
         rateMenu_->setEnabled(!pending);
     }
@@ -183,7 +187,12 @@ void ResolutionSection::rebuildTiles(const std::vector<ResolutionGroup>& visible
     bool same = tiles_.size() == visible.size();
     for (size_t i = 0; same && i < visible.size(); ++i) same = tiles_[i].first == visible[i].id();
     if (!same) {
-        for (auto& [id, tile] : tiles_) delete tile;
+        // Later: the change may come from a click on one of these tiles.
+        for (auto& [id, tile] : tiles_) {
+            gridLayout_->removeWidget(tile);
+            tile->hide();
+            tile->deleteLater();
+        }
         tiles_.clear();
         for (const ResolutionGroup& group : visible) {
             auto* tile = new ResolutionTile(QString::fromStdString(group.title()), {}, grid_);

@@ -49,6 +49,9 @@ private:
     SegmentedControl* rateSegments_ = nullptr;
     MenuPicker* rateMenu_ = nullptr;
     std::vector<DisplayMode> rateModes_;
+    // The entries the picker shows; it is refilled only when they change, so a
+    // refresh of the store neither closes its menu nor replaces its segments.
+    QStringList rateTitles_;
     QWidget* filterBar_ = nullptr;
     SegmentedControl* scopePicker_ = nullptr;
     QLineEdit* searchField_ = nullptr;
