@@ -1,5 +1,6 @@
 #include "LumentaApp/Menu/MenuPanel.h"
 
+#include "LumentaApp/Kit/Animation.h"
 #include "LumentaApp/Kit/Divider.h"
 #include "LumentaApp/Kit/ItemButton.h"
 #include "LumentaApp/Kit/Look.h"
@@ -7,6 +8,7 @@
 #include "LumentaApp/Menu/MenuDisplayRow.h"
 #include "LumentaApp/Menu/MenuFooter.h"
 #include "LumentaApp/Menu/MenuMessage.h"
+#include "LumentaApp/Menu/MenuPageSlot.h"
 #include "LumentaApp/Menu/MenuPanelRules.h"
 #include "LumentaApp/Menu/MenuPendingCard.h"
 #include "LumentaApp/Menu/MenuPresetsRow.h"
@@ -15,8 +17,11 @@
 #include "LumentaApp/State/AppUpdater.h"
 
 #include <QCoreApplication>
+#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
+#include <QPropertyAnimation>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -26,6 +31,8 @@ namespace lumenta {
 namespace {
 constexpr int kCardGap = 8;
 constexpr int kEmptyPadding = 12;
+// The pending card's arrival: a critically damped spring of 0.2 s response.
+constexpr int kCardFadeMilliseconds = 200;
 const QColor kWarning(0xff, 0x9f, 0x0a);
 const QColor kSuccess(0x30, 0xd1, 0x58);
 
@@ -45,6 +52,9 @@ MenuPanel::MenuPanel(AppStore& store, AppUpdater& updater, std::function<void()>
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(kInset, kInset, kInset, kInset);
     layout_->setSpacing(0);
+    // The panel's height is its height for its width; a window's minimum taken
+    // from the wrapped texts' narrower guesses would stretch the cards.
+    layout_->setSizeConstraint(QLayout::SetNoConstraint);
 
     // Card slot.
     cardSlot_ = new QWidget(this);
@@ -56,8 +66,12 @@ MenuPanel::MenuPanel(AppStore& store, AppUpdater& updater, std::function<void()>
     cards->addWidget(messageCard_);
     layout_->addWidget(cardSlot_);
 
+    pageSlot_ = new MenuPageSlot(this);
+    pageSlot_->setObjectName(QStringLiteral("pages"));
+    pageSlot_->setFixedWidth(kWidth - 2 * kInset);
+
     // List page.
-    listPage_ = new QWidget(this);
+    listPage_ = new QWidget(pageSlot_);
     auto* list = stack(listPage_);
     rowsScroll_ = new QScrollArea(listPage_);
     rowsScroll_->setObjectName(QStringLiteral("rowsScroll"));
@@ -112,7 +126,8 @@ MenuPanel::MenuPanel(AppStore& store, AppUpdater& updater, std::function<void()>
                                      .quit = [this] { if (quit_) quit_(); }},
                              listPage_);
     list->addWidget(footer_);
-    layout_->addWidget(listPage_);
+    pageSlot_->showPage(listPage_, MenuPageSlot::Side::leading, false);
+    layout_->addWidget(pageSlot_);
 
     connect(&store, &AppStore::displaysChanged, this, &MenuPanel::refresh);
     connect(&store, &AppStore::preferencesChanged, this, &MenuPanel::refresh);
@@ -159,6 +174,13 @@ void MenuPanel::refreshCard() {
     messageCard_->setVisible(card == MenuPanelRules::Card::error || card == MenuPanelRules::Card::notice);
     cardSlot_->setVisible(card != MenuPanelRules::Card::none);
     if (card == MenuPanelRules::Card::pending) pendingCard_->setSeconds(*store_.pendingSeconds());
+    // Only the arrival of a pending change animates; messages come and go without.
+    const bool pendingNow = card == MenuPanelRules::Card::pending;
+    if (pendingNow && !pendingShown_) fadeInPendingCard();
+    pendingShown_ = pendingNow;
+    // A card's texts change while it is hidden without telling the slot's layout,
+    // whose cached height would then be the old text's: measure afresh.
+    cardSlot_->layout()->invalidate();
 
     QString message;
     if (card == MenuPanelRules::Card::error) {
@@ -189,7 +211,7 @@ void MenuPanel::refreshRows() {
             keptDividers[display.id] = rowDividers_[display.id];
             rows_.erase(found);
         } else {
-            kept[display.id] = new MenuDisplayRow(store_, display, [this, id = display.id] { openDetail(id); },
+            kept[display.id] = new MenuDisplayRow(store_, display, [this, id = display.id] { navigate(id, true); },
                                                   rowsHost_);
             keptDividers[display.id] = new Divider(rowsHost_);
             ++rowsBuilt_;
@@ -262,23 +284,42 @@ void MenuPanel::refreshPage() {
         }
         if (!detail_) {
             detail_ = new MenuDisplayDetail(
-                store_, *shown, [this] { back(); }, [this] { this->dismiss(); }, [this] { openMain(); }, this);
+                store_, *shown, [this] { navigate(std::nullopt, true); }, [this] { this->dismiss(); },
+                [this] { openMain(); }, pageSlot_);
             detail_->setObjectName(QStringLiteral("detail"));
-            layout_->addWidget(detail_);
         } else {
             detail_->setDisplay(*shown);
         }
-        detail_->show();
-    } else if (detail_) {
-        detail_->hide();
+        pageSlot_->showPage(detail_, MenuPageSlot::Side::trailing, slideHint_);
+    } else {
+        pageSlot_->showPage(listPage_, MenuPageSlot::Side::leading, slideHint_);
     }
-    listPage_->setVisible(!shown);
     updateGeometry();
 }
 
-void MenuPanel::openDetail(const std::string& id) { store_.setMenuDetailID(id); }
+void MenuPanel::navigate(const std::optional<std::string>& displayID, bool animated) {
+    slideHint_ = animated;
+    store_.setMenuDetailID(displayID);
+    slideHint_ = false;
+}
 
-void MenuPanel::back() { store_.setMenuDetailID(std::nullopt); }
+void MenuPanel::fadeInPendingCard() {
+    if (!Animation::enabled() || !isVisible()) return;
+    auto* effect = new QGraphicsOpacityEffect(pendingCard_);
+    effect->setOpacity(0);
+    pendingCard_->setGraphicsEffect(effect);
+    auto* fade = new QPropertyAnimation(effect, "opacity", pendingCard_);
+    fade->setDuration(kCardFadeMilliseconds);
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    fade->setEasingCurve(QEasingCurve::OutCubic);
+    // The effect goes with the animation's end, so the card draws plainly again
+    // (unless a newer arrival already put its own effect in place).
+    connect(fade, &QPropertyAnimation::finished, pendingCard_, [card = pendingCard_, effect = QPointer<QGraphicsOpacityEffect>(effect)] {
+        if (effect && card->graphicsEffect() == effect) card->setGraphicsEffect(nullptr);
+    });
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
 
 MenuDisplayRow* MenuPanel::row(const std::string& id) const {
     const auto found = rows_.find(id);
@@ -294,8 +335,9 @@ std::vector<MenuDisplayRow*> MenuPanel::rows() const {
 }
 
 QSize MenuPanel::sizeHint() const {
-    int height = layout_->sizeHint().height();
-    if (layout_->hasHeightForWidth()) height = std::max(height, layout_->heightForWidth(kWidth));
+    // Wrapped texts guess their size hint for a narrower width than the panel's;
+    // the height at the panel's own width is the one that fits.
+    const int height = layout_->hasHeightForWidth() ? layout_->heightForWidth(kWidth) : layout_->sizeHint().height();
     return {kWidth, height};
 }
 

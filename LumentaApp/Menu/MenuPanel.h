@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QLabel;
@@ -22,6 +23,7 @@ class MenuDisplayDetail;
 class MenuDisplayRow;
 class MenuFooter;
 class MenuMessage;
+class MenuPageSlot;
 class MenuPendingCard;
 class MenuPresetsRow;
 
@@ -48,6 +50,10 @@ public:
     // Reads the whole state again; sends nothing.
     void refresh();
 
+    // Opens a display's page, or the list when `displayID` is empty; with
+    // `animated` the pages slide (the rows and the back button ask for it).
+    void navigate(const std::optional<std::string>& displayID, bool animated);
+
     // Parts, for the host and for tests.
     MenuPendingCard* pendingCard() const { return pendingCard_; }
     MenuMessage* messageCard() const { return messageCard_; }
@@ -62,6 +68,7 @@ public:
     ItemButton* resetDimmingItem() const { return resetDimming_; }
     ItemButton* turnOnAllItem() const { return turnOnAll_; }
     MenuFooter* footer() const { return footer_; }
+    MenuPageSlot* pageSlot() const { return pageSlot_; }
     QLabel* emptyLabel() const { return empty_; }
     // How often the rows were built anew (an update keeps them).
     int rowsBuilt() const { return rowsBuilt_; }
@@ -77,8 +84,7 @@ private:
     void refreshRows();
     void refreshList();
     void refreshPage();
-    void openDetail(const std::string& id);
-    void back();
+    void fadeInPendingCard();
     void dismiss();
     void openMain();
 
@@ -95,6 +101,11 @@ private:
     MenuMessage* messageCard_ = nullptr;
     // The message that was last in view (an unchanged one is not spoken again).
     QString shownMessage_;
+    // Whether the pending card was in view at the last refresh.
+    bool pendingShown_ = false;
+    // Set while the panel's own navigation changes the page, so it slides.
+    bool slideHint_ = false;
+    MenuPageSlot* pageSlot_ = nullptr;
 
     QWidget* listPage_ = nullptr;
     QScrollArea* rowsScroll_ = nullptr;

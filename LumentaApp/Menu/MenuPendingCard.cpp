@@ -39,6 +39,8 @@ MenuPendingCard::MenuPendingCard(AppStore& store, QWidget* parent)
     subtitle_->setWordWrap(true);
     texts->addWidget(title_);
     texts->addWidget(subtitle_);
+    // Extra height goes below the texts, never between the title and the subtitle.
+    texts->addStretch(1);
     top->addWidget(symbol, 0, Qt::AlignTop);
     top->addLayout(texts, 1);
     layout->addLayout(top);

@@ -5,18 +5,25 @@
 #include "LumentaApp/Menu/MenuDisplayRow.h"
 #include "LumentaApp/Menu/MenuMessage.h"
 #include "LumentaApp/Menu/MenuPanel.h"
+#include "LumentaApp/Menu/MenuPageSlot.h"
 #include "LumentaApp/Menu/MenuPendingCard.h"
 #include "LumentaApp/Menu/MenuResolutionSections.h"
 #include "LumentaApp/Menu/MiddleElidedText.h"
 #include "LumentaApp/Menu/MenuRowButton.h"
 #include "LumentaApp/Menu/MenuSymbolButton.h"
+#include "LumentaApp/Kit/Animation.h"
+#include "LumentaApp/Kit/ItemButton.h"
 #include "LumentaApp/Kit/KitButton.h"
 #include "LumentaApp/QtPlatform/Announcer.h"
 #include "LumentaApp/State/AppUpdater.h"
+#include "tests/app/support/FakeUpdateService.h"
 #include "tests/app/support/StoreHarness.h"
 #include "tests/support/Builders.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QPropertyAnimation>
+#include <QVariantAnimation>
 #include <QScrollArea>
 #include <QTest>
 
@@ -36,10 +43,11 @@ public:
 
 // A panel over a store on the hand-driven queue.
 struct PanelRig {
-    explicit PanelRig(std::vector<Display> displays = {StoreHarness::builtInDisplay(), StoreHarness::external("ext")})
+    explicit PanelRig(std::vector<Display> displays = {StoreHarness::builtInDisplay(), StoreHarness::external("ext")},
+                      AppUpdater::Setup updates = {})
         : harness(std::move(displays)) {
         harness.start();
-        updater = std::make_unique<AppUpdater>(harness.queue, AppUpdater::Setup{});
+        updater = std::make_unique<AppUpdater>(harness.queue, std::move(updates));
         panel = std::make_unique<MenuPanel>(store(), *updater, [this] { calls.push_back("dismiss"); });
         panel->setOpenMain([this] { calls.push_back("openMain"); });
         panel->setQuit([this] { calls.push_back("quit"); });
@@ -251,6 +259,130 @@ TEST(MenuPanel, DemoModeMakesNoBacklightProbe) {
         if (row->slider()) {
             EXPECT_EQ(row->slider()->backlightModel(), nullptr);
         }
+    }
+}
+
+TEST(MenuPanel, UpdateItemShowsOnlyWhenReadyAndInstalls) {
+    auto service = std::make_shared<test::FakeUpdateService::Record>();
+    AppUpdater::Setup updates;
+    updates.bundleFeedAddress = QStringLiteral("file:///feed.xml");
+    updates.makeService = [service](const QString&) { return std::make_unique<test::FakeUpdateService>(service); };
+    PanelRig rig({StoreHarness::builtInDisplay(), StoreHarness::external("ext")}, std::move(updates));
+    rig.updater->start(false);
+    auto* group = rig.panel->updateGroup();
+    auto* item = group->findChild<ItemButton*>("installUpdate");
+    ASSERT_NE(item, nullptr);
+    EXPECT_FALSE(group->isVisibleTo(rig.panel.get()));
+
+    service->reports.foundUpdate(QStringLiteral("2.1"));  // downloading is not ready yet
+    rig.harness.queue.runUntilIdle();
+    EXPECT_FALSE(group->isVisibleTo(rig.panel.get()));
+
+    int installs = 0;
+    service->reports.willInstallOnQuit(QStringLiteral("2.1"), [&installs] { ++installs; });
+    rig.harness.queue.runUntilIdle();
+    ASSERT_TRUE(group->isVisibleTo(rig.panel.get()));
+    EXPECT_EQ(item->text(), "Restart to Update to 2.1");
+    // Never disabled, not even while a change waits for an answer.
+    rig.store().changeMode(otherMode(rig.display("ext")), rig.display("ext"));
+    EXPECT_TRUE(item->isEnabled());
+    QTest::mouseClick(item, Qt::LeftButton);
+    EXPECT_EQ(installs, 1);
+}
+
+// Switches every animation on for one test and off again after it.
+struct AnimationOn {
+    AnimationOn() { Animation::setEnabled(true); }
+    ~AnimationOn() { Animation::setEnabled(false); }
+};
+
+TEST(MenuPanel, PagesSlideOnlyWhenThePanelNavigates) {
+    PanelRig rig;
+    rig.panel->show();
+    MenuPageSlot* pages = rig.panel->pageSlot();
+
+    // With animation off the page changes at once.
+    QTest::mouseClick(rig.panel->row("ext")->header(), Qt::LeftButton);
+    EXPECT_EQ(pages->slide(), nullptr);
+    EXPECT_EQ(pages->page(), rig.panel->detail());
+    rig.panel->navigate(std::nullopt, true);
+    EXPECT_EQ(pages->slide(), nullptr);
+
+    AnimationOn animation;
+    QTest::mouseClick(rig.panel->row("ext")->header(), Qt::LeftButton);
+    QVariantAnimation* slide = pages->slide();
+    ASSERT_NE(slide, nullptr);
+    // Both pages are in view while the detail comes in from the right.
+    EXPECT_TRUE(rig.panel->listPage()->isVisible());
+    EXPECT_TRUE(rig.panel->detail()->isVisible());
+    slide->setCurrentTime(slide->duration() / 2);
+    EXPECT_GT(rig.panel->detail()->x(), 0);
+    EXPECT_LT(rig.panel->listPage()->x(), 0);
+    // The panel already asks for the detail's size, not the list's.
+    EXPECT_EQ(pages->sizeHint().height(), pages->heightForWidth(pages->width()));
+    slide->setCurrentTime(slide->duration());
+    EXPECT_EQ(pages->slide(), nullptr);
+    EXPECT_FALSE(rig.panel->listPage()->isVisible());
+    EXPECT_EQ(rig.panel->detail()->x(), 0);
+    EXPECT_EQ(rig.panel->detail()->graphicsEffect(), nullptr);
+
+    // The host closing the panel sets the store directly: no slide.
+    rig.store().setMenuDetailID(std::nullopt);
+    EXPECT_EQ(pages->slide(), nullptr);
+    EXPECT_TRUE(rig.panel->listPage()->isVisible());
+    EXPECT_FALSE(rig.panel->detail()->isVisible());
+}
+
+TEST(MenuPanel, PendingCardFadesInOnArrivalOnlyWithAnimation) {
+    PanelRig rig;
+    rig.panel->show();
+    rig.store().changeMode(otherMode(rig.display("ext")), rig.display("ext"));
+    EXPECT_EQ(rig.panel->pendingCard()->graphicsEffect(), nullptr);
+    rig.store().revert();
+
+    AnimationOn animation;
+    rig.store().changeMode(otherMode(rig.display("ext")), rig.display("ext"));
+    auto* fade = qobject_cast<QGraphicsOpacityEffect*>(rig.panel->pendingCard()->graphicsEffect());
+    ASSERT_NE(fade, nullptr);
+    EXPECT_DOUBLE_EQ(fade->opacity(), 0);
+    // A countdown second is no new arrival.
+    rig.harness.advance(1);
+    EXPECT_EQ(rig.panel->pendingCard()->graphicsEffect(), fade);
+    auto* arrival = rig.panel->pendingCard()->findChild<QPropertyAnimation*>();
+    ASSERT_NE(arrival, nullptr);
+    arrival->setCurrentTime(arrival->duration());
+    // Done, the card draws plainly again.
+    EXPECT_EQ(rig.panel->pendingCard()->graphicsEffect(), nullptr);
+}
+
+// Every page fits the panel at the size the panel asks for: nothing is cut off
+// at the bottom, right after the switch and with a card above.
+TEST(MenuPanel, EveryPageFitsThePanelsSizeHint) {
+    PanelRig rig({StoreHarness::builtInDisplay(), StoreHarness::external("ext"), StoreHarness::external("off")});
+    rig.store().disconnect(rig.display("off"));
+    ASSERT_TRUE(rig.store().hasPendingChange());
+    rig.panel->show();
+    const auto fits = [&rig](QWidget* page) {
+        QCoreApplication::sendPostedEvents();
+        rig.panel->resize(rig.panel->sizeHint());
+        QCoreApplication::sendPostedEvents();
+        int bottom = 0;
+        for (auto* child : page->findChildren<QWidget*>()) {
+            if (child->isVisible()) bottom = std::max(bottom, child->mapTo(rig.panel.get(), QPoint(0, child->height())).y());
+        }
+        EXPECT_LE(bottom, rig.panel->height() - MenuPanel::kInset);
+        EXPECT_GE(page->height(), page->heightForWidth(page->width()));
+        // No stretched card either: it is as tall as its texts need at its width.
+        auto* card = rig.panel->pendingCard();
+        EXPECT_EQ(card->height(), card->heightForWidth(card->width()));
+    };
+    for (const std::string id : {"built-in", "ext", "off"}) {
+        SCOPED_TRACE(id);
+        rig.panel->navigate(id, true);
+        ASSERT_NE(rig.panel->detail(), nullptr);
+        fits(rig.panel->detail());
+        rig.panel->navigate(std::nullopt, true);
+        fits(rig.panel->listPage());
     }
 }
 
