@@ -1,6 +1,7 @@
 #include "DisplayCore/Demo/DemoBackend.h"
 #include "LumentaApp/State/AppStore.h"
 #include "LumentaApp/State/MemoryDefaults.h"
+#include "bench/HeldTimerQueue.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,19 +15,7 @@ namespace {
 
 using namespace lumenta;
 
-// A main queue that keeps the repeating task it is given (the store's one-second
-// timer) so the benchmark can run it by hand; other work is dropped.
-class HeldTimerQueue final : public MainQueue {
-public:
-    void post(QObject*, Task) override {}
-    Cancellable after(double, QObject*, Task) override { return Cancellable::make(); }
-    Cancellable every(double, QObject*, Task task) override {
-        timer = std::move(task);
-        return Cancellable::make();
-    }
-    Clock::time_point now() const override { return Clock::now(); }
-    Task timer;
-};
+using bench::HeldTimerQueue;
 
 class StoreFolder {
 public:

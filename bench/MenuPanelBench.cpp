@@ -3,6 +3,7 @@
 #include "LumentaApp/State/AppStore.h"
 #include "LumentaApp/State/AppUpdater.h"
 #include "LumentaApp/State/MemoryDefaults.h"
+#include "bench/HeldTimerQueue.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -31,18 +32,7 @@ QApplication& application() {
     return *app;
 }
 
-// Keeps the store's one-second timer so a benchmark can fire a tick by hand.
-class TickQueue final : public MainQueue {
-public:
-    void post(QObject*, Task) override {}
-    Cancellable after(double, QObject*, Task) override { return Cancellable::make(); }
-    Cancellable every(double, QObject*, Task task) override {
-        tick = std::move(task);
-        return Cancellable::make();
-    }
-    Clock::time_point now() const override { return Clock::now(); }
-    Task tick;
-};
+using bench::HeldTimerQueue;
 
 struct DemoPanel {
     DemoPanel() {
@@ -70,7 +60,7 @@ struct DemoPanel {
         std::filesystem::remove_all(folder, ignored);
     }
     std::filesystem::path folder;
-    TickQueue queue;
+    HeldTimerQueue queue;
     std::unique_ptr<AppStore> store;
     std::unique_ptr<AppUpdater> updater;
 };
@@ -102,12 +92,12 @@ void BM_MenuPanelCountdownUpdate(benchmark::State& state) {
         }
         if (demo.store->hasPendingChange()) break;
     }
-    if (!demo.store->hasPendingChange() || !demo.queue.tick) {
+    if (!demo.store->hasPendingChange() || !demo.queue.timer) {
         state.SkipWithError("no pending change in the demo");
         return;
     }
     const int built = panel.rowsBuilt();
-    for (auto _ : state) demo.queue.tick();
+    for (auto _ : state) demo.queue.timer();
     if (panel.rowsBuilt() != built) state.SkipWithError("the update rebuilt rows");
 }
 BENCHMARK(BM_MenuPanelCountdownUpdate)->Unit(benchmark::kMicrosecond);

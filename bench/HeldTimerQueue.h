@@ -1,0 +1,21 @@
+#pragma once
+
+#include "LumentaApp/State/MainQueue.h"
+
+namespace lumenta::bench {
+
+// A main queue that keeps the repeating task it is given (the store's one-second
+// timer) so a benchmark can run it by hand; other work is dropped.
+class HeldTimerQueue final : public MainQueue {
+public:
+    void post(QObject*, Task) override {}
+    Cancellable after(double, QObject*, Task) override { return Cancellable::make(); }
+    Cancellable every(double, QObject*, Task task) override {
+        timer = std::move(task);
+        return Cancellable::make();
+    }
+    Clock::time_point now() const override { return Clock::now(); }
+    Task timer;
+};
+
+}  // namespace lumenta::bench
