@@ -77,8 +77,15 @@ void PresetsView::save() {
 
 void PresetsView::refresh() {
     save_->setEnabled(canSave());
-    list_->clearRows();
     const auto& presets = store_.preferences().presets;
+    std::string shown = store_.hasPendingChange() ? "pending" : "idle";
+    for (const auto& preset : presets) {
+        shown += '\n' + preset.id.uuidString() + '\t' + preset.name + '\t' + std::to_string(missingCount(preset)) +
+                 '\t' + std::to_string(preset.configurations.size()) + '\t' + presetDateText(preset.createdAt);
+    }
+    if (shown == rowsShown_) return;
+    rowsShown_ = shown;
+    list_->clearRows();
     for (const auto& preset : presets) list_->addRow(row(preset));
     list_->setFootnote(presets.empty() ? QStringLiteral("No presets yet. Name the current layout above and choose Save.")
                                        : QString());

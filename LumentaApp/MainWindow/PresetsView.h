@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <string>
 
 class QLineEdit;
 class QPushButton;
@@ -35,6 +36,9 @@ private:
     QLineEdit* name_;
     QPushButton* save_;
     FormSection* list_;
+    // What the rows showed when they were last built: the countdown publishes
+    // every second, and rebuilding then would close a row's open menu.
+    std::string rowsShown_;
 };
 
 }  // namespace lumenta

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -119,6 +120,20 @@ TEST(PresetsPage, PendingChangeDisablesApplyAndUpdateButNotRenameOrDelete) {
     EXPECT_TRUE(menuAction(more, "rename")->isEnabled());
     EXPECT_TRUE(menuAction(more, "delete")->isEnabled());
     EXPECT_EQ(more->accessibleName(), "More actions for Desk");
+}
+
+TEST(PresetsPage, RowsOutliveTheCountdownSoAnOpenMenuStaysOpen) {
+    PageRig<PresetsView> rig;
+    const DisplayPreset complete = preset("Desk", {"built-in", "ext"});
+    Preferences preferences;
+    preferences.presets = {complete};
+    rig.store().setPreferences(preferences);
+    rig.pendChange();
+    const QPointer<QToolButton> more = rig.find<QToolButton>("more:" + idOf(complete));
+    ASSERT_TRUE(more);
+    rig.harness.advance(3.0);  // three countdown seconds published
+    ASSERT_TRUE(rig.store().hasPendingChange());
+    EXPECT_EQ(rig.find<QToolButton>("more:" + idOf(complete)), more.data());
 }
 
 TEST(PresetsPage, MissingDisplaysShowInOrangeAndBlockApply) {
