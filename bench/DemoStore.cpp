@@ -1,0 +1,35 @@
+#include "bench/DemoStore.h"
+
+#include "DisplayCore/Demo/DemoBackend.h"
+#include "LumentaApp/State/MemoryDefaults.h"
+
+#include <cstdlib>
+#include <stdexcept>
+#include <system_error>
+
+namespace lumenta::bench {
+
+DemoStore::DemoStore(const std::string& folderPrefix) {
+    std::string pattern = (std::filesystem::temp_directory_path() / (folderPrefix + "-XXXXXX")).string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    folder_ = pattern;
+    AppStoreServices services;
+    services.simulated = true;
+    services.dataFolder = folder_;
+    services.queue = &queue_;
+    services.defaults = std::make_shared<MemoryDefaults>();
+    services.makeBackend = [] { return std::make_shared<DemoBackend>(); };
+    services.makeVirtualDisplayController = [] { return std::make_unique<VirtualDisplayController>(nullptr); };
+    services.makePictureInPicture = [](CaptureQueue post) {
+        return std::make_unique<PictureInPictureController>(nullptr, nullptr, std::move(post));
+    };
+    store_ = std::make_unique<AppStore>(std::move(services));
+}
+
+DemoStore::~DemoStore() {
+    store_.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+}
+
+}  // namespace lumenta::bench
