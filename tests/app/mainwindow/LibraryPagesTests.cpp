@@ -52,6 +52,11 @@ struct PageRig {
         store().confirm();
         ASSERT_FALSE(store().hasPendingChange());
     }
+    void setPresets(std::vector<DisplayPreset> presets) {
+        Preferences preferences;
+        preferences.presets = std::move(presets);
+        store().setPreferences(preferences);
+    }
     void pendChange() {
         store().disconnect(store().displays().back());
         ASSERT_TRUE(store().hasPendingChange());
@@ -104,9 +109,7 @@ TEST(PresetsPage, SaveWaitsForANameDisplaysAndNoPendingChange) {
 TEST(PresetsPage, PendingChangeDisablesApplyAndUpdateButNotRenameOrDelete) {
     PageRig<PresetsView> rig;
     const DisplayPreset complete = preset("Desk", {"built-in", "ext"});
-    Preferences preferences;
-    preferences.presets = {complete};
-    rig.store().setPreferences(preferences);
+    rig.setPresets({complete});
     auto* apply = rig.find<QPushButton>("apply:" + idOf(complete));
     auto* more = rig.find<QToolButton>("more:" + idOf(complete));
     EXPECT_TRUE(apply->isEnabled());
@@ -125,9 +128,7 @@ TEST(PresetsPage, PendingChangeDisablesApplyAndUpdateButNotRenameOrDelete) {
 TEST(PresetsPage, RowsOutliveTheCountdownSoAnOpenMenuStaysOpen) {
     PageRig<PresetsView> rig;
     const DisplayPreset complete = preset("Desk", {"built-in", "ext"});
-    Preferences preferences;
-    preferences.presets = {complete};
-    rig.store().setPreferences(preferences);
+    rig.setPresets({complete});
     rig.pendChange();
     const QPointer<QToolButton> more = rig.find<QToolButton>("more:" + idOf(complete));
     ASSERT_TRUE(more);
@@ -142,9 +143,7 @@ TEST(PresetsPage, MissingDisplaysShowInOrangeAndBlockApply) {
     // A display that is off still counts as present; only absent ones are missing.
     const DisplayPreset withOff = preset("Desk", {"built-in", "ext"});
     const DisplayPreset twoGone = preset("Travel", {"built-in", "gone-1", "gone-2"});
-    Preferences preferences;
-    preferences.presets = {withOff, twoGone};
-    rig.store().setPreferences(preferences);
+    rig.setPresets({withOff, twoGone});
 
     EXPECT_EQ(rig.page().missingCount(withOff), 0);
     auto* detail = rig.find<ToneLabel>("presetDetail:" + idOf(withOff));
@@ -170,18 +169,14 @@ TEST(PresetsPage, FootnoteOnlyWhileTheListIsEmpty) {
         return false;
     };
     EXPECT_TRUE(footnoteShown());
-    Preferences preferences;
-    preferences.presets = {preset("Desk", {"ext"})};
-    rig.store().setPreferences(preferences);
+    rig.setPresets({preset("Desk", {"ext"})});
     EXPECT_FALSE(footnoteShown());
 }
 
 TEST(PresetsPage, RenameDialogStartsFromTheNameAndEitherButtonClosesIt) {
     PageRig<PresetsView> rig;
     const DisplayPreset desk = preset("Desk", {"ext"});
-    Preferences preferences;
-    preferences.presets = {desk};
-    rig.store().setPreferences(preferences);
+    rig.setPresets({desk});
     // The settings file cannot be written, so an accepted rename changes nothing either.
     rig.store().setSettingsLoadFailed(true);
 
@@ -205,9 +200,7 @@ TEST(PresetsPage, RenameDialogStartsFromTheNameAndEitherButtonClosesIt) {
 TEST(PresetsPage, DeleteDialogNamesThePresetAndKeepsItWhenDismissedOrRefused) {
     PageRig<PresetsView> rig;
     const DisplayPreset desk = preset("Desk", {"ext"});
-    Preferences preferences;
-    preferences.presets = {desk};
-    rig.store().setPreferences(preferences);
+    rig.setPresets({desk});
     rig.store().setSettingsLoadFailed(true);
 
     for (const bool confirm : {false, true}) {
