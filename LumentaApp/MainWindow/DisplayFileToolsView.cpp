@@ -8,8 +8,8 @@
 #include "LumentaApp/Kit/Look.h"
 #include "LumentaApp/Kit/Spinner.h"
 #include "LumentaApp/MainWindow/FormRows.h"
-#include "LumentaApp/MainWindow/InspectorFile.h"
-#include "LumentaApp/MainWindow/InspectorText.h"
+#include "LumentaApp/MainWindow/FileToolsReader.h"
+#include "LumentaApp/MainWindow/FileToolsText.h"
 #include "LumentaApp/MainWindow/MainWindowLook.h"
 #include "LumentaApp/MainWindow/ToneLabel.h"
 
@@ -187,7 +187,7 @@ void DisplayFileToolsView::startEDID(const std::filesystem::path& file) {
     edidFile_ = file.filename().string();
     refreshEDID();
     const std::string name = edidFile_;
-    relay_.run<EDID>([file] { return EDID::parse(InspectorFile::read(file, InspectorFile::kEDIDLimit)); },
+    relay_.run<EDID>([file] { return EDID::parse(FileToolsReader::read(file, FileToolsReader::kEDIDLimit)); },
                      [this, name](std::future<EDID> outcome) {
                          try {
                              edid_ = outcome.get();
@@ -208,8 +208,8 @@ void DisplayFileToolsView::startLUT(const std::filesystem::path& file) {
     const std::string name = lutFile_;
     relay_.run<CubeLUT>(
         [file] {
-            const std::string bytes = InspectorFile::read(file, InspectorFile::kCubeLimit);
-            if (!TextRules::isValidUTF8(bytes)) throw InspectorFile::ImportError("Expected UTF-8 text.");
+            const std::string bytes = FileToolsReader::read(file, FileToolsReader::kCubeLimit);
+            if (!TextRules::isValidUTF8(bytes)) throw FileToolsReader::ImportError("Expected UTF-8 text.");
             return CubeLUT::parse(bytes);
         },
         [this, name](std::future<CubeLUT> outcome) {
@@ -239,7 +239,7 @@ void DisplayFileToolsView::refreshEDID() {
     add(QStringLiteral("File"), q(edidFile_));
     add(QStringLiteral("Display"), e.displayName ? q(*e.displayName) : QStringLiteral("Not provided"));
     add(QStringLiteral("Manufacturer"), q(e.manufacturer));
-    add(QStringLiteral("Product code"), q(InspectorText::productCode(e.productCode)));
+    add(QStringLiteral("Product code"), q(FileToolsText::productCode(e.productCode)));
     add(QStringLiteral("Numeric serial"),
         e.numericSerial == 0 ? QStringLiteral("Not provided") : QString::number(e.numericSerial));
     if (e.textSerial) add(QStringLiteral("Text serial"), q(*e.textSerial));
@@ -262,7 +262,7 @@ void DisplayFileToolsView::refreshEDID() {
     }
     int index = 0;
     for (const auto& timing : e.detailedTimings) {
-        auto* line = FormRows::selectableText(q(InspectorText::timing(timing)));
+        auto* line = FormRows::selectableText(q(FileToolsText::timing(timing)));
         line->setObjectName(QStringLiteral("timing:%1").arg(index++));
         edidFactsLayout_->addWidget(line);
     }
@@ -290,15 +290,15 @@ void DisplayFileToolsView::refreshLUT() {
     if (l.title) add(QStringLiteral("Title"), q(*l.title));
     const QString size = QString::number(static_cast<qlonglong>(l.size));
     add(QStringLiteral("Grid"), QStringLiteral("%1 × %1 × %1 (%2 samples)").arg(size).arg(static_cast<qulonglong>(l.samples.size())));
-    add(QStringLiteral("Input minimum (RGB)"), q(InspectorText::triple(l.domainMin)));
-    add(QStringLiteral("Input maximum (RGB)"), q(InspectorText::triple(l.domainMax)));
+    add(QStringLiteral("Input minimum (RGB)"), q(FileToolsText::triple(l.domainMin)));
+    add(QStringLiteral("Input maximum (RGB)"), q(FileToolsText::triple(l.domainMax)));
     refreshSample();
 }
 
 std::optional<CubeLUT::RGB> DisplayFileToolsView::sampledColor(const CubeLUT& lut) const {
-    const auto r = InspectorText::channel(red_->text().toStdString());
-    const auto g = InspectorText::channel(green_->text().toStdString());
-    const auto b = InspectorText::channel(blue_->text().toStdString());
+    const auto r = FileToolsText::channel(red_->text().toStdString());
+    const auto g = FileToolsText::channel(green_->text().toStdString());
+    const auto b = FileToolsText::channel(blue_->text().toStdString());
     if (!r || !g || !b) return std::nullopt;
     try {
         return lut.sample({*r, *g, *b});
@@ -311,7 +311,7 @@ void DisplayFileToolsView::refreshSample() {
     const auto result = lut_ ? sampledColor(*lut_) : std::nullopt;
     sampleHint_->setVisible(!result);
     sampleRow_->setVisible(result.has_value());
-    sampleValue_->setText(result ? q(InspectorText::triple(*result)) : QString());
+    sampleValue_->setText(result ? q(FileToolsText::triple(*result)) : QString());
 }
 
 }  // namespace lumenta

@@ -1,5 +1,5 @@
-#include "LumentaApp/MainWindow/InspectorFile.h"
-#include "LumentaApp/MainWindow/InspectorText.h"
+#include "LumentaApp/MainWindow/FileToolsReader.h"
+#include "LumentaApp/MainWindow/FileToolsText.h"
 #include "LumentaApp/MainWindow/PresetDateText.h"
 #include "LumentaApp/MainWindow/UpdateStatusFooter.h"
 #include "tests/app/support/FakeUpdateService.h"
@@ -29,43 +29,43 @@ void writeBytes(const std::filesystem::path& path, size_t count) {
     std::ofstream(path, std::ios::binary) << std::string(count, 'x');
 }
 
-TEST(InspectorFile, SizeLimitsAndItemsThatAreNotRegularFiles) {
+TEST(FileToolsReader, SizeLimitsAndItemsThatAreNotRegularFiles) {
     test::TempFolder folder;
     writeBytes(folder.path() / "exact.bin", 32768);
     writeBytes(folder.path() / "over.bin", 32769);
-    EXPECT_EQ(InspectorFile::read(folder.path() / "exact.bin", InspectorFile::kEDIDLimit).size(), 32768u);
-    EXPECT_EQ(errorOf([&] { InspectorFile::read(folder.path() / "over.bin", InspectorFile::kEDIDLimit); }),
+    EXPECT_EQ(FileToolsReader::read(folder.path() / "exact.bin", FileToolsReader::kEDIDLimit).size(), 32768u);
+    EXPECT_EQ(errorOf([&] { FileToolsReader::read(folder.path() / "over.bin", FileToolsReader::kEDIDLimit); }),
               "This inspector accepts files up to 32768 bytes.");
-    EXPECT_EQ(errorOf([&] { InspectorFile::read(folder.path(), InspectorFile::kEDIDLimit); }), "Choose a regular file.");
+    EXPECT_EQ(errorOf([&] { FileToolsReader::read(folder.path(), FileToolsReader::kEDIDLimit); }), "Choose a regular file.");
     // A FIFO with no writer is refused at once instead of blocking the read.
     const auto fifo = folder.path() / "pipe";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_EQ(errorOf([&] { InspectorFile::read(fifo, InspectorFile::kEDIDLimit); }), "Choose a regular file.");
-    EXPECT_EQ(errorOf([&] { InspectorFile::read(folder.path() / "missing.bin", 10); }), "No such file or directory.");
+    EXPECT_EQ(errorOf([&] { FileToolsReader::read(fifo, FileToolsReader::kEDIDLimit); }), "Choose a regular file.");
+    EXPECT_EQ(errorOf([&] { FileToolsReader::read(folder.path() / "missing.bin", 10); }), "No such file or directory.");
 }
 
-TEST(InspectorFile, AFileThatGrowsAfterTheCheckIsRefused) {
+TEST(FileToolsReader, AFileThatGrowsAfterTheCheckIsRefused) {
     test::TempFolder folder;
     const auto path = folder.path() / "growing.bin";
     writeBytes(path, 100);
     EXPECT_EQ(errorOf([&] {
-                  InspectorFile::read(path, 120, [&] { std::ofstream(path, std::ios::app) << std::string(50, 'y'); });
+                  FileToolsReader::read(path, 120, [&] { std::ofstream(path, std::ios::app) << std::string(50, 'y'); });
               }),
               "File exceeds the import limit.");
 }
 
-TEST(InspectorText, TimingAndHexAndTriplesIgnoreTheLocale) {
+TEST(FileToolsText, TimingAndHexAndTriplesIgnoreTheLocale) {
     const EDID::DetailedTiming timing{.pixelClockHz = 148'500'000, .width = 1920, .height = 1080,
                                       .horizontalBlanking = 280, .verticalBlanking = 45};
-    EXPECT_EQ(InspectorText::timing(timing), "1920 × 1080 · 60.000 Hz");
+    EXPECT_EQ(FileToolsText::timing(timing), "1920 × 1080 · 60.000 Hz");
     auto interlaced = timing;
     interlaced.interlaced = true;
-    EXPECT_EQ(InspectorText::timing(interlaced), "1920 × 1080 · 60.000 Hz · interlaced (encoded field timing)");
-    EXPECT_EQ(InspectorText::productCode(0x0a2b), "0x0A2B");
-    EXPECT_EQ(InspectorText::triple({0.5, 1.0 / 3, 1e-7}), "0.5, 0.333333, 1e-07");
+    EXPECT_EQ(FileToolsText::timing(interlaced), "1920 × 1080 · 60.000 Hz · interlaced (encoded field timing)");
+    EXPECT_EQ(FileToolsText::productCode(0x0a2b), "0x0A2B");
+    EXPECT_EQ(FileToolsText::triple({0.5, 1.0 / 3, 1e-7}), "0.5, 0.333333, 1e-07");
 }
 
-TEST(InspectorText, SamplerChannelParsing) {
+TEST(FileToolsText, SamplerChannelParsing) {
     struct Case {
         const char* text;
         std::optional<double> expected;
@@ -74,10 +74,10 @@ TEST(InspectorText, SamplerChannelParsing) {
         {"0.5", 0.5}, {" 0.5", std::nullopt}, {"0.5 ", std::nullopt}, {"0,5", std::nullopt}, {"", std::nullopt},
         {"1e-1", 0.1}, {"+0.5", 0.5},         {"+-1", std::nullopt},  {"-0.25", -0.25},
     };
-    for (const auto& c : cases) EXPECT_EQ(InspectorText::channel(c.text), c.expected) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(FileToolsText::channel(c.text), c.expected) << c.text;
     // Infinity and NaN parse; the table then refuses them.
-    EXPECT_TRUE(std::isinf(*InspectorText::channel("inf")));
-    EXPECT_TRUE(std::isnan(*InspectorText::channel("nan")));
+    EXPECT_TRUE(std::isinf(*FileToolsText::channel("inf")));
+    EXPECT_TRUE(std::isnan(*FileToolsText::channel("nan")));
 }
 
 TEST(PresetDateText, MediumDateStyle) {

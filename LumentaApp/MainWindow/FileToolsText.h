@@ -10,7 +10,7 @@
 namespace lumenta {
 
 // The texts of the file inspectors that must not follow the locale.
-namespace InspectorText {
+namespace FileToolsText {
 
 // "1920 × 1080 · 60.000 Hz", with " · interlaced (encoded field timing)" when interlaced.
 std::string timing(const EDID::DetailedTiming& timing);
@@ -22,5 +22,5 @@ std::string triple(const CubeLUT::RGB& value);
 // separator, an optional leading "+"; spaces, commas or an empty text fail.
 std::optional<double> channel(std::string_view text);
 
-}  // namespace InspectorText
+}  // namespace FileToolsText
 }  // namespace lumenta

@@ -1,9 +1,9 @@
-#include "LumentaApp/MainWindow/InspectorText.h"
+#include "LumentaApp/MainWindow/FileToolsText.h"
 
 #include <array>
 #include <charconv>
 
-namespace lumenta::InspectorText {
+namespace lumenta::FileToolsText {
 namespace {
 
 std::string fixed(double value, int precision) {
@@ -55,4 +55,4 @@ std::optional<double> channel(std::string_view text) {
     return value;
 }
 
-}  // namespace lumenta::InspectorText
+}  // namespace lumenta::FileToolsText

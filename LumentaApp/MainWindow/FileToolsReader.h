@@ -9,7 +9,7 @@
 namespace lumenta {
 
 // Reading one file for the file inspectors.
-namespace InspectorFile {
+namespace FileToolsReader {
 
 inline constexpr int64_t kEDIDLimit = 32768;
 inline constexpr int64_t kCubeLimit = 67108864;
@@ -30,5 +30,5 @@ public:
 std::string read(const std::filesystem::path& path, int64_t maximumBytes,
                  const std::function<void()>& afterCheck = {});
 
-}  // namespace InspectorFile
+}  // namespace FileToolsReader
 }  // namespace lumenta

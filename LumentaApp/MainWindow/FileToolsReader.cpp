@@ -1,4 +1,4 @@
-#include "LumentaApp/MainWindow/InspectorFile.h"
+#include "LumentaApp/MainWindow/FileToolsReader.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -6,7 +6,7 @@
 #include <system_error>
 #include <unistd.h>
 
-namespace lumenta::InspectorFile {
+namespace lumenta::FileToolsReader {
 namespace {
 
 [[noreturn]] void systemFailure(int code) { throw ImportError(std::generic_category().message(code) + "."); }
@@ -54,4 +54,4 @@ std::string read(const std::filesystem::path& path, int64_t maximumBytes, const 
     return bytes;
 }
 
-}  // namespace lumenta::InspectorFile
+}  // namespace lumenta::FileToolsReader
