@@ -45,8 +45,10 @@ void BM_AppStoreChangeModeAndConfirm(benchmark::State& state) {
 }
 BENCHMARK(BM_AppStoreChangeModeAndConfirm)->Unit(benchmark::kMicrosecond);
 
-// One firing of the one-second timer with nothing pending.
-void BM_AppStoreIdleTick(benchmark::State& state) {
+// One firing of the one-second timer with nothing pending, on a store with no
+// views attached: the store's own share. The tick with the windows shown is
+// BM_AppIdleTickWithWindowsShown.
+void BM_AppStoreIdleTickWithoutViews(benchmark::State& state) {
     DemoStore demo("lumenta-store-bench");
     if (!demo.queue().timer) {
         state.SkipWithError("the store started no timer");
@@ -54,6 +56,6 @@ void BM_AppStoreIdleTick(benchmark::State& state) {
     }
     for (auto _ : state) demo.queue().timer();
 }
-BENCHMARK(BM_AppStoreIdleTick)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_AppStoreIdleTickWithoutViews)->Unit(benchmark::kNanosecond);
 
 }  // namespace

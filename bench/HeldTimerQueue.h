@@ -5,7 +5,9 @@
 namespace lumenta::bench {
 
 // A main queue that keeps the repeating task it is given (the store's one-second
-// timer) so a benchmark can run it by hand; other work is dropped.
+// timer) so a benchmark can run it by hand; other work is dropped. Its clock is
+// the system clock moved by `shift`, so a benchmark can make a countdown's
+// seconds pass without waiting for them.
 class HeldTimerQueue final : public MainQueue {
 public:
     void post(QObject*, Task) override {}
@@ -14,8 +16,9 @@ public:
         timer = std::move(task);
         return Cancellable::make();
     }
-    Clock::time_point now() const override { return Clock::now(); }
+    Clock::time_point now() const override { return Clock::now() + shift; }
     Task timer;
+    Clock::duration shift{};
 };
 
 }  // namespace lumenta::bench

@@ -1,6 +1,7 @@
 #include "LumentaApp/Menu/MenuPanel.h"
 #include "LumentaApp/State/AppStore.h"
 #include "LumentaApp/State/AppUpdater.h"
+#include "bench/BenchApplication.h"
 #include "bench/DemoStore.h"
 
 #include <QApplication>
@@ -8,28 +9,19 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdint>
+
 
 namespace {
 
 using namespace lumenta;
 
-// Widgets need an application; the benchmarks run offscreen.
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "menu-panel-bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *app;
-}
-
 using bench::DemoStore;
 using bench::HeldTimerQueue;
 
 struct DemoPanel {
-    QApplication& app = application();
+    QApplication& app = bench::application();
     DemoStore demo{"lumenta-menu-bench"};
     AppStore& store = demo.store();
     HeldTimerQueue& queue = demo.queue();
@@ -48,7 +40,8 @@ void BM_MenuPanelBuildAndGrab(benchmark::State& state) {
 }
 BENCHMARK(BM_MenuPanelBuildAndGrab)->Unit(benchmark::kMillisecond);
 
-// One countdown second reaching a built panel while a change is pending.
+// One countdown second reaching a built panel while a change is pending
+// (the panel is not shown, so this is the update without the drawing).
 void BM_MenuPanelCountdownUpdate(benchmark::State& state) {
     DemoPanel demo;
     MenuPanel panel(demo.store, demo.updater, [] {});
@@ -68,7 +61,13 @@ void BM_MenuPanelCountdownUpdate(benchmark::State& state) {
         return;
     }
     const int built = panel.rowsBuilt();
-    for (auto _ : state) demo.queue.timer();
+    // Each tick lands on another second of the countdown (the store publishes
+    // only a changed one), cycling well before the change would run out.
+    int64_t second = 0;
+    for (auto _ : state) {
+        demo.queue.shift = std::chrono::seconds(++second % 18);
+        demo.queue.timer();
+    }
     if (panel.rowsBuilt() != built) state.SkipWithError("the update rebuilt rows");
 }
 BENCHMARK(BM_MenuPanelCountdownUpdate)->Unit(benchmark::kMicrosecond);

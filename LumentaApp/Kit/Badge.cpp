@@ -15,13 +15,16 @@ Badge::Badge(const QString& text, const QColor& tint, QWidget* parent) : QWidget
 }
 
 void Badge::setText(const QString& text) {
+    if (text_ == text) return;
+    const QSize before = sizeHint();
     text_ = text;
     setAccessibleName(text_);
-    updateGeometry();
+    if (sizeHint() != before) updateGeometry();
     update();
 }
 
 void Badge::setTint(const QColor& tint) {
+    if (tint_ == tint) return;
     tint_ = tint;
     update();
 }

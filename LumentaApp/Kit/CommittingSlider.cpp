@@ -66,6 +66,13 @@ void CommittingSlider::setDoubleValue(double value) {
     settingFromCode_ = false;
 }
 
+void CommittingSlider::setValueFromModel(double value) {
+    if (editing_ || hasPendingCommit()) return;
+    if (bound_ == value) return;
+    bound_ = value;
+    setDoubleValue(value);
+}
+
 void CommittingSlider::setRange(double minimum, double maximum) {
     if (!std::isfinite(minimum) || !std::isfinite(maximum) || minimum > maximum) return;
     minimum_ = minimum;
@@ -94,28 +101,38 @@ void CommittingSlider::positionChanged(int position) {
     value_ = clamped(valueAt(position));
     emit valueEdited(value_);
     if (editing_ || isSliderDown()) return;
+    // The newest change decides: one back to the committed value commits nothing,
+    // and no older change may commit after it.
+    cancelPendingCommit();
     if (std::abs(value_ - committed_) <= metrics::kSliderCommitTolerance) return;
-    pendingCommit_.cancel();
     const double settled = value_;
     pendingCommit_ = queue_.after(metrics::kSliderCommitDelay, this, [this, settled] {
         pendingCommit_ = {};
-        emit commit(settled);
+        sendCommit(settled);
     });
+}
+
+void CommittingSlider::cancelPendingCommit() {
+    pendingCommit_.cancel();
+    pendingCommit_ = {};
+}
+
+void CommittingSlider::sendCommit(double value) {
+    bound_.reset();
+    emit commit(value);
 }
 
 void CommittingSlider::beginEditing() {
     editing_ = true;
     // The drag commits its own end value; an earlier change must not land in the middle of it.
-    pendingCommit_.cancel();
-    pendingCommit_ = {};
+    cancelPendingCommit();
 }
 
 void CommittingSlider::endEditing() {
     if (!editing_) return;
     editing_ = false;
-    pendingCommit_.cancel();
-    pendingCommit_ = {};
-    emit commit(value_);
+    cancelPendingCommit();
+    sendCommit(value_);
 }
 
 }  // namespace lumenta

@@ -4,6 +4,8 @@
 
 #include <QSlider>
 
+#include <optional>
+
 namespace lumenta {
 
 // A continuous slider that reports a value only once the user has settled on it.
@@ -20,6 +22,13 @@ public:
     double doubleValue() const { return value_; }
     // Shows a value from the owner's state; sends nothing. Ignored during a drag.
     void setDoubleValue(double value);
+    // Shows the value the slider is bound to in the owner's state; sends nothing.
+    // The thumb moves only when that bound value changes: handing the same value
+    // again leaves a thumb a person has moved where it is. Ignored altogether
+    // during a drag and while a person's change waits for its commit, so a
+    // republish cannot undo a key press. After each commit the next bound value
+    // is shown even when it is unchanged, so a refused commit snaps back.
+    void setValueFromModel(double value);
     double minimumValue() const { return minimum_; }
     double maximumValue() const { return maximum_; }
     // The bounds; a reversed or non-finite range is refused (the old one stays).
@@ -28,6 +37,8 @@ public:
     double committedValue() const { return committed_; }
     void setCommittedValue(double value);
     bool isEditing() const { return editing_; }
+    // A key, wheel or accessibility change waits for its delayed commit.
+    bool hasPendingCommit() const { return pendingCommit_ && !pendingCommit_.isCancelled(); }
 
 signals:
     // The user settled on a value.
@@ -43,6 +54,8 @@ private:
     void positionChanged(int position);
     void beginEditing();
     void endEditing();
+    void cancelPendingCommit();
+    void sendCommit(double value);
     double valueAt(int position) const;
     int positionOf(double value) const;
     double clamped(double value) const;
@@ -55,6 +68,8 @@ private:
     bool editing_ = false;
     bool settingFromCode_ = false;
     Cancellable pendingCommit_;
+    // The bound value last shown through setValueFromModel; none after a commit.
+    std::optional<double> bound_;
 };
 
 }  // namespace lumenta

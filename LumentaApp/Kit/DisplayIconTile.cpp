@@ -30,12 +30,15 @@ DisplayIconTile::DisplayIconTile(const Display& display, double size, QWidget* p
 }
 
 void DisplayIconTile::setDisplay(const Display& display) {
-    if (display_ == display) return;
+    // Only what the picture shows decides whether it is drawn again.
+    const bool redraw = display.isBuiltIn != display_.isBuiltIn || display.isEnabled != display_.isEnabled ||
+                        (display.isEnabled && display.softwareBrightness != display_.softwareBrightness);
     display_ = display;
-    update();
+    if (redraw) update();
 }
 
 void DisplayIconTile::setTileSize(double size) {
+    if (size_ == size) return;
     size_ = size;
     updateGeometry();
     update();

@@ -17,47 +17,70 @@ ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QWidget(parent)
     setAccessibleName(text_);
 }
 
-void ElidedLabel::changed() {
-    updateGeometry();
+ElidedLabel::Hints ElidedLabel::hints() const {
+    return {sizeHint(), minimumSizeHint(), heightForWidth(width()), naturalWidth()};
+}
+
+int ElidedLabel::naturalWidth() const {
+    const QFontMetrics metrics(font());
+    int natural = 0;
+    for (const auto& paragraph : text_.split(QLatin1Char('\n')))
+        natural = std::max(natural, metrics.horizontalAdvance(paragraph));
+    return natural;
+}
+
+void ElidedLabel::changed(const Hints& before) {
+    // A layout is asked for only when what it reads from this label moved.
+    if (hints() != before) updateGeometry();
     update();
 }
 
 void ElidedLabel::setText(const QString& text) {
     if (text_ == text) return;
+    const Hints before = hints();
     text_ = text;
     setAccessibleName(text_);
-    changed();
+    changed(before);
 }
 
 void ElidedLabel::setMaximumLines(int lines) {
-    maximumLines_ = std::max(lines, 0);
-    changed();
+    lines = std::max(lines, 0);
+    if (maximumLines_ == lines) return;
+    const Hints before = hints();
+    maximumLines_ = lines;
+    changed(before);
 }
 
 void ElidedLabel::setTone(Look::Tone tone) {
+    if (tone_ == tone && !colour_) return;
     tone_ = tone;
     colour_.reset();
     update();
 }
 
 void ElidedLabel::setColour(const QColor& colour) {
+    if (colour_ == colour) return;
     colour_ = colour;
     update();
 }
 
 void ElidedLabel::setTextFont(const QFont& font) {
+    // A font that changes anything reaches changeEvent, which lays out and repaints.
     setFont(font);
-    changed();
 }
 
 void ElidedLabel::setAlignment(Qt::Alignment alignment) {
+    if (alignment_ == alignment) return;
     alignment_ = alignment;
     update();
 }
 
 void ElidedLabel::setPaddingX(int padding) {
-    paddingX_ = std::max(padding, 0);
-    changed();
+    padding = std::max(padding, 0);
+    if (paddingX_ == padding) return;
+    const Hints before = hints();
+    paddingX_ = padding;
+    changed(before);
 }
 
 QStringList ElidedLabel::lines(const QString& text, const QFont& font, int width, int maximumLines) {
@@ -95,12 +118,8 @@ int ElidedLabel::heightForWidth(int width) const {
 }
 
 QSize ElidedLabel::sizeHint() const {
-    const QFontMetrics metrics(font());
-    int natural = 0;
-    for (const auto& paragraph : text_.split(QLatin1Char('\n')))
-        natural = std::max(natural, metrics.horizontalAdvance(paragraph));
     // Long texts ask for a reasonable width and wrap below it.
-    const int width = std::min(natural, 360) + 2 * paddingX_;
+    const int width = std::min(naturalWidth(), 360) + 2 * paddingX_;
     return {width, heightForWidth(width)};
 }
 

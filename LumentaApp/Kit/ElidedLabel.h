@@ -10,7 +10,9 @@ namespace lumenta {
 
 // Text that wraps at word boundaries, in a tone of the palette's foreground
 // colour, up to a number of lines (0 for no limit); the last line that fits
-// ends in "…". The colour follows the palette whenever it changes.
+// ends in "…". The colour follows the palette whenever it changes. Setting
+// what it already shows repaints nothing; a new text that measures the same
+// repaints without asking for a layout.
 class ElidedLabel : public QWidget {
     Q_OBJECT
 public:
@@ -43,7 +45,17 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void changed();
+    struct Hints {
+        QSize size;
+        QSize minimum;
+        int height = 0;   // for the current width
+        int natural = 0;  // the widest paragraph, uncapped
+        bool operator==(const Hints&) const = default;
+    };
+    Hints hints() const;
+    int naturalWidth() const;
+    // Repaints, and asks for a layout when the hints differ from `before`.
+    void changed(const Hints& before);
 
     QString text_;
     int maximumLines_ = 0;

@@ -18,24 +18,27 @@ FittingText::FittingText(const QString& text, QWidget* parent) : QWidget(parent)
 
 void FittingText::setText(const QString& text) {
     if (text_ == text) return;
+    const QSize before = sizeHint();
     text_ = text;
     setAccessibleName(text_);
-    updateGeometry();
+    // A text of the same width (a countdown's next second) needs no new layout.
+    if (sizeHint() != before) updateGeometry();
     update();
 }
 
 void FittingText::setTextFont(const QFont& font) {
+    // A font that changes anything reaches changeEvent, which lays out and repaints.
     setFont(font);
-    updateGeometry();
-    update();
 }
 
 void FittingText::setAlignment(Qt::Alignment alignment) {
+    if (alignment_ == alignment) return;
     alignment_ = alignment;
     update();
 }
 
 void FittingText::setColour(const QColor& colour) {
+    if (colour_ == colour) return;
     colour_ = colour;
     update();
 }

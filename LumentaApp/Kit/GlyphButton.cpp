@@ -17,6 +17,7 @@ GlyphButton::GlyphButton(const QString& symbol, QWidget* parent) : KitButton(But
 }
 
 void GlyphButton::setSymbol(const QString& symbol) {
+    if (symbol_ == symbol) return;
     symbol_ = symbol;
     update();
 }

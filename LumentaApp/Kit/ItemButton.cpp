@@ -22,11 +22,15 @@ ItemButton::ItemButton(const QString& title, const QString& symbol, QWidget* par
 }
 
 void ItemButton::setSymbol(const QString& symbol) {
+    if (symbol_ == symbol) return;
     symbol_ = symbol;
     update();
 }
 
 void ItemButton::setTrailingSymbol(const QString& symbol) {
+    if (trailing_ == symbol) return;
+    // The trailing symbol takes room of its own when it comes or goes.
+    if (trailing_.isEmpty() != symbol.isEmpty()) updateGeometry();
     trailing_ = symbol;
     update();
 }

@@ -18,6 +18,8 @@ KitButton::KitButton(ButtonStyle::Kind kind, QWidget* parent) : QAbstractButton(
 }
 
 void KitButton::setActive(bool active) {
+    // Only a checkable button shows the flag at all.
+    if (!isCheckable() || isChecked() == active) return;
     const QSignalBlocker blocker(this);
     setChecked(active);
     update();
@@ -26,6 +28,7 @@ void KitButton::setActive(bool active) {
 QColor KitButton::tint() const { return tint_.value_or(Brand::accent(palette())); }
 
 void KitButton::setTint(const QColor& tint) {
+    if (tint_ == tint) return;
     tint_ = tint;
     update();
 }

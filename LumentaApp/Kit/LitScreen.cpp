@@ -27,6 +27,7 @@ void LitScreen::setLevel(std::optional<double> level) {
 }
 
 void LitScreen::setCornerRadius(double radius) {
+    if (cornerRadius_ == radius) return;
     cornerRadius_ = radius;
     update();
 }

@@ -17,6 +17,10 @@ SegmentedControl::SegmentedControl(const QStringList& titles, QWidget* parent) :
 }
 
 void SegmentedControl::setTitles(const QStringList& titles) {
+    // The same titles keep their segments, the selection and the focus.
+    QStringList shown;
+    for (const ChipButton* segment : segments_) shown << segment->text();
+    if (shown == titles) return;
     for (ChipButton* old : segments_) old->deleteLater();
     segments_.clear();
     for (int i = 0; i < titles.size(); ++i) {

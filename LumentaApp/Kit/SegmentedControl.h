@@ -15,6 +15,7 @@ class SegmentedControl : public QWidget {
 public:
     explicit SegmentedControl(const QStringList& titles = {}, QWidget* parent = nullptr);
 
+    // New titles replace the segments and clear the selection; the same ones change nothing.
     void setTitles(const QStringList& titles);
     int count() const;
     // -1 for none.

@@ -16,28 +16,34 @@ SymbolView::SymbolView(const QString& symbol, int size, QWidget* parent) : QWidg
 }
 
 void SymbolView::setSymbol(const QString& symbol) {
+    if (symbol_ == symbol) return;
     symbol_ = symbol;
     update();
 }
 
 void SymbolView::setSymbolSize(int size) {
-    size_ = std::clamp(size, 1, 512);
+    size = std::clamp(size, 1, 512);
+    if (size_ == size) return;
+    size_ = size;
     updateGeometry();
     update();
 }
 
 void SymbolView::setTone(Look::Tone tone) {
+    if (tone_ == tone && !colour_) return;
     tone_ = tone;
     colour_.reset();
     update();
 }
 
 void SymbolView::setColour(const QColor& colour) {
+    if (colour_ == colour) return;
     colour_ = colour;
     update();
 }
 
 void SymbolView::setWeight(double weight) {
+    if (weight_ == weight) return;
     weight_ = weight;
     update();
 }

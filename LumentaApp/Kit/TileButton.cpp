@@ -29,12 +29,14 @@ QFont TileButton::detailFont() { return Look::font(Look::TextStyle::caption2); }
 void TileButton::named() { setAccessibleName(text() + QLatin1Char(' ') + detail_); }
 
 void TileButton::setTitle(const QString& title) {
+    if (text() == title) return;
     setText(title);
     named();
     updateGeometry();
 }
 
 void TileButton::setDetail(const QString& detail) {
+    if (detail_ == detail) return;
     detail_ = detail;
     named();
     updateGeometry();

@@ -203,77 +203,93 @@ Date AppStore::now() const { return std::chrono::time_point_cast<std::chrono::mi
 // ---- published setters ----
 
 void AppStore::setDisplays(std::vector<Display> displays) {
+    if (displays_ == displays) return;
     displays_ = std::move(displays);
     emit displaysChanged();
 }
 
 void AppStore::setSelection(std::optional<SidebarItem> selection) {
+    if (selection_ == selection) return;
     selection_ = std::move(selection);
     emit selectionChanged();
 }
 
 void AppStore::setPreferences(Preferences preferences) {
+    if (preferences_ == preferences) return;
     preferences_ = std::move(preferences);
     emit preferencesChanged();
 }
 
 void AppStore::setErrorMessage(std::optional<std::string> message) {
+    if (errorMessage_ == message) return;
     errorMessage_ = std::move(message);
     emit errorMessageChanged();
 }
 
 void AppStore::setNotice(std::optional<std::string> notice) {
+    // The same text again is not republished, but it does restart the dismissal.
+    const bool changed = notice_ != notice;
     notice_ = std::move(notice);
-    emit noticeChanged();
+    if (changed) emit noticeChanged();
     scheduleNoticeDismissal();
 }
 
 void AppStore::setPendingSeconds(std::optional<int64_t> seconds) {
+    if (pendingSeconds_ == seconds) return;
     pendingSeconds_ = seconds;
     emit pendingSecondsChanged();
 }
 
 void AppStore::setHardwareValues(HardwareValues values) {
+    if (hardwareValues_ == values) return;
     hardwareValues_ = std::move(values);
     emit hardwareValuesChanged();
 }
 
 void AppStore::setHardwareBusy(bool busy) {
+    if (hardwareBusy_ == busy) return;
     hardwareBusy_ = busy;
     emit hardwareBusyChanged();
 }
 
 void AppStore::setCaptureBusy(bool busy) {
+    if (captureBusy_ == busy) return;
     captureBusy_ = busy;
     emit captureBusyChanged();
 }
 
 void AppStore::setCaptureDisplayID(std::optional<std::string> id) {
+    if (captureDisplayID_ == id) return;
     captureDisplayID_ = std::move(id);
     emit captureDisplayIDChanged();
 }
 
 void AppStore::setLaunchAtLogin(bool enabled) {
+    if (launchAtLogin_ == enabled) return;
     launchAtLogin_ = enabled;
     emit launchAtLoginChanged();
 }
 
 void AppStore::setEvents(std::vector<std::string> events) {
+    if (events_ == events) return;
     events_ = std::move(events);
     emit eventsChanged();
 }
 
 void AppStore::setMenuDetailID(std::optional<std::string> id) {
+    if (menuDetailID_ == id) return;
     menuDetailID_ = std::move(id);
     emit menuDetailIDChanged();
 }
 
 void AppStore::setDimmingMethodValue(DimmingMethod method) {
+    if (dimmingMethod_ == method) return;
     dimmingMethod_ = method;
     emit dimmingMethodChanged();
 }
 
 void AppStore::setExcludeValue(bool flag) {
+    if (excludeDimmingFromScreenshots_ == flag) return;
     excludeDimmingFromScreenshots_ = flag;
     emit excludeDimmingFromScreenshotsChanged();
 }

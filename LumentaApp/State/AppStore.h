@@ -43,8 +43,9 @@ class AppTerminationNotice;
 // workspace; publishes what the views show; and turns each user command into one
 // engine call followed by publishing and reporting. Main thread only.
 //
-// Every published property has a getter and a change signal emitted on every
-// assignment, equal or not.
+// Every published property has a getter and a change signal emitted only when
+// an assignment changes it, so the one-second tick with nothing pending
+// publishes nothing.
 //
 // While an engine call runs the store is busy: a backend wait may process events,
 // so the tick, the system observers and the wake restore that arrive then are
@@ -105,7 +106,8 @@ public:
     void setSelection(std::optional<SidebarItem> selection);
     void setPreferences(Preferences preferences);
     void setErrorMessage(std::optional<std::string> message);
-    // Every assignment restarts (or, for none, stops) the 5-second dismissal.
+    // Every assignment restarts (or, for none, stops) the 5-second dismissal,
+    // even one of the text already shown (which is not republished).
     void setNotice(std::optional<std::string> notice);
     void setHardwareValues(HardwareValues values);
     void setHardwareBusy(bool busy);

@@ -92,11 +92,13 @@ bool AppUpdater::checkFromUpdateCard() {
 bool AppUpdater::checkForUpdates() { return controller_ && controller_->checkForUpdates(); }
 
 void AppUpdater::setStatus(Status status) {
+    if (status_ == status) return;
     status_ = std::move(status);
     emit statusChanged();
 }
 
 void AppUpdater::setCanCheckForUpdates(bool value) {
+    if (canCheckForUpdates_ == value) return;
     canCheckForUpdates_ = value;
     emit canCheckForUpdatesChanged();
 }

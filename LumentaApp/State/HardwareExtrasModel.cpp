@@ -41,21 +41,35 @@ HardwareExtrasModel::HardwareExtrasModel(MainQueue& queue, std::unique_ptr<Apple
 HardwareExtrasModel::~HardwareExtrasModel() = default;
 
 void HardwareExtrasModel::setBacklight(std::optional<double> value) {
+    if (backlight_ == value) return;
     backlight_ = value;
     emit backlightChanged();
 }
 
+void HardwareExtrasModel::answerWrite(std::optional<double> value) {
+    // The level after a write answers it even when unchanged (a panel that kept
+    // its level, a refused write): the slider that asked goes back to it.
+    if (backlight_ == value) {
+        emit backlightChanged();
+        return;
+    }
+    setBacklight(value);
+}
+
 void HardwareExtrasModel::setBusy(bool value) {
+    if (busy_ == value) return;
     busy_ = value;
     emit busyChanged();
 }
 
 void HardwareExtrasModel::setStatus(std::optional<std::string> value) {
+    if (status_ == value) return;
     status_ = std::move(value);
     emit statusChanged();
 }
 
 void HardwareExtrasModel::setFailed(bool value) {
+    if (failed_ == value) return;
     failed_ = value;
     emit failedChanged();
 }
@@ -84,7 +98,7 @@ void HardwareExtrasModel::writeBacklight(double level, uint32_t displayID) {
     if (busy_) return;
     try {
         const double readBack = native_->write(level, displayID);
-        setBacklight(readBack);
+        answerWrite(readBack);
         setStatus(std::nullopt);
         setFailed(false);
     } catch (const std::exception& error) {
@@ -93,7 +107,7 @@ void HardwareExtrasModel::writeBacklight(double level, uint32_t displayID) {
             current = native_->read(displayID);
         } catch (const std::exception&) {
         }
-        setBacklight(current);
+        answerWrite(current);
         setStatus(userMessage(error));
         setFailed(true);
     }

@@ -24,6 +24,9 @@ namespace lumenta {
 // back through the main queue. When the view switches to another display the
 // generation moves on, and an outcome of a command started before is dropped;
 // `busy` is cleared on every way out of a command all the same.
+//
+// Each value is published only when it changes; the one exception is a
+// backlight write, whose level read back is always published.
 class HardwareExtrasModel : public QObject {
     Q_OBJECT
 
@@ -75,6 +78,8 @@ private:
     class BusyReset;
 
     void setBacklight(std::optional<double> value);
+    // Publishes the level read after a backlight write, changed or not.
+    void answerWrite(std::optional<double> value);
     void setBusy(bool value);
     void setStatus(std::optional<std::string> value);
     void setFailed(bool value);

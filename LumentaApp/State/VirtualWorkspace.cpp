@@ -47,16 +47,19 @@ VirtualWorkspace::VirtualWorkspace(bool simulated, const std::filesystem::path& 
 }
 
 void VirtualWorkspace::setCatalog(VirtualDisplayCatalog catalog) {
+    if (catalog_ == catalog) return;
     catalog_ = std::move(catalog);
     emit catalogChanged();
 }
 
 void VirtualWorkspace::setConnected(IDSet connected) {
+    if (connected_ == connected) return;
     connected_ = std::move(connected);
     emit connectedChanged();
 }
 
 void VirtualWorkspace::setError(std::optional<std::string> error) {
+    if (error_ == error) return;
     error_ = std::move(error);
     emit errorChanged();
 }

@@ -7,6 +7,8 @@
 #include "tests/app/support/ScriptedHardwareController.h"
 #include "tests/app/support/SimulatedMacRig.h"
 
+#include <QSignalSpy>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -113,6 +115,28 @@ TEST(HardwareExtrasBacklight, ASuccessfulWriteClearsAnEarlierFailure) {
     rig.model->writeBacklight(0.25, kBuiltIn);
     EXPECT_EQ(rig.shown(), (ExtrasRig::Shown{.backlight = 0.25}));
     EXPECT_EQ(rig.level(kBuiltIn), 0.25f);
+}
+
+TEST(HardwareExtrasBacklight, ValuesArePublishedOnlyWhenTheyChangeButEveryWriteIsAnswered) {
+    ExtrasRig rig;
+    QSignalSpy backlight(rig.model.get(), &HardwareExtrasModel::backlightChanged);
+    QSignalSpy status(rig.model.get(), &HardwareExtrasModel::statusChanged);
+    QSignalSpy failed(rig.model.get(), &HardwareExtrasModel::failedChanged);
+    rig.model->switchDisplay(kBuiltIn);
+    rig.model->probeBacklight(kBuiltIn);
+    EXPECT_EQ(backlight.count(), 1) << "a second read of the same level publishes nothing";
+    EXPECT_EQ(status.count(), 0);
+    EXPECT_EQ(failed.count(), 0);
+
+    // A write that lands on the level already shown still answers the slider that asked.
+    rig.model->writeBacklight(static_cast<double>(0.8f), kBuiltIn);
+    EXPECT_EQ(backlight.count(), 2);
+    // So does a refused one, each time, though its message is published once.
+    rig.model->writeBacklight(1.5, kBuiltIn);
+    rig.model->writeBacklight(1.5, kBuiltIn);
+    EXPECT_EQ(backlight.count(), 4);
+    EXPECT_EQ(status.count(), 1);
+    EXPECT_EQ(failed.count(), 1);
 }
 
 TEST(HardwareExtrasCommands, EachCommandShowsItsSuccessOverTheSimulatedMonitor) {

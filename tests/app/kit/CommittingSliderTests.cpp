@@ -90,6 +90,61 @@ TEST_F(CommittingSliderTest, KeyPressesCommitOnceAfterTheLastSettles) {
     EXPECT_NEAR(commits[0], 0.23, 1e-9);
 }
 
+TEST_F(CommittingSliderTest, AChangeBackToTheCommittedValueCancelsTheEarlierCommit) {
+    QTest::keyClick(&slider, Qt::Key_Right);
+    queue.advance(0.1);
+    QTest::keyClick(&slider, Qt::Key_Left);
+    queue.advance(1);
+    EXPECT_TRUE(commits.empty());
+    EXPECT_FALSE(slider.hasPendingCommit());
+    EXPECT_NEAR(slider.doubleValue(), 0.2, 1e-9);
+
+    // A later step away from it still commits, once.
+    QTest::keyClick(&slider, Qt::Key_Left);
+    queue.advance(0.3);
+    ASSERT_EQ(commits.size(), 1u);
+    EXPECT_NEAR(commits[0], 0.19, 1e-9);
+}
+
+TEST_F(CommittingSliderTest, TheBoundValueMovesTheThumbOnlyWhenItChangesAndNeverOverAWaitingChange) {
+    slider.setValueFromModel(0.2);
+    QTest::keyClick(&slider, Qt::Key_Left);
+    ASSERT_TRUE(slider.hasPendingCommit());
+    // A republish of the held value while the key's commit waits, then a new value.
+    slider.setValueFromModel(0.2);
+    slider.setValueFromModel(0.6);
+    EXPECT_NEAR(slider.doubleValue(), 0.19, 1e-9);
+    queue.advance(0.1);
+    QTest::keyClick(&slider, Qt::Key_Left);
+    queue.advance(0.3);
+    ASSERT_EQ(commits.size(), 1u);
+    EXPECT_NEAR(commits[0], 0.18, 1e-9);
+
+    // After a commit the owner's answer is shown even when it is the old value (a refusal).
+    slider.setValueFromModel(0.2);
+    EXPECT_NEAR(slider.doubleValue(), 0.2, 1e-9);
+
+    // Handing the same bound value again changes nothing; a changed one moves the thumb.
+    slider.setDoubleValue(0.7);
+    slider.setValueFromModel(0.2);
+    EXPECT_NEAR(slider.doubleValue(), 0.7, 1e-9);
+    slider.setValueFromModel(0.4);
+    EXPECT_NEAR(slider.doubleValue(), 0.4, 1e-9);
+    EXPECT_EQ(commits.size(), 1u);
+}
+
+TEST_F(CommittingSliderTest, TheBoundValueWaitsForADrag) {
+    slider.setValueFromModel(0.2);
+    QTest::mousePress(&slider, Qt::LeftButton, {}, at(0.2));
+    QTest::mouseMove(&slider, at(0.5));
+    slider.setValueFromModel(0.3);
+    EXPECT_NEAR(slider.doubleValue(), 0.5, 0.01);
+    QTest::mouseRelease(&slider, Qt::LeftButton, {}, at(0.5));
+    ASSERT_EQ(commits.size(), 1u);
+    slider.setValueFromModel(0.3);
+    EXPECT_NEAR(slider.doubleValue(), 0.3, 1e-9);
+}
+
 TEST_F(CommittingSliderTest, AValueSetThroughAccessibilityCommitsAfterTheDelay) {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&slider);
     ASSERT_NE(accessible, nullptr);

@@ -30,12 +30,12 @@ TEST(AppStoreNotice, EachNoticeLivesFiveSecondsFromItsLastAssignment) {
     harness.advance(2.5);
     EXPECT_EQ(store.notice(), std::nullopt);
 
-    // The same text set again restarts its period and is published again.
+    // The same text set again restarts its period without being published again.
     store.setNotice(std::string("Same"));
     harness.advance(3);
     const int before = changes;
     store.setNotice(std::string("Same"));
-    EXPECT_EQ(changes, before + 1);
+    EXPECT_EQ(changes, before);
     harness.advance(3);
     EXPECT_EQ(store.notice(), "Same");
     harness.advance(2);

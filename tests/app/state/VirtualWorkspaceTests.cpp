@@ -4,6 +4,8 @@
 #include "tests/app/support/SimulatedDesk.h"
 #include "tests/support/TempFolder.h"
 
+#include <QSignalSpy>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -134,6 +136,30 @@ TEST_F(VirtualWorkspaceTest, AFailedConnectionShowsItsMessageUntilReplaced) {
     workspace->toggle(a);
     EXPECT_TRUE(workspace->connected().contains(a.id));
     EXPECT_EQ(workspace->error(), failure) << "a success does not clear the error";
+}
+
+TEST_F(VirtualWorkspaceTest, OnlyChangesArePublished) {
+    const auto a = definition(1);
+    saveCatalog({a});
+    auto workspace = open(true);
+    QSignalSpy catalog(workspace.get(), &VirtualWorkspace::catalogChanged);
+    QSignalSpy connected(workspace.get(), &VirtualWorkspace::connectedChanged);
+    QSignalSpy error(workspace.get(), &VirtualWorkspace::errorChanged);
+
+    workspace->save(workspace->catalog());
+    workspace->setConnected({});
+    workspace->setError(std::nullopt);
+    workspace->setConnectAtLaunch(false, a);
+    EXPECT_EQ(catalog.count() + connected.count() + error.count(), 0);
+
+    for (int i = 0; i < 2; ++i) {
+        workspace->setConnectAtLaunch(true, a);
+        workspace->setConnected({a.id});
+        workspace->setError(std::string("Could not connect."));
+    }
+    EXPECT_EQ(catalog.count(), 1);
+    EXPECT_EQ(connected.count(), 1);
+    EXPECT_EQ(error.count(), 1);
 }
 
 TEST_F(VirtualWorkspaceTest, TheLaunchFlagChangesOnlyDefinitionsInTheCatalog) {

@@ -2,6 +2,8 @@
 #include "tests/app/support/FakeUpdateService.h"
 #include "tests/app/support/ManualMainQueue.h"
 
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -128,6 +130,31 @@ TEST(AppUpdater, ReportsBecomeTheStatusOnALaterTurn) {
     h.queue.runUntilIdle();
     EXPECT_EQ(h.updater->status(), Status::idle(h.now()));
     EXPECT_EQ(changes, 6);
+}
+
+TEST(AppUpdater, ARepeatedReportPublishesNothing) {
+    Harness h;
+    h.updater->start(false);
+    QSignalSpy status(h.updater.get(), &AppUpdater::statusChanged);
+    QSignalSpy canCheck(h.updater.get(), &AppUpdater::canCheckForUpdatesChanged);
+    for (int i = 0; i < 2; ++i) {
+        h.service->reports.foundUpdate(QStringLiteral("1.5"));
+        h.service->reports.canCheckChanged(true);
+        h.queue.runUntilIdle();
+    }
+    EXPECT_EQ(status.count(), 1);
+    EXPECT_EQ(canCheck.count(), 1);
+
+    // A second install for the same version is kept, though the status stays as it was.
+    int installed = 0;
+    for (int i = 1; i <= 2; ++i) {
+        h.service->reports.willInstallOnQuit(QStringLiteral("1.5"), [&installed, i] { installed = i; });
+        h.queue.runUntilIdle();
+    }
+    EXPECT_EQ(status.count(), 2);
+    ASSERT_TRUE(h.updater->installNow());
+    h.updater->installNow()();
+    EXPECT_EQ(installed, 2);
 }
 
 TEST(AppUpdater, ReadyStaysUntilANewerUpdateIsReady) {

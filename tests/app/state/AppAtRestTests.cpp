@@ -1,0 +1,104 @@
+#include "DisplayCore/Demo/DemoBackend.h"
+#include "LumentaApp/MainWindow/MainView.h"
+#include "LumentaApp/Shell/LumentaApp.h"
+#include "LumentaApp/Shell/MainScene.h"
+#include "LumentaApp/State/AppStore.h"
+#include "LumentaApp/State/AppUpdater.h"
+#include "tests/app/support/StoreHarness.h"
+#include "tests/app/support/WidgetEventCounter.h"
+
+#include <QCoreApplication>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace lumenta {
+namespace {
+
+// The real main window and status panel over the demo displays, shown offscreen,
+// with the store's one-second tick on the hand-driven queue.
+class AppAtRest : public ::testing::Test {
+protected:
+    AppAtRest() {
+        harness.simulated = true;
+        harness.backendInUse = std::make_shared<DemoBackend>();
+        harness.start();
+        updater = std::make_unique<AppUpdater>(harness.queue, AppUpdater::Setup{});
+        const AppDelegate::Views views = LumentaApp::views();
+        window = std::make_unique<MainScene>([&] { return views.makeMainContent(store(), *updater); });
+        window->show();
+        panel.reset(views.makePanelContent(store(), *updater, [] {}));
+        panel->resize(panel->sizeHint());
+        panel->show();
+        settle();
+    }
+
+    ~AppAtRest() override {
+        panel.reset();
+        window.reset();
+        // The app's page factories and dock hook are process-wide; later tests get the plain ones.
+        MainView::setDisplayPageFactory({});
+        MainView::setArrangementPageFactory({});
+        MainView::setDockPresenceHook({});
+    }
+
+    AppStore& store() { return *harness.store; }
+
+    // Delivers every posted layout request and paint.
+    static void settle() {
+        for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    }
+
+    // Runs `ticks` seconds of the store's timer, each followed by the event
+    // loop's turn, and counts what reached the widgets.
+    void tick(int ticks) {
+        counter.reset();
+        for (int i = 0; i < ticks; ++i) {
+            harness.advance(1);
+            settle();
+        }
+    }
+
+    test::StoreHarness harness;
+    std::unique_ptr<AppUpdater> updater;
+    std::unique_ptr<MainScene> window;
+    std::unique_ptr<QWidget> panel;
+    test::WidgetEventCounter counter;
+};
+
+TEST_F(AppAtRest, IdleTicksRepaintAndRelayOutNothingWhateverTheWindowShows) {
+    std::vector<SidebarItem> shown;
+    for (const Display& display : store().displays()) shown.push_back(SidebarItem::display(display.id));
+    for (AppPage page : kAllAppPages) shown.push_back(SidebarItem::page(page));
+    ASSERT_GT(shown.size(), kAllAppPages.size());
+    for (const SidebarItem& item : shown) {
+        SCOPED_TRACE(item.isPage() ? "page " + std::to_string(static_cast<int>(item.pageValue())) : item.displayID());
+        store().setSelection(item);
+        settle();
+        tick(3);
+        EXPECT_EQ(counter.paints(), 0) << counter.reached().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(counter.layoutRequests(), 0) << counter.reached().join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+TEST_F(AppAtRest, AChangeThatEndsLeavesTheTicksQuietAgain) {
+    const Display display = store().displays().front();
+    store().setSelection(SidebarItem::display(display.id));
+    store().changeMode(test::otherMode(display), display);
+    ASSERT_TRUE(store().hasPendingChange());
+    settle();
+    tick(2);
+    EXPECT_GT(counter.paints(), 0) << "the countdown shows its seconds";
+    store().confirm();
+    settle();
+    tick(3);
+    EXPECT_EQ(counter.paints(), 0) << counter.reached().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(counter.layoutRequests(), 0) << counter.reached().join(QLatin1Char('\n')).toStdString();
+}
+
+}  // namespace
+}  // namespace lumenta

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <map>
+
+namespace lumenta::test {
+
+// Counts the paint events and layout requests that reach widgets while it
+// lives, by an event filter on the application, and remembers which widgets
+// they reached. Header-only, so the benchmarks use it as well as the tests.
+class WidgetEventCounter final : public QObject {
+public:
+    WidgetEventCounter() { QCoreApplication::instance()->installEventFilter(this); }
+    ~WidgetEventCounter() override {
+        if (QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(this);
+    }
+    WidgetEventCounter(const WidgetEventCounter&) = delete;
+    WidgetEventCounter& operator=(const WidgetEventCounter&) = delete;
+
+    int paints() const { return paints_; }
+    int layoutRequests() const { return layoutRequests_; }
+    void reset() {
+        paints_ = 0;
+        layoutRequests_ = 0;
+        painted_.clear();
+        laidOut_.clear();
+    }
+
+    // One line per widget reached, "Class#objectName in Class#objectName × n",
+    // paints first, then layout requests.
+    QStringList reached() const {
+        QStringList lines;
+        for (const auto& [name, count] : painted_) lines << QStringLiteral("paint  %1 × %2").arg(name).arg(count);
+        for (const auto& [name, count] : laidOut_) lines << QStringLiteral("layout %1 × %2").arg(name).arg(count);
+        return lines;
+    }
+
+    // A widget as the lines name it: its class and object name, and the nearest
+    // ancestor with an object name when it has none of its own.
+    static QString name(const QObject* object) {
+        const auto label = [](const QObject* o) {
+            return QString::fromLatin1(o->metaObject()->className()) +
+                   (o->objectName().isEmpty() ? QString() : QLatin1Char('#') + o->objectName());
+        };
+        QString text = label(object);
+        if (!object->objectName().isEmpty()) return text;
+        for (const QObject* up = object->parent(); up; up = up->parent()) {
+            if (!up->objectName().isEmpty()) return text + QStringLiteral(" in ") + label(up);
+        }
+        return text;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::Paint || type == QEvent::LayoutRequest) && watched->isWidgetType()) {
+            if (type == QEvent::Paint) {
+                ++paints_;
+                ++painted_[name(watched)];
+            } else {
+                ++layoutRequests_;
+                ++laidOut_[name(watched)];
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    int paints_ = 0;
+    int layoutRequests_ = 0;
+    std::map<QString, int> painted_;
+    std::map<QString, int> laidOut_;
+};
+
+}  // namespace lumenta::test
