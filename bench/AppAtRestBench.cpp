@@ -61,7 +61,7 @@ struct ShownApp {
 
     // Starts a change to another mode of the first display that has one.
     bool startChange() {
-        for (const Display& display : store.displays()) {
+        for (const lumenta::Display& display : store.displays()) {
             if (!display.currentMode) continue;
             for (const DisplayMode& mode : display.modes) {
                 if (mode.id == display.currentMode->id) continue;
