@@ -2,8 +2,10 @@
 # What the running app costs at rest: CPU milliseconds per second and wake-ups
 # (voluntary and involuntary context switches of all its threads) per second of
 # `Lumenta --demo` with its main window shown offscreen, beside the floor, a
-# plain Qt window of the same size (idle_floor). Each program gets a private
-# home, runs `settle` seconds untimed, then `seconds` measured.
+# plain Qt window of the same size (idle_floor), and that window with a
+# one-second timer doing nothing (what the app's tick costs by itself). Each
+# program gets a private home, runs `settle` seconds untimed, then `seconds`
+# measured.
 #
 #   bench/idle-cost.sh [build folder, default build/release] [seconds, default 20]
 #
@@ -61,3 +63,4 @@ measure() {
 
 measure "Lumenta --demo, window shown" "$app" --demo
 measure "plain Qt window (floor)" "$floor"
+measure "plain Qt window, 1-s timer" "$floor" --tick
