@@ -30,9 +30,8 @@ TEST(AppStoreCountdown, APreviewLeftAloneCountsDownRevertsOnceAndLogsOnce) {
 
     std::vector<std::optional<int64_t>> expected;
     for (int64_t left = 19; left >= 0; --left) expected.push_back(left);
-    // The revert publishes none, and later ticks keep it none.
+    // The revert publishes none once; later ticks keep it none and publish nothing.
     expected.push_back(std::nullopt);
-    for (int extra = 0; extra < 5; ++extra) expected.push_back(std::nullopt);
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(test::find(store.displays(), "ext").currentMode, before);
     const auto messages = harness.messages();

@@ -178,8 +178,8 @@ TEST(LocalFeedUpdateService, DrivesTheAppUpdaterFromCheckToReady) {
     EXPECT_FALSE(updater.checkFromUpdateCard());  // declined while running: still checking
     EXPECT_EQ(updater.status(), AppUpdater::Status::checking());
     queue.runUntilIdle();
-    EXPECT_EQ(seen, (std::vector<AppUpdater::Status>{AppUpdater::Status::checking(), AppUpdater::Status::checking(),
-                                                     AppUpdater::Status::checking(), AppUpdater::Status::downloading("1.5"),
+    // The declined check leaves "checking" as it was, so it is published once.
+    EXPECT_EQ(seen, (std::vector<AppUpdater::Status>{AppUpdater::Status::checking(), AppUpdater::Status::downloading("1.5"),
                                                      AppUpdater::Status::ready("1.5")}));
     EXPECT_TRUE(updater.canCheckForUpdates());
     ASSERT_TRUE(updater.installNow());
