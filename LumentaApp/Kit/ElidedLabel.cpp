@@ -2,10 +2,12 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace lumenta {
 
@@ -95,10 +97,12 @@ int ElidedLabel::heightForWidth(int width) const {
 }
 
 QSize ElidedLabel::sizeHint() const {
-    const QFontMetrics metrics(font());
+    // Rounded up: at a width cut to the whole pixel below its advance, the
+    // text would wrap and need a second line its height did not ask for.
+    const QFontMetricsF metrics(font());
     int natural = 0;
     for (const auto& paragraph : text_.split(QLatin1Char('\n')))
-        natural = std::max(natural, metrics.horizontalAdvance(paragraph));
+        natural = std::max(natural, static_cast<int>(std::ceil(metrics.horizontalAdvance(paragraph))));
     // Long texts ask for a reasonable width and wrap below it.
     const int width = std::min(natural, 360) + 2 * paddingX_;
     return {width, heightForWidth(width)};

@@ -1,6 +1,7 @@
 #include "LumentaApp/Kit/KitAccessibility.h"
 
 #include "LumentaApp/Kit/DisplayIconTile.h"
+#include "LumentaApp/Kit/Divider.h"
 #include "LumentaApp/Kit/ElidedLabel.h"
 #include "LumentaApp/Kit/KitButton.h"
 #include "LumentaApp/Kit/KitButtonAccessible.h"
@@ -55,7 +56,7 @@ public:
 // The kit's drawings beside a named control: a screen picture, a symbol.
 bool drawnDecoration(const QWidget* widget) {
     return qobject_cast<const LitScreen*>(widget) || qobject_cast<const DisplayIconTile*>(widget) ||
-           qobject_cast<const SymbolView*>(widget);
+           qobject_cast<const SymbolView*>(widget) || qobject_cast<const Divider*>(widget);
 }
 
 QAccessibleInterface* markedInterface(QWidget* widget) {
