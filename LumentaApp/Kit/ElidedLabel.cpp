@@ -2,7 +2,6 @@
 
 #include <QEvent>
 #include <QFontMetrics>
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -97,12 +96,22 @@ int ElidedLabel::heightForWidth(int width) const {
 }
 
 QSize ElidedLabel::sizeHint() const {
-    // Rounded up: at a width cut to the whole pixel below its advance, the
-    // text would wrap and need a second line its height did not ask for.
-    const QFontMetricsF metrics(font());
+    // Measured as the lines are laid out and rounded up: at a width cut to the
+    // whole pixel below the text's advance, the text would wrap and need a
+    // second line its height did not ask for.
     int natural = 0;
-    for (const auto& paragraph : text_.split(QLatin1Char('\n')))
-        natural = std::max(natural, static_cast<int>(std::ceil(metrics.horizontalAdvance(paragraph))));
+    for (const auto& paragraph : text_.split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragraph, font());
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        qreal advance = 0;
+        if (line.isValid()) {
+            line.setNumColumns(static_cast<int>(paragraph.size()) + 1);
+            advance = line.naturalTextWidth();
+        }
+        layout.endLayout();
+        natural = std::max(natural, static_cast<int>(std::ceil(advance)));
+    }
     // Long texts ask for a reasonable width and wrap below it.
     const int width = std::min(natural, 360) + 2 * paddingX_;
     return {width, heightForWidth(width)};

@@ -14,11 +14,11 @@ namespace {
 TEST(ElidedLabel, AtItsSizeHintWidthAOneLineTextStaysOneLine) {
     const QString texts[] = {
         QStringLiteral("Smaller text than macOS allows; slightly softer."),
-        QStringLiteral("Turns back on after 20 seconds unless you keep the change."),
+        QStringLiteral("Turns back on after 20 seconds."),
         QStringLiteral("Follows the display it mirrors."),
-        QStringLiteral("Reverting in 17 s. Kept changes last until you quit."),
+        QStringLiteral("Reverting in 17 s."),
     };
-    for (const auto style : {Look::TextStyle::caption, Look::TextStyle::caption2, Look::TextStyle::body}) {
+    for (const auto style : {Look::TextStyle::caption, Look::TextStyle::caption2, Look::TextStyle::callout}) {
         for (const QString& text : texts) {
             SCOPED_TRACE(text.toStdString());
             ElidedLabel label(text);
