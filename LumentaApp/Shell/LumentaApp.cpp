@@ -10,6 +10,7 @@
 #include "LumentaApp/QtPlatform/XdgLoginItem.h"
 #include "LumentaApp/DisplayPage/ArrangementPage.h"
 #include "LumentaApp/DisplayPage/DisplayPage.h"
+#include "LumentaApp/Kit/KitAccessibility.h"
 #include "LumentaApp/MainWindow/MainView.h"
 #include "LumentaApp/Shell/MainScene.h"
 #include "LumentaApp/Menu/MenuPanel.h"
@@ -57,6 +58,7 @@ AppDelegate::Views LumentaApp::views() {
 }
 
 int LumentaApp::run(QApplication& application) {
+    KitAccessibility::install();
     QtMainQueue queue;
     // SIGTERM, SIGINT and SIGHUP quit in order. Until the app is up (the store's
     // making runs the launch's recovery) a signal is only noted: the shutdown
