@@ -15,11 +15,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace lumenta {
@@ -232,6 +234,31 @@ TEST(LumentaProcess, APreferencesFileThatIsNoRegularFileIsReportedAndNeverWaited
     EXPECT_THAT(app.standardError(), HasSubstr("Lumenta: The file “" + preferences.string() +
                                                "” could not be read: it is not a regular file."));
     EXPECT_TRUE(fs::is_fifo(preferences));
+}
+
+TEST(LumentaProcess, TemporaryFilesOfKilledWritersAreRemovedAtLaunch) {
+    AppProcess app;
+    const auto leave = [&](const std::string& relative) {
+        const fs::path file = app.path(relative);
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << "partial";
+        const auto old = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now() - std::chrono::minutes(5));
+        const timespec times[2] = {{old, 0}, {old, 0}};
+        ::utimensat(AT_FDCWD, file.c_str(), times, 0);
+        return file;
+    };
+    const fs::path leftovers[] = {leave("data/Lumenta-Demo/.recovery.json.0A1B2C3D"),
+                                  leave("data/Lumenta/.disconnected-displays.json.9F8E7D6C"),
+                                  leave("config/Lumenta/Lumenta.ini.Ab12Cd")};
+    const fs::path kept[] = {leave("data/Lumenta-Demo/notes.txt"), leave("config/Lumenta/Lumenta.ini.lock")};
+    const fs::path launched = app.path("snapshots");
+    app.set("LUMENTA_SNAPSHOTS", QString::fromStdString(launched.string()));
+    app.start({"--demo"});
+    ASSERT_TRUE(waitFor([&] { return fs::exists(launched); }, app.process())) << app.standardError();
+    app.terminate();
+    ASSERT_TRUE(app.finish());
+    for (const fs::path& file : leftovers) EXPECT_FALSE(fs::exists(file)) << file;
+    for (const fs::path& file : kept) EXPECT_TRUE(fs::exists(file)) << file;
 }
 
 }  // namespace
