@@ -6,6 +6,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace lumenta {
 
@@ -22,10 +23,22 @@ ElidedLabel::Hints ElidedLabel::hints() const {
 }
 
 int ElidedLabel::naturalWidth() const {
-    const QFontMetrics metrics(font());
+    // Measured as the lines are laid out and rounded up: at a width cut to the
+    // whole pixel below the text's advance, the text would wrap and need a
+    // second line its height did not ask for.
     int natural = 0;
-    for (const auto& paragraph : text_.split(QLatin1Char('\n')))
-        natural = std::max(natural, metrics.horizontalAdvance(paragraph));
+    for (const auto& paragraph : text_.split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragraph, font());
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        qreal advance = 0;
+        if (line.isValid()) {
+            line.setNumColumns(static_cast<int>(paragraph.size()) + 1);
+            advance = line.naturalTextWidth();
+        }
+        layout.endLayout();
+        natural = std::max(natural, static_cast<int>(std::ceil(advance)));
+    }
     return natural;
 }
 

@@ -1,8 +1,12 @@
 #include "LumentaApp/Kit/KitAccessibility.h"
 
+#include "LumentaApp/Kit/DisplayIconTile.h"
+#include "LumentaApp/Kit/Divider.h"
 #include "LumentaApp/Kit/ElidedLabel.h"
 #include "LumentaApp/Kit/KitButton.h"
 #include "LumentaApp/Kit/KitButtonAccessible.h"
+#include "LumentaApp/Kit/LitScreen.h"
+#include "LumentaApp/Kit/SymbolView.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -49,8 +53,14 @@ public:
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
 };
 
+// The kit's drawings beside a named control: a screen picture, a symbol.
+bool drawnDecoration(const QWidget* widget) {
+    return qobject_cast<const LitScreen*>(widget) || qobject_cast<const DisplayIconTile*>(widget) ||
+           qobject_cast<const SymbolView*>(widget) || qobject_cast<const Divider*>(widget);
+}
+
 QAccessibleInterface* markedInterface(QWidget* widget) {
-    if (widget->property(kDecorative).toBool()) return new DecorativeAccessible(widget);
+    if (KitAccessibility::isDecorative(widget)) return new DecorativeAccessible(widget);
     if (widget->property(kHeading).toBool()) return new HeadingAccessible(widget);
     return nullptr;
 }
@@ -82,7 +92,7 @@ void KitAccessibility::install() {
 }
 
 void KitAccessibility::markDecorative(QWidget* widget) {
-    if (!widget || isDecorative(widget)) return;
+    if (!widget || widget->property(kDecorative).toBool()) return;
     widget->setProperty(kDecorative, true);
     widget->setFocusPolicy(Qt::NoFocus);
     replaceInterface(widget);
@@ -95,7 +105,7 @@ void KitAccessibility::markHeading(QWidget* widget) {
 }
 
 bool KitAccessibility::isDecorative(const QWidget* widget) {
-    return widget && widget->property(kDecorative).toBool();
+    return widget && (widget->property(kDecorative).toBool() || drawnDecoration(widget));
 }
 
 }  // namespace lumenta

@@ -15,6 +15,8 @@ public:
 
     // Hides a drawing that says nothing of its own (a picture beside a named
     // control): it reports itself invisible, with no role, name or children.
+    // The kit's screen pictures, symbols and dividers are decorative without
+    // a mark.
     static void markDecorative(QWidget* widget);
     // Gives the widget the heading role; its name is its accessible name, or
     // its text when it has none.

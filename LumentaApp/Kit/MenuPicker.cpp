@@ -14,7 +14,24 @@ MenuPicker::MenuPicker(QWidget* parent) : QComboBox(parent) {
     });
 }
 
+QStringList MenuPicker::entries() const {
+    QStringList shown;
+    for (int i = 0; i < count(); ++i) shown << itemText(i);
+    return shown;
+}
+
+bool MenuPicker::setEntries(const QStringList& entries) {
+    if (this->entries() == entries) return false;
+    const QSignalBlocker blocker(this);
+    clear();
+    addItems(entries);
+    selected_ = currentIndex();
+    return true;
+}
+
 void MenuPicker::setSelectedIndex(int index) {
+    if (index < 0 || index >= count()) index = -1;
+    if (index == selected_ && index == currentIndex()) return;
     const QSignalBlocker blocker(this);
     setCurrentIndex(index);
     selected_ = currentIndex();

@@ -1,18 +1,27 @@
 #pragma once
 
 #include <QComboBox>
+#include <QStringList>
 
 namespace lumenta {
 
 // A pop-up menu of choices. `picked` follows a person's choice (mouse, keys or
 // an assistive client), and only when it differs from the selected item;
-// setSelectedIndex shows the state and sends nothing.
+// setSelectedIndex shows the state and sends nothing. With no selection (-1,
+// the state matches none of the entries) every entry can be picked.
 class MenuPicker : public QComboBox {
     Q_OBJECT
 public:
     explicit MenuPicker(QWidget* parent = nullptr);
 
+    // Puts the entries in the picker only when they differ from those it
+    // shows, so a refresh neither empties an open menu nor moves its
+    // highlight. True when it refilled; the selection is then to be set again.
+    bool setEntries(const QStringList& entries);
+    QStringList entries() const;
+
     int selectedIndex() const { return selected_; }
+    // -1, or an index outside the entries, shows no selection.
     void setSelectedIndex(int index);
 
 signals:

@@ -14,6 +14,7 @@ constexpr double kCardRadius = 10;
 MenuCardFrame::MenuCardFrame(double opacity, QWidget* parent) : QWidget(parent), opacity_(opacity) {}
 
 void MenuCardFrame::setTint(const QColor& tint) {
+    if (tint_ == tint) return;
     tint_ = tint;
     update();
 }

@@ -73,13 +73,13 @@ void MenuChoiceGrid::setChoices(const std::vector<MenuResolutionRules::Choice>& 
     for (const auto& choice : choices) {
         KitButton* button = buttons_[choice.key];
         if (auto* tile = qobject_cast<TileButton*>(button)) {
-            tile->setTitle(choice.title);
-            tile->setDetail(choice.detail);
-        } else {
+            if (tile->title() != choice.title) tile->setTitle(choice.title);
+            if (tile->detail() != choice.detail) tile->setDetail(choice.detail);
+        } else if (button->text() != choice.title) {
             button->setText(choice.title);
             button->setAccessibleName(choice.title);
         }
-        button->setActive(choice.active);
+        if (button->isActive() != choice.active) button->setActive(choice.active);
     }
 }
 

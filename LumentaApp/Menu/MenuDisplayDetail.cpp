@@ -4,6 +4,7 @@
 #include "LumentaApp/Kit/Caption.h"
 #include "LumentaApp/Kit/DisplayIconTile.h"
 #include "LumentaApp/Kit/GlyphButton.h"
+#include "LumentaApp/Kit/KitAccessibility.h"
 #include "LumentaApp/Kit/Look.h"
 #include "LumentaApp/Kit/MenuPicker.h"
 #include "LumentaApp/Kit/Switch.h"
@@ -52,7 +53,10 @@ MenuDisplayDetail::MenuDisplayDetail(AppStore& store, const Display& display, st
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
     name_ = new MiddleElidedText({}, header);
+    name_->setObjectName(QStringLiteral("detailName"));
     name_->setTextFont(Look::font(Look::TextStyle::body, QFont::DemiBold));
+    // The page's title: the display's name, read out as a heading.
+    KitAccessibility::markHeading(name_);
     subtitle_ = new Caption({}, header);
     subtitle_->setMaximumLines(1);
     texts->addWidget(name_);
@@ -197,18 +201,22 @@ void MenuDisplayDetail::setDisplay(const Display& display) {
 
     mirrorRow_->setVisible(visible.mirror);
     {
-        const QSignalBlocker blocker(mirror_);
+        // Refilled only when the entries change (an open menu keeps its
+        // highlight over the countdown's ticks); no selection when the source
+        // is not among the choices, so that "Off" can still be picked.
         const auto choices = MenuDetailRules::mirrorChoices(others, preferences);
-        mirrorIDs_.clear();
-        mirror_->clear();
-        int selected = 0;
+        QStringList titles;
+        std::vector<std::string> ids;
+        int selected = -1;
         for (const auto& choice : choices) {
-            if (display.mirrorSourceID && choice.id == *display.mirrorSourceID) {
-                selected = static_cast<int>(mirrorIDs_.size());
+            if (choice.id.empty() ? !display.mirrorSourceID : display.mirrorSourceID == choice.id) {
+                selected = static_cast<int>(ids.size());
             }
-            mirror_->addItem(choice.title);
-            mirrorIDs_.push_back(choice.id);
+            titles << choice.title;
+            ids.push_back(choice.id);
         }
+        mirrorIDs_ = std::move(ids);
+        mirror_->setEntries(titles);
         mirror_->setSelectedIndex(selected);
     }
 

@@ -40,6 +40,7 @@ MenuDisplayRow::MenuDisplayRow(AppStore& store, const Display& display, std::fun
     name_ = new MiddleElidedText({}, header_);
     name_->setTextFont(Look::font(Look::TextStyle::body, QFont::DemiBold));
     caption_ = new Caption({}, header_);
+    caption_->setObjectName(QStringLiteral("rowCaption"));
     caption_->setMaximumLines(1);
     texts->addWidget(name_);
     texts->addWidget(caption_);

@@ -51,8 +51,6 @@ MenuFooter::MenuFooter(AppStore& store, Actions actions, QWidget* parent)
     quit_->setObjectName(QStringLiteral("quit"));
     quit_->setToolTip(QStringLiteral("Quit Lumenta. Displays that are off turn back on."));
     quit_->setAccessibleName(QStringLiteral("Quit Lumenta"));
-    const QKeySequence quitKeys(QKeySequence::Quit);
-    quit_->setShortcut(quitKeys.isEmpty() ? QKeySequence(Qt::CTRL | Qt::Key_Q) : quitKeys);
     connect(quit_, &QAbstractButton::clicked, this, [this] {
         if (actions_.quit) actions_.quit();
     });

@@ -36,12 +36,13 @@ MenuMessage::MenuMessage(QWidget* parent) : MenuCardFrame(kTintOpacity, parent) 
 
 void MenuMessage::setMessage(const QString& text, const QString& icon, const QColor& tint,
                              std::function<void()> dismiss) {
+    dismiss_ = std::move(dismiss);
+    if (text_->text() == text && symbol_->symbol() == icon && this->tint() == tint) return;
     text_->setText(text);
     symbol_->setSymbol(icon);
     symbol_->setColour(tint);
     setTint(tint);
     setAccessibleName(text);
-    dismiss_ = std::move(dismiss);
 }
 
 QString MenuMessage::text() const { return text_->text(); }

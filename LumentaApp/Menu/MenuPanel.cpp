@@ -16,6 +16,7 @@
 #include "LumentaApp/State/AppStore.h"
 #include "LumentaApp/State/AppUpdater.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
@@ -79,6 +80,8 @@ MenuPanel::MenuPanel(AppStore& store, AppUpdater& updater, std::function<void()>
     rowsScroll_->setWidgetResizable(true);
     rowsScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     rowsScroll_->viewport()->setAutoFillBackground(false);
+    // The rows are the Tab stops; the area around them is none.
+    rowsScroll_->setFocusPolicy(Qt::NoFocus);
     rowsHost_ = new QWidget(rowsScroll_);
     rowsHost_->setAutoFillBackground(false);
     rowsLayout_ = stack(rowsHost_);
@@ -129,6 +132,18 @@ MenuPanel::MenuPanel(AppStore& store, AppUpdater& updater, std::function<void()>
     pageSlot_->showPage(listPage_, MenuPageSlot::Side::leading, false);
     layout_->addWidget(pageSlot_);
 
+    // Ctrl+Q quits from either page of the panel; the panel is its one owner
+    // in this window (the app's Quit command keeps to the main window).
+    auto* quitKeys = new QAction(QStringLiteral("Quit Lumenta"), this);
+    quitKeys->setObjectName(QStringLiteral("quitKeys"));
+    const QKeySequence quitSequence(QKeySequence::Quit);
+    quitKeys->setShortcut(quitSequence.isEmpty() ? QKeySequence(Qt::CTRL | Qt::Key_Q) : quitSequence);
+    quitKeys->setShortcutContext(Qt::WindowShortcut);
+    connect(quitKeys, &QAction::triggered, this, [this] {
+        if (quit_) quit_();
+    });
+    addAction(quitKeys);
+
     connect(&store, &AppStore::displaysChanged, this, &MenuPanel::refresh);
     connect(&store, &AppStore::preferencesChanged, this, &MenuPanel::refresh);
     connect(&store, &AppStore::menuDetailIDChanged, this, &MenuPanel::refreshPage);
@@ -170,17 +185,20 @@ void MenuPanel::refresh() {
 
 void MenuPanel::refreshCard() {
     const auto card = MenuPanelRules::card(store_.pendingSeconds(), store_.errorMessage(), store_.notice());
-    pendingCard_->setVisible(card == MenuPanelRules::Card::pending);
-    messageCard_->setVisible(card == MenuPanelRules::Card::error || card == MenuPanelRules::Card::notice);
-    cardSlot_->setVisible(card != MenuPanelRules::Card::none);
-    if (card == MenuPanelRules::Card::pending) pendingCard_->setSeconds(*store_.pendingSeconds());
-    // Only the arrival of a pending change animates; messages come and go without.
     const bool pendingNow = card == MenuPanelRules::Card::pending;
+    // Something new to show ends a fade out at once.
+    if (fadeOut_ && card != MenuPanelRules::Card::none) finishFadeOut();
+    // The pending card fades out when the change ends and nothing takes its place.
+    if (pendingShown_ && card == MenuPanelRules::Card::none) fadeOutPendingCard();
+    if (!fadeOut_) {
+        pendingCard_->setVisible(pendingNow);
+        cardSlot_->setVisible(card != MenuPanelRules::Card::none);
+    }
+    messageCard_->setVisible(card == MenuPanelRules::Card::error || card == MenuPanelRules::Card::notice);
+    if (pendingNow) pendingCard_->setSeconds(*store_.pendingSeconds());
+    // Only the arrival of a pending change animates in; messages come and go without.
     if (pendingNow && !pendingShown_) fadeInPendingCard();
     pendingShown_ = pendingNow;
-    // A card's texts change while it is hidden without telling the slot's layout,
-    // whose cached height would then be the old text's: measure afresh.
-    cardSlot_->layout()->invalidate();
 
     QString message;
     if (card == MenuPanelRules::Card::error) {
@@ -192,9 +210,32 @@ void MenuPanel::refreshCard() {
         messageCard_->setMessage(message, QStringLiteral("checkmark.circle.fill"), kSuccess,
                                  [this] { store_.setNotice(std::nullopt); });
     }
-    // A message is spoken when it comes into view, once.
-    if (!message.isEmpty() && message != shownMessage_ && announcer_) announcer_->announce(message);
+    // A card's texts change while it is hidden without telling the slot's layout,
+    // whose cached height would then be the old text's: measure afresh, but only
+    // when something shown changed.
+    const QString shown = QString::number(static_cast<int>(card)) + QLatin1Char('\n') + message +
+                          QLatin1Char('\n') + (pendingNow ? pendingCard_->accessibleName() : QString());
+    if (shown != shownCard_) {
+        shownCard_ = shown;
+        cardSlot_->layout()->invalidate();
+    }
+    // A message is spoken when it comes into view, once, and only while the
+    // panel is open; opening the panel speaks the card in view.
+    if (!message.isEmpty() && message != shownMessage_ && isVisible()) announce(message);
     shownMessage_ = message;
+}
+
+void MenuPanel::announce(const QString& text) {
+    if (announcer_ && !text.isEmpty()) announcer_->announce(text);
+}
+
+void MenuPanel::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!pendingCard_->isHidden()) {
+        announce(pendingCard_->accessibleName());
+    } else if (!messageCard_->isHidden()) {
+        announce(messageCard_->text());
+    }
 }
 
 void MenuPanel::refreshRows() {
@@ -226,13 +267,17 @@ void MenuPanel::refreshRows() {
     rows_ = std::move(kept);
     rowDividers_ = std::move(keptDividers);
 
-    while (rowsLayout_->count() > 0) delete rowsLayout_->takeAt(0);
-    bool first = true;
-    for (const auto& id : order) {
-        rowDividers_[id]->setVisible(!first);
-        rowsLayout_->addWidget(rowDividers_[id]);
-        rowsLayout_->addWidget(rows_[id]);
-        first = false;
+    // The layout is rebuilt only when the rows or their order changed.
+    if (order != rowOrder_) {
+        rowOrder_ = order;
+        while (rowsLayout_->count() > 0) delete rowsLayout_->takeAt(0);
+        bool first = true;
+        for (const auto& id : order) {
+            rowDividers_[id]->setVisible(!first);
+            rowsLayout_->addWidget(rowDividers_[id]);
+            rowsLayout_->addWidget(rows_[id]);
+            first = false;
+        }
     }
 
     const bool scrolls = MenuPanelRules::rowsScroll(order.size());
@@ -242,10 +287,14 @@ void MenuPanel::refreshRows() {
     palette.setColor(QPalette::WindowText, Look::tone(this->palette(), Look::Tone::secondary));
     empty_->setPalette(palette);
     if (scrolls) {
-        rowsScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        if (rowsScroll_->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOn) {
+            rowsScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        }
         rowsScroll_->setFixedHeight(MenuPanelRules::kScrollHeight);
     } else {
-        rowsScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        if (rowsScroll_->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff) {
+            rowsScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        }
         rowsLayout_->activate();
         const int width = kWidth - 2 * kInset;
         const int height = rowsLayout_->hasHeightForWidth() ? rowsLayout_->heightForWidth(width)
@@ -268,7 +317,7 @@ void MenuPanel::refreshList() {
 
     const auto update = MenuPanelRules::updateTitle(updater_.status());
     updateGroup_->setVisible(update.has_value());
-    if (update) {
+    if (update && update_->text() != *update) {
         update_->setText(*update);
         update_->updateGeometry();
     }
@@ -294,7 +343,10 @@ void MenuPanel::refreshPage() {
     } else {
         pageSlot_->showPage(listPage_, MenuPageSlot::Side::leading, slideHint_);
     }
-    updateGeometry();
+    if (pageSlot_->page() != shownPage_) {
+        shownPage_ = pageSlot_->page();
+        updateGeometry();
+    }
 }
 
 void MenuPanel::navigate(const std::optional<std::string>& displayID, bool animated) {
@@ -309,6 +361,7 @@ void MenuPanel::fadeInPendingCard() {
     effect->setOpacity(0);
     pendingCard_->setGraphicsEffect(effect);
     auto* fade = new QPropertyAnimation(effect, "opacity", pendingCard_);
+    fade->setObjectName(QStringLiteral("fadeIn"));
     fade->setDuration(kCardFadeMilliseconds);
     fade->setStartValue(0.0);
     fade->setEndValue(1.0);
@@ -319,6 +372,35 @@ void MenuPanel::fadeInPendingCard() {
         if (effect && card->graphicsEffect() == effect) card->setGraphicsEffect(nullptr);
     });
     fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void MenuPanel::fadeOutPendingCard() {
+    if (fadeOut_ || !Animation::enabled() || !isVisible() || pendingCard_->isHidden()) return;
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(pendingCard_->graphicsEffect());
+    if (!effect) {
+        effect = new QGraphicsOpacityEffect(pendingCard_);
+        pendingCard_->setGraphicsEffect(effect);
+    }
+    // An arrival still under way hands over to the fade out.
+    for (auto* running : pendingCard_->findChildren<QPropertyAnimation*>(QStringLiteral("fadeIn"))) running->stop();
+    auto* fade = new QPropertyAnimation(effect, "opacity", pendingCard_);
+    fade->setObjectName(QStringLiteral("fadeOut"));
+    fade->setDuration(kCardFadeMilliseconds);
+    fade->setStartValue(effect->opacity());
+    fade->setEndValue(0.0);
+    fade->setEasingCurve(QEasingCurve::InCubic);
+    connect(fade, &QPropertyAnimation::finished, this, &MenuPanel::finishFadeOut);
+    fadeOut_ = fade;
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void MenuPanel::finishFadeOut() {
+    if (!fadeOut_) return;
+    QPointer<QPropertyAnimation> fade = fadeOut_;
+    fadeOut_ = nullptr;
+    fade->stop();
+    pendingCard_->setGraphicsEffect(nullptr);
+    refreshCard();
 }
 
 MenuDisplayRow* MenuPanel::row(const std::string& id) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -7,8 +8,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QLabel;
+class QPropertyAnimation;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -77,6 +80,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -85,6 +89,11 @@ private:
     void refreshList();
     void refreshPage();
     void fadeInPendingCard();
+    // Fades the pending card out after its change ended (with animation on);
+    // the card is hidden at the end, or at once when another card arrives.
+    void fadeOutPendingCard();
+    void finishFadeOut();
+    void announce(const QString& text);
     void dismiss();
     void openMain();
 
@@ -103,6 +112,12 @@ private:
     QString shownMessage_;
     // Whether the pending card was in view at the last refresh.
     bool pendingShown_ = false;
+    // What the card slot showed at the last refresh (its layout is measured
+    // again only when that changes).
+    QString shownCard_;
+    QPointer<QPropertyAnimation> fadeOut_;
+    QWidget* shownPage_ = nullptr;
+    std::vector<std::string> rowOrder_;
     // Set while the panel's own navigation changes the page, so it slides.
     bool slideHint_ = false;
     MenuPageSlot* pageSlot_ = nullptr;

@@ -70,17 +70,18 @@ QAbstractButton* MenuPendingCard::leading() const { return leading_; }
 QAbstractButton* MenuPendingCard::trailing() const { return trailing_; }
 
 void MenuPendingCard::setSeconds(int64_t seconds) {
+    QPalette palette = subtitle_->palette();
+    palette.setColor(QPalette::WindowText, Look::tone(this->palette(), Look::Tone::secondary));
+    subtitle_->setPalette(palette);
+    // The same second again changes nothing; each label repaints itself.
+    if (!texts_.title.isEmpty() && seconds == seconds_) return;
     seconds_ = seconds;
     texts_ = MenuPanelRules::pendingTexts(seconds);
     title_->setText(texts_.title);
     subtitle_->setText(texts_.subtitle);
-    QPalette palette = subtitle_->palette();
-    palette.setColor(QPalette::WindowText, Look::tone(this->palette(), Look::Tone::secondary));
-    subtitle_->setPalette(palette);
     leading_->setText(texts_.leading);
     trailing_->setText(texts_.trailing);
     setAccessibleName(texts_.accessibility);
-    update();
 }
 
 }  // namespace lumenta

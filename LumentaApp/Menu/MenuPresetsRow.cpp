@@ -25,6 +25,7 @@ MenuPresetsRow::MenuPresetsRow(AppStore& store, QWidget* parent) : QWidget(paren
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);
+    scroll->setFocusPolicy(Qt::NoFocus);
     strip_ = new QWidget(scroll);
     strip_->setAutoFillBackground(false);
     line_ = new QHBoxLayout(strip_);
@@ -46,7 +47,13 @@ CapsuleButton* MenuPresetsRow::button(const std::string& presetID) const {
 void MenuPresetsRow::refresh() {
     const auto& presets = store_.preferences().presets;
     std::map<std::string, CapsuleButton*> kept;
-    while (line_->count() > 0) delete line_->takeAt(0);
+    std::vector<std::string> order;
+    for (const auto& preset : presets) order.push_back(preset.id.uuidString());
+    // The strip is laid out again only when the presets or their order change.
+    const bool reordered = order != order_;
+    if (reordered) {
+        while (line_->count() > 0) delete line_->takeAt(0);
+    }
     for (const auto& preset : presets) {
         const std::string key = preset.id.uuidString();
         CapsuleButton* button = nullptr;
@@ -67,16 +74,21 @@ void MenuPresetsRow::refresh() {
             });
         }
         const bool connected = MenuPanelRules::presetConnected(preset, store_.displays());
-        button->setText(QString::fromStdString(preset.name));
-        button->updateGeometry();
-        button->setToolTip(MenuPanelRules::presetHelp(preset, connected));
+        const QString name = QString::fromStdString(preset.name);
+        if (button->text() != name) {
+            button->setText(name);
+            button->updateGeometry();
+        }
+        const QString help = MenuPanelRules::presetHelp(preset, connected);
+        if (button->toolTip() != help) button->setToolTip(help);
         button->setEnabled(connected && !store_.hasPendingChange());
         kept[key] = button;
-        line_->addWidget(button);
+        if (reordered) line_->addWidget(button);
     }
-    line_->addStretch(1);
+    if (reordered) line_->addStretch(1);
     for (auto& [key, button] : buttons_) delete button;
     buttons_ = std::move(kept);
+    order_ = std::move(order);
 }
 
 }  // namespace lumenta

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 class QHBoxLayout;
 
@@ -26,6 +27,8 @@ private:
     QWidget* strip_ = nullptr;
     QHBoxLayout* line_ = nullptr;
     std::map<std::string, CapsuleButton*> buttons_;
+    // The presets' ids in the order the strip shows them.
+    std::vector<std::string> order_;
 };
 
 }  // namespace lumenta

@@ -86,7 +86,7 @@ void MenuResolutionSections::setDisplay(const Display& display) {
     resolutions_->setChoices(tiles, 2);
     const auto link = MenuResolutionRules::allResolutionsLink(tiles.size(), MenuResolutionRules::groups(display).size());
     allResolutions_->setVisible(link.has_value());
-    if (link) {
+    if (link && allResolutions_->text() != *link) {
         allResolutions_->setText(*link);
         allResolutions_->updateGeometry();
     }

@@ -7,11 +7,14 @@ namespace lumenta {
 
 MiddleElidedText::MiddleElidedText(const QString& text, QWidget* parent) : QWidget(parent), text_(text) {
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    // Read out whole, however it is cut on screen.
+    setAccessibleName(text_);
 }
 
 void MiddleElidedText::setText(const QString& text) {
     if (text == text_) return;
     text_ = text;
+    setAccessibleName(text_);
     updateGeometry();
     update();
 }
@@ -22,6 +25,7 @@ void MiddleElidedText::setTextFont(const QFont& font) {
 }
 
 void MiddleElidedText::setTone(Look::Tone tone) {
+    if (tone_ == tone) return;
     tone_ = tone;
     update();
 }

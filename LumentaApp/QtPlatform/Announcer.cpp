@@ -16,12 +16,15 @@ void Announcer::setHost(QWidget* host) {
     element_->setObjectName(QStringLiteral("announcement"));
     element_->setGeometry(0, 0, 0, 0);
     element_->setFocusPolicy(Qt::NoFocus);
-    element_->show();
+    // Hidden until it has something to say: an unnamed element would be read
+    // out as an empty panel.
+    element_->hide();
 }
 
 void Announcer::announce(const QString& text) {
     if (!element_ || text.isEmpty()) return;
     element_->setAccessibleName(text);
+    element_->show();
     QAccessibleEvent alert(element_.data(), QAccessible::Alert);
     QAccessible::updateAccessibility(&alert);
 }

@@ -34,8 +34,11 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        constexpr qreal kWidth = 0.5;
-        painter.setPen(QPen(QColor(255, 255, 255, 31), kWidth));  // white at 0.12
+        // Dark: a white hairline at 0.12. Light: a mid-grey line, which still
+        // shows over a white window behind the panel.
+        const bool dark = palette().color(QPalette::Window).lightness() < 128;
+        const qreal kWidth = dark ? 0.5 : 1.0;
+        painter.setPen(QPen(dark ? QColor(255, 255, 255, 31) : QColor(0, 0, 0, 72), kWidth));
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(outline(QRectF(rect()).adjusted(kWidth / 2, kWidth / 2, -kWidth / 2, -kWidth / 2)));
     }
@@ -98,11 +101,18 @@ void FloatingPanel::followContent() {
 }
 
 void FloatingPanel::anchorUnder(const std::optional<QRect>& itemFrame) {
-    const QRect item = itemFrame.value_or(QRect(QCursor::pos(), QSize(0, 0)));
+    anchor_ = itemFrame.value_or(QRect(QCursor::pos(), QSize(0, 0)));
+    keepAnchored(itemFrame);
+}
+
+void FloatingPanel::keepAnchored(const std::optional<QRect>& itemFrame) {
+    if (itemFrame) anchor_ = itemFrame;
+    if (!anchor_) anchor_ = QRect(QCursor::pos(), QSize(0, 0));
+    const QRect item = *anchor_;
     QScreen* screen = QGuiApplication::screenAt(item.center());
     if (!screen) screen = QGuiApplication::primaryScreen();
     if (!screen) return;
-    move(PanelAnchor::topLeft(item, screen->availableGeometry(), width()));
+    move(PanelAnchor::topLeft(item, screen->availableGeometry(), size()));
 }
 
 void FloatingPanel::present() {

@@ -11,8 +11,8 @@
 namespace lumenta {
 
 // The panel that drops down under the status item: a frameless, always-on-top
-// window shown without activating the app, with rounded corners and a thin
-// border. It hosts the content it is given and follows that content's size;
+// window shown without activating the app, with rounded corners and an edge
+// that shows over light and dark windows alike. It hosts the content it is given and follows that content's size;
 // each size change re-anchors it through `onResize`.
 class FloatingPanel : public QWidget {
     Q_OBJECT
@@ -35,8 +35,12 @@ public:
     std::function<void()> onResize;
 
     // Puts the panel under the item's frame on the item's screen; without a
-    // frame (a tray icon) under the cursor.
+    // frame (a tray icon) under the cursor. The place anchored to is kept.
     void anchorUnder(const std::optional<QRect>& itemFrame);
+    // Places the panel again after it changed size or the screens changed:
+    // under the item's frame when it has one, else where it was anchored (the
+    // pointer has moved since, often over the panel itself).
+    void keepAnchored(const std::optional<QRect>& itemFrame);
     // Shows the panel in front and makes it the key window.
     void present();
 
@@ -53,6 +57,7 @@ private:
     QPointer<QWidget> content_;
     QWidget* border_ = nullptr;
     QSize targetSize_;
+    std::optional<QRect> anchor_;
 };
 
 }  // namespace lumenta

@@ -23,4 +23,17 @@ QPoint topLeft(const QRect& item, const QRect& visibleArea, int panelWidth) {
     return {clampToInt(x), clampToInt(y)};
 }
 
+QPoint topLeft(const QRect& item, const QRect& visibleArea, const QSize& panelSize) {
+    const QPoint under = topLeft(item, visibleArea, panelSize.width());
+    const int64_t top = visibleArea.y();
+    const int64_t bottom = top + visibleArea.height();
+    const int64_t height = std::max(panelSize.height(), 0);
+    int64_t y = under.y();
+    if (y + height > bottom) {
+        const int64_t above = int64_t{item.y()} - kGap - height;
+        y = above >= top ? above : std::max(top, bottom - height);
+    }
+    return {under.x(), clampToInt(y)};
+}
+
 }  // namespace lumenta::PanelAnchor

@@ -2,6 +2,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 
 namespace lumenta {
 
@@ -17,6 +18,11 @@ constexpr int kGap = 4;         // between the item's bottom and the panel's top
 // cannot hold), its top 4 below the item and never above the visible area.
 // Right and bottom edges are exclusive (x + width).
 QPoint topLeft(const QRect& item, const QRect& visibleArea, int panelWidth);
+
+// The same for a panel of a known height, which also stays inside the visible
+// area vertically: under the item when it fits there, else above it (a tray at
+// the bottom of the screen), else as low as it can without passing the top.
+QPoint topLeft(const QRect& item, const QRect& visibleArea, const QSize& panelSize);
 
 }  // namespace PanelAnchor
 

@@ -15,12 +15,6 @@ namespace {
 constexpr int kPadding = 6;
 constexpr int kTitleGap = 2;
 
-QFont titleFont(const QFont& base) {
-    QFont font = base;
-    font.setWeight(QFont::Medium);
-    return font;
-}
-
 }  // namespace
 
 // The window that draws the item and reports presses.
@@ -36,7 +30,7 @@ public:
     QSize sizeHint() const override {
         int width = kPadding + StatusIcon::kSize.width() + kPadding;
         if (!item_.title().isEmpty())
-            width += kTitleGap + QFontMetrics(titleFont(font())).horizontalAdvance(item_.title());
+            width += kTitleGap + QFontMetrics(item_.titleFont(font())).horizontalAdvance(item_.title());
         return {width, kHeight};
     }
 
@@ -57,7 +51,7 @@ protected:
         item_.paintImage(painter, image, ink);
         if (!item_.title().isEmpty()) {
             painter.setPen(ink);
-            painter.setFont(titleFont(font()));
+            painter.setFont(item_.titleFont(font()));
             const QRect text(static_cast<int>(image.right()) + kTitleGap, 0, width(), height());
             painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, item_.title());
         }

@@ -4,6 +4,7 @@
 #include "LumentaApp/QtPlatform/StatusIcon.h"
 #include "LumentaApp/QtPlatform/TrayStatusItem.h"
 
+#include <QFontDatabase>
 #include <QSystemTrayIcon>
 
 namespace lumenta {
@@ -41,6 +42,20 @@ void StatusItem::paintImage(QPainter& painter, const QRectF& target, const QColo
         StatusIcon::paint(painter, target, color);
     else
         StatusIcon::paintPendingClock(painter, target, color);
+}
+
+QFont StatusItem::titleFont(const QFont& base) const {
+    QFont font = base;
+    if (monospacedDigits_) {
+        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        if (base.pixelSize() > 0) {
+            font.setPixelSize(base.pixelSize());
+        } else {
+            font.setPointSizeF(base.pointSizeF());
+        }
+    }
+    font.setWeight(QFont::Medium);
+    return font;
 }
 
 std::unique_ptr<StatusItem> StatusItem::makeForDesktop() {

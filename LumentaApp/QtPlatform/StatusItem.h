@@ -2,6 +2,7 @@
 
 #include "LumentaApp/QtPlatform/StatusItemAppearance.h"
 
+#include <QFont>
 #include <QObject>
 #include <QRect>
 #include <QString>
@@ -46,6 +47,10 @@ public:
 
     // A tray where the desktop has one, else the simulated menu-bar item.
     static std::unique_ptr<StatusItem> makeForDesktop();
+
+    // The title's font from the base font: medium weight, and fixed-pitch
+    // while the title counts down, so the digits do not shift as they change.
+    QFont titleFont(const QFont& base) const;
 
 signals:
     void pressed();

@@ -13,11 +13,12 @@ namespace lumenta {
 
 namespace {
 
-QAction* addCommand(QMenu& menu, const QString& title, const QKeySequence& shortcut, std::function<void()> run) {
+QAction* addCommand(QMenu& menu, const QString& title, const QKeySequence& shortcut, std::function<void()> run,
+                    Qt::ShortcutContext context = Qt::ApplicationShortcut) {
     QAction* action = menu.addAction(title);
     if (!shortcut.isEmpty()) {
         action->setShortcut(shortcut);
-        action->setShortcutContext(Qt::ApplicationShortcut);
+        action->setShortcutContext(context);
     }
     QObject::connect(action, &QAction::triggered, action, [run = std::move(run)] { run(); });
     return action;
@@ -35,7 +36,10 @@ AppCommands::AppCommands(AppStore& store, AppUpdater& updater, QMenuBar& menuBar
         AppWindows::openMain();
     });
     app->addSeparator();
-    addCommand(*app, QStringLiteral("Quit Lumenta"), QKeySequence(Qt::CTRL | Qt::Key_Q), [] { QCoreApplication::quit(); });
+    // The panel's quit button owns Ctrl+Q in the panel; two owners in reach of
+    // one window would make Qt fire neither.
+    addCommand(*app, QStringLiteral("Quit Lumenta"), QKeySequence(Qt::CTRL | Qt::Key_Q), [] { QCoreApplication::quit(); },
+               Qt::WindowShortcut);
 
     QMenu* view = menuBar.addMenu(QStringLiteral("View"));
     addCommand(*view, QStringLiteral("Refresh Displays"), QKeySequence(Qt::CTRL | Qt::Key_R),

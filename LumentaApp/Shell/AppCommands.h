@@ -11,7 +11,8 @@ class AppStore;
 class AppUpdater;
 
 // The app's menu commands in the main window's menu bar. The shortcuts work in
-// every window of the app while the menu bar is shown. Each command asks the
+// every window of the app while the menu bar is shown, except Quit's, which
+// works in the main window: the panel's quit button has the same keys. Each command asks the
 // store, which decides what to do (for example while a change is pending).
 //
 //   Lumenta: Check for Updates… (only with an update service), Settings… (Ctrl+,), Quit Lumenta

@@ -13,6 +13,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMenuBar>
+#include <QPointer>
+#include <QWidget>
 
 namespace lumenta {
 
@@ -85,8 +87,14 @@ bool AppDelegate::eventFilter(QObject* watched, QEvent* event) {
     if ((type == QEvent::Close || type == QEvent::WindowActivate) && AppWindows::isMainWindow(watched)) {
         // Acted on at a later turn, once the window event has been delivered.
         if (type == QEvent::Close) {
-            queue_.post(this, [this] {
-                if (!DockPresence::always()) policy_.setPolicy(ActivationPolicy::Policy::accessory);
+            // Kept in the Dock (the task bar here), the closed window stays there
+            // minimised; otherwise it goes and only the status item is left.
+            queue_.post(this, [this, window = QPointer<QWidget>(static_cast<QWidget*>(watched))] {
+                if (!DockPresence::always()) {
+                    policy_.setPolicy(ActivationPolicy::Policy::accessory);
+                } else if (window && !window->isVisible() && !terminating_) {
+                    window->showMinimized();
+                }
             });
         } else {
             queue_.post(this, [this] { policy_.setPolicy(ActivationPolicy::Policy::regular); });

@@ -60,7 +60,7 @@ StatusItemController::~StatusItemController() {
 }
 
 void StatusItemController::open() {
-    anchor();
+    panel_->window().anchorUnder(item_->geometry());
     panel_->window().present();
     item_->setHighlighted(true);
     outsideClicks_.start();
@@ -85,7 +85,7 @@ void StatusItemController::toggle() {
 
 void StatusItemController::updateButton() { item_->apply(StatusItemAppearance::forPendingSeconds(store_.pendingSeconds())); }
 
-void StatusItemController::anchor() { panel_->window().anchorUnder(item_->geometry()); }
+void StatusItemController::anchor() { panel_->window().keepAnchored(item_->geometry()); }
 
 void StatusItemController::anchorLater() {
     queue_.post(this, [this] {

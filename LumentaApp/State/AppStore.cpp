@@ -4,6 +4,8 @@
 #include "DisplayCore/Support/ErrorText.h"
 #include "DisplayMac/Backend/MacDisplayBackend.h"
 
+#include "LumentaApp/State/LogTimeFormat.h"
+
 #include <QDateTime>
 #include <QLocale>
 #include <QPointer>
@@ -14,13 +16,10 @@ namespace lumenta {
 
 namespace {
 
-// The locale's short time with seconds: "14:03:27", "2:03:27 PM".
+// The activity log's time stamp for a moment of the queue's clock.
 QString timeStamp(MainQueue::Clock::time_point moment) {
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(moment.time_since_epoch()).count();
-    const QLocale locale;
-    QString format = locale.timeFormat(QLocale::ShortFormat);
-    if (!format.contains(QLatin1Char('s'))) format.replace(QLatin1String("mm"), QLatin1String("mm:ss"));
-    return locale.toString(QDateTime::fromMSecsSinceEpoch(ms).time(), format);
+    return LogTimeFormat::stamp(QDateTime::fromMSecsSinceEpoch(ms).time());
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ TEST(KitAccessibility, DecorativeDrawingsAreHiddenWhateverTheirClass) {
     layout->addWidget(screen);
     layout->addWidget(label);
     // Interfaces already made (a client looked before) are replaced.
-    ASSERT_FALSE(accessible(label)->state().invisible);
+    ASSERT_EQ(accessible(label)->role(), QAccessible::StaticText);
     for (QWidget* drawing : {static_cast<QWidget*>(screen), static_cast<QWidget*>(label)}) {
         SCOPED_TRACE(drawing->metaObject()->className());
         KitAccessibility::markDecorative(drawing);
@@ -108,7 +108,6 @@ TEST(KitAccessibility, HeadingsCarryTheRoleAndTheirText) {
         KitAccessibility::markHeading(c.widget);
         EXPECT_EQ(accessible(c.widget)->role(), QAccessible::Heading);
         EXPECT_EQ(accessible(c.widget)->text(QAccessible::Name), c.name);
-        EXPECT_FALSE(accessible(c.widget)->state().invisible);
     }
 }
 

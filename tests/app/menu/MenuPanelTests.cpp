@@ -16,6 +16,7 @@
 #include "LumentaApp/Kit/KitButton.h"
 #include "LumentaApp/QtPlatform/Announcer.h"
 #include "LumentaApp/State/AppUpdater.h"
+#include "tests/app/menu/MenuPanelRig.h"
 #include "tests/app/support/FakeUpdateService.h"
 #include "tests/app/support/StoreHarness.h"
 #include "tests/support/Builders.h"
@@ -32,44 +33,12 @@
 namespace lumenta {
 namespace {
 
+using test::AnimationOn;
+using test::PanelRig;
+using test::RecordingAnnouncer;
 using test::StoreHarness;
+using test::otherMode;
 using test::with;
-
-class RecordingAnnouncer : public Announcer {
-public:
-    void announce(const QString& text) override { spoken.push_back(text); }
-    std::vector<QString> spoken;
-};
-
-// A panel over a store on the hand-driven queue.
-struct PanelRig {
-    explicit PanelRig(std::vector<Display> displays = {StoreHarness::builtInDisplay(), StoreHarness::external("ext")},
-                      AppUpdater::Setup updates = {})
-        : harness(std::move(displays)) {
-        harness.start();
-        updater = std::make_unique<AppUpdater>(harness.queue, std::move(updates));
-        panel = std::make_unique<MenuPanel>(store(), *updater, [this] { calls.push_back("dismiss"); });
-        panel->setOpenMain([this] { calls.push_back("openMain"); });
-        panel->setQuit([this] { calls.push_back("quit"); });
-        panel->setAnnouncer(announcer);
-        panel->resize(panel->sizeHint());
-    }
-    AppStore& store() { return *harness.store; }
-    const Display& display(const std::string& id) { return test::find(store().displays(), id); }
-
-    StoreHarness harness;
-    std::unique_ptr<AppUpdater> updater;
-    std::shared_ptr<RecordingAnnouncer> announcer = std::make_shared<RecordingAnnouncer>();
-    std::vector<std::string> calls;
-    std::unique_ptr<MenuPanel> panel;
-};
-
-DisplayMode otherMode(const Display& display) {
-    for (const auto& mode : display.modes) {
-        if (mode.id != display.currentMode->id) return mode;
-    }
-    return *display.currentMode;
-}
 
 TEST(MenuPanel, PendingCardCountsDownAndReturnKeeps) {
     PanelRig rig;
@@ -120,6 +89,7 @@ TEST(MenuPanel, FailedRestoreOffersKeepCurrent) {
 
 TEST(MenuPanel, MessageCardIsSpokenOncePerAppearanceAndDismisses) {
     PanelRig rig;
+    rig.panel->show();
     rig.store().setNotice("Found 2 displays.");
     rig.store().setNotice("Found 2 displays.");  // published again, same card in view
     EXPECT_EQ(rig.announcer->spoken, std::vector<QString>{"Found 2 displays."});
@@ -289,12 +259,6 @@ TEST(MenuPanel, UpdateItemShowsOnlyWhenReadyAndInstalls) {
     QTest::mouseClick(item, Qt::LeftButton);
     EXPECT_EQ(installs, 1);
 }
-
-// Switches every animation on for one test and off again after it.
-struct AnimationOn {
-    AnimationOn() { Animation::setEnabled(true); }
-    ~AnimationOn() { Animation::setEnabled(false); }
-};
 
 TEST(MenuPanel, PagesSlideOnlyWhenThePanelNavigates) {
     PanelRig rig;

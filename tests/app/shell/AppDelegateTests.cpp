@@ -178,6 +178,23 @@ TEST(AppDelegate, ClosingTheMainWindowLeavesTheDockUnlessKeptThere) {
     }
 }
 
+TEST(AppDelegate, KeptInTheDockTheClosedWindowStaysInTheTaskBarMinimised) {
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep ? "kept" : "not kept");
+        ShellRig rig;
+        MainScene& window = rig.launchWithMainWindow();
+        DockPresence::setAlways(keep);
+        window.close();
+        rig.settle();
+        EXPECT_EQ(window.isVisible(), keep);
+        EXPECT_EQ(window.isMinimized(), keep);
+        AppWindows::openMain();
+        rig.settle();
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_FALSE(window.isMinimized());
+    }
+}
+
 TEST(AppDelegate, BecomingKeyMakesTheAppRegularOtherWindowsChangeNothing) {
     ShellRig rig;
     MainScene& window = rig.launchWithMainWindow();

@@ -1,0 +1,100 @@
+#include "LumentaApp/QtPlatform/FloatingPanel.h"
+#include "LumentaApp/QtPlatform/PanelAnchor.h"
+#include "tests/app/support/ManualMainQueue.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+namespace lumenta {
+namespace {
+
+TEST(PanelAnchor, APanelOfKnownHeightStaysInsideTheVisibleArea) {
+    const QRect visible(0, 24, 1920, 1056);
+    const QSize panel(300, 500);
+    const QRect item(0, 0, 0, 0);
+    struct Case {
+        const char* name;
+        QPoint anchor;
+        QPoint expected;
+    } cases[] = {
+        {"top left corner", {0, 24}, {6, 28}},
+        {"top edge", {900, 24}, {900, 28}},
+        {"top right corner", {1919, 24}, {1920 - 300 - 6, 28}},
+        {"left edge, middle", {0, 500}, {6, 504}},
+        {"right edge, middle", {1919, 500}, {1920 - 300 - 6, 504}},
+        // Too low to fit under the anchor: above it instead.
+        {"left edge, low", {0, 700}, {6, 700 - 4 - 500}},
+        {"bottom left corner", {0, 1079}, {6, 1079 - 4 - 500}},
+        {"bottom edge", {900, 1079}, {900, 1079 - 4 - 500}},
+        {"bottom right corner", {1919, 1079}, {1920 - 300 - 6, 1079 - 4 - 500}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPoint at = PanelAnchor::topLeft(QRect(c.anchor, item.size()), visible, panel);
+        EXPECT_EQ(at, c.expected);
+        EXPECT_TRUE(visible.contains(QRect(at, panel)));
+    }
+    // Fitting neither under nor over the anchor: as low as it can go, top inside.
+    const QRect shortArea(0, 0, 800, 600);
+    const QPoint middle = PanelAnchor::topLeft(QRect(400, 300, 0, 0), shortArea, QSize(300, 500));
+    EXPECT_EQ(middle.y(), 100);
+    EXPECT_EQ(PanelAnchor::topLeft(QRect(400, 300, 0, 0), shortArea, QSize(300, 900)).y(), 0);
+}
+
+class SizedContent final : public QWidget {
+public:
+    QSize wanted{300, 200};
+    QSize sizeHint() const override { return wanted; }
+    void want(QSize size) {
+        wanted = size;
+        updateGeometry();
+    }
+};
+
+TEST(FloatingPanel, AResizeKeepsTheAnchorTheCursorHadWhenItOpened) {
+    test::ManualMainQueue queue;
+    FloatingPanel panel(queue);
+    auto* content = new SizedContent;
+    panel.setContent(content);
+    panel.onResize = [&panel] { panel.keepAnchored(std::nullopt); };
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QCursor::setPos(area.topLeft() + QPoint(400, 10));
+    panel.anchorUnder(std::nullopt);  // a tray: no frame, the pointer
+    panel.show();
+    const QPoint opened = panel.pos();
+    // The pointer moves over the panel; the card appears and goes again.
+    QCursor::setPos(panel.geometry().center());
+    for (const QSize size : {QSize(300, 320), QSize(300, 200)}) {
+        content->want(size);
+        QCoreApplication::sendPostedEvents();
+        queue.runUntilIdle();
+        EXPECT_EQ(panel.size(), size);
+        EXPECT_EQ(panel.pos(), opened);
+    }
+}
+
+TEST(FloatingPanel, ItsEdgeShowsOverAWhiteWindowInTheLightPalette) {
+    test::ManualMainQueue queue;
+    FloatingPanel panel(queue);
+    QPalette light;
+    light.setColor(QPalette::Window, Qt::white);
+    light.setColor(QPalette::WindowText, Qt::black);
+    panel.setPalette(light);
+    panel.resize(300, 200);
+    QImage picture(panel.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::white);  // the window behind the panel
+    {
+        QPainter painter(&picture);
+        panel.render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    }
+    // Halfway down the left edge the panel's border must differ from white.
+    const QColor edge = picture.pixelColor(0, 100);
+    EXPECT_LT(edge.lightness(), 230) << edge.name().toStdString();
+}
+
+}  // namespace
+}  // namespace lumenta

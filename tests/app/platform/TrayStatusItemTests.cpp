@@ -1,0 +1,75 @@
+#include "LumentaApp/QtPlatform/SimulatedStatusItem.h"
+#include "LumentaApp/QtPlatform/StatusItemAppearance.h"
+#include "LumentaApp/QtPlatform/TrayStatusItem.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QSignalSpy>
+#include <QSystemTrayIcon>
+
+#include <gtest/gtest.h>
+
+namespace lumenta {
+namespace {
+
+TEST(TrayStatusItem, EveryPressCountsHoweverQuick) {
+    TrayStatusItem item;
+    auto* tray = item.findChild<QSystemTrayIcon*>();
+    ASSERT_NE(tray, nullptr);
+    QSignalSpy pressed(&item, &StatusItem::pressed);
+    emit tray->activated(QSystemTrayIcon::Trigger);
+    emit tray->activated(QSystemTrayIcon::DoubleClick);  // the second of two quick presses
+    emit tray->activated(QSystemTrayIcon::Context);
+    EXPECT_EQ(pressed.count(), 3);
+    emit tray->activated(QSystemTrayIcon::MiddleClick);
+    EXPECT_EQ(pressed.count(), 3);
+}
+
+// Pixels of the icon that are clearly light and clearly dark.
+std::pair<int, int> lightAndDark(const QIcon& icon) {
+    const QImage image = icon.pixmap(32, 32).toImage();
+    int light = 0;
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.alpha() < 160) continue;
+            if (c.lightness() > 200) ++light;
+            if (c.lightness() < 60) ++dark;
+        }
+    }
+    return {light, dark};
+}
+
+TEST(TrayStatusItem, ReadsOnLightAndDarkBarsAndFollowsThePalette) {
+    const QPalette original = QApplication::palette();
+    TrayStatusItem item;
+    item.apply(StatusItemAppearance::forPendingSeconds(std::nullopt));
+    const auto [light, dark] = lightAndDark(item.icon());
+    EXPECT_GT(light, 0) << "a halo or ink that shows on a dark bar";
+    EXPECT_GT(dark, 0) << "a halo or ink that shows on a light bar";
+
+    const QImage before = item.icon().pixmap(32, 32).toImage();
+    QPalette swapped = original;
+    swapped.setColor(QPalette::WindowText, original.color(QPalette::WindowText).lightness() < 128 ? Qt::white : Qt::black);
+    QApplication::setPalette(swapped);
+    const QImage after = item.icon().pixmap(32, 32).toImage();
+    QApplication::setPalette(original);
+    EXPECT_NE(before, after) << "drawn again for the new palette";
+}
+
+TEST(StatusItem, TheCountdownUsesDigitsOfOneWidth) {
+    SimulatedStatusItem item;
+    item.apply(StatusItemAppearance::forPendingSeconds(std::nullopt));
+    EXPECT_FALSE(QFontInfo(item.titleFont(QApplication::font())).fixedPitch());
+    item.apply(StatusItemAppearance::forPendingSeconds(17));
+    ASSERT_TRUE(item.monospacedDigits());
+    const QFont font = item.titleFont(QApplication::font());
+    EXPECT_TRUE(QFontInfo(font).fixedPitch()) << QFontInfo(font).family().toStdString();
+    const int wide = item.window()->sizeHint().width();
+    item.apply(StatusItemAppearance::forPendingSeconds(11));
+    EXPECT_EQ(item.window()->sizeHint().width(), wide) << "the item does not jump as the seconds change";
+}
+
+}  // namespace
+}  // namespace lumenta
