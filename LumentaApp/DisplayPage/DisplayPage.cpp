@@ -8,6 +8,7 @@
 #include "LumentaApp/DisplayPage/MoreSpaceSection.h"
 #include "LumentaApp/DisplayPage/OrientationSection.h"
 #include "LumentaApp/DisplayPage/ResolutionSection.h"
+#include "LumentaApp/Kit/Brand.h"
 #include "LumentaApp/Kit/FormSection.h"
 #include "LumentaApp/Kit/Metrics.h"
 #include "LumentaApp/State/AppStore.h"
@@ -29,12 +30,27 @@ DisplayPage::DisplayPage(AppStore& store, std::string displayID, QWidget* parent
     layout_->setSpacing(metrics::kFormSectionSpacing);
     layout_->addStretch(1);
     setWidget(column_);
+    tint();
     for (auto signal : {&AppStore::displaysChanged, &AppStore::pendingSecondsChanged, &AppStore::preferencesChanged,
                         &AppStore::captureBusyChanged, &AppStore::captureDisplayIDChanged,
                         &AppStore::hardwareValuesChanged, &AppStore::hardwareBusyChanged,
                         &AppStore::dimmingMethodChanged})
         connect(&store, signal, this, &DisplayPage::refresh);
     refresh();
+}
+
+void DisplayPage::tint() {
+    // Sliders and other highlight-drawn controls take the app's accent, light or dark.
+    const QColor accent = Brand::accent(palette());
+    if (column_->palette().color(QPalette::Highlight) == accent && column_->testAttribute(Qt::WA_SetPalette)) return;
+    QPalette tinted = column_->palette();
+    tinted.setColor(QPalette::Highlight, accent);
+    column_->setPalette(tinted);
+}
+
+void DisplayPage::changeEvent(QEvent* event) {
+    QScrollArea::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) tint();
 }
 
 void DisplayPage::setDisplayID(std::string displayID) {

@@ -1,0 +1,174 @@
+#include "LumentaApp/DisplayPage/ArrangementPage.h"
+#include "LumentaApp/DisplayPage/ResolutionTile.h"
+#include "LumentaApp/DisplayPage/ScreenTile.h"
+#include "LumentaApp/DisplayPage/WorkspaceMap.h"
+#include "tests/app/displaypage/PageRig.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QAction>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace lumenta {
+namespace {
+
+using test::DisplayPageRig;
+using test::flushPage;
+using test::StoreHarness;
+
+QAccessibleActionInterface* actionsOf(QWidget* widget) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+    return face ? face->actionInterface() : nullptr;
+}
+
+// ---- resolution and More Space tiles ----
+
+TEST(ResolutionTileAccess, PressAndToggleStartTheChangeAsAClickDoes) {
+    struct Case {
+        const char* tile;
+        QString action;
+    } cases[] = {
+        {"resolution:1920 × 1080", QAccessibleActionInterface::pressAction()},
+        {"resolution:1920 × 1080", QAccessibleActionInterface::toggleAction()},
+        {"moreSpace:3072 × 1728", QAccessibleActionInterface::pressAction()},
+        {"moreSpace:3072 × 1728", QAccessibleActionInterface::toggleAction()},
+    };
+    for (const Case& c : cases) {
+        DisplayPageRig rig({StoreHarness::builtInDisplay(), test::withMoreSpace()});
+        DisplayPage& page = rig.open("ext");
+        auto* tile = page.findChild<ResolutionTile*>(QString::fromUtf8(c.tile));
+        ASSERT_NE(tile, nullptr) << c.tile;
+        QAccessibleActionInterface* actions = actionsOf(tile);
+        ASSERT_NE(actions, nullptr) << c.tile;
+        EXPECT_TRUE(actions->actionNames().contains(c.action)) << c.tile;
+        EXPECT_FALSE(QAccessible::queryAccessibleInterface(tile)->state().checked) << c.tile;
+        actions->doAction(c.action);
+        flushPage();
+        EXPECT_TRUE(rig.store().hasPendingChange()) << c.tile << " " << c.action.toStdString();
+        const QString size = QString::fromUtf8(c.tile).section(QLatin1Char(':'), 1);
+        EXPECT_EQ(QString::fromStdString(rig.display("ext").currentMode->title()).left(size.size()), size) << c.tile;
+    }
+}
+
+TEST(ResolutionTileAccess, FavoritesByContextMenuAndNamedAction) {
+    DisplayPageRig rig({StoreHarness::builtInDisplay(), test::withMoreSpace()});
+    DisplayPage& page = rig.open("ext");
+    for (const char* name : {"resolution:1920 × 1080", "moreSpace:3072 × 1728"}) {
+        auto* tile = page.findChild<ResolutionTile*>(QString::fromUtf8(name));
+        ASSERT_NE(tile, nullptr) << name;
+        ASSERT_EQ(tile->actions().size(), 1) << name;
+        QAction* menuEntry = tile->actions().front();
+        EXPECT_EQ(tile->contextMenuPolicy(), Qt::ActionsContextMenu) << name;
+        EXPECT_EQ(menuEntry->text(), "Add to Favorites") << name;
+        EXPECT_TRUE(actionsOf(tile)->actionNames().contains("Add to favorites")) << name;
+
+        actionsOf(tile)->doAction("Add to favorites");
+        flushPage();
+        EXPECT_TRUE(tile->isFavorite()) << name;
+        EXPECT_EQ(menuEntry->text(), "Remove from Favorites") << name;
+        EXPECT_TRUE(actionsOf(tile)->actionNames().contains("Remove from favorites")) << name;
+        EXPECT_FALSE(actionsOf(tile)->actionNames().contains("Add to favorites")) << name;
+        EXPECT_EQ(rig.store().preferences().favoriteModes.at("ext").size(), 1u) << name;
+
+        menuEntry->trigger();  // the context menu's entry takes it away again
+        flushPage();
+        EXPECT_FALSE(tile->isFavorite()) << name;
+        EXPECT_TRUE(rig.store().preferences().favoriteModes.at("ext").empty()) << name;
+        EXPECT_FALSE(rig.store().hasPendingChange()) << name;  // a favourite changes no mode
+    }
+}
+
+TEST(ResolutionTileAccess, MoreSpaceTilesCarryTheirFullName) {
+    DisplayPageRig rig({StoreHarness::builtInDisplay(), test::withMoreSpace()});
+    DisplayPage& page = rig.open("ext");
+    auto* tile = page.findChild<ResolutionTile*>("moreSpace:3072 × 1728");
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(tile->accessibleName(), "3072 × 1728 HiDPI, Text 83%");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(tile)->text(QAccessible::Name), "3072 × 1728 HiDPI, Text 83%");
+    EXPECT_EQ(page.findChild<ResolutionTile*>("moreSpace:2560 × 1440")->accessibleName(), "2560 × 1440, Text 100%");
+}
+
+// ---- the arrangement map ----
+
+struct MapPage {
+    explicit MapPage(std::vector<Display> displays) : harness(std::move(displays)) {
+        harness.start();
+        page = std::make_unique<ArrangementPage>(*harness.store);
+        page->resize(700, 600);
+        page->show();
+        flushPage();
+    }
+    ScreenTile* tile(const char* id) { return page->map()->findChild<ScreenTile*>(QStringLiteral("tile:") + id); }
+    StoreHarness harness;
+    std::unique_ptr<ArrangementPage> page;
+};
+
+// Three displays: the main "a", "b" to its right and "c", off, still placed below.
+std::vector<Display> threeDisplays() {
+    return {test::with(test::display("a"), [](Display& d) { d.isMain = true; }),
+            test::with(test::display("b"), [](Display& d) { d.origin = {.x = 2560, .y = 0}; }),
+            test::with(test::display("c"), [](Display& d) {
+                d.origin = {.x = 0, .y = 1440};
+                d.isEnabled = false;
+            })};
+}
+
+TEST(WorkspaceMapSelection, AChosenTileStaysUntilTheConnectedDisplaysChange) {
+    struct Case {
+        const char* chosen;
+        const char* how;  // "click", "press", "keys"
+    } cases[] = {{"c", "click"}, {"b", "click"}, {"c", "press"}, {"b", "keys"}};
+    for (const Case& c : cases) {
+        MapPage rig(threeDisplays());
+        EXPECT_EQ(rig.page->map()->selection(), "a");
+        ScreenTile* tile = rig.tile(c.chosen);
+        ASSERT_NE(tile, nullptr) << c.chosen;
+        const std::string how = c.how;
+        if (how == "click") {
+            QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
+        } else if (how == "press") {
+            actionsOf(tile)->doAction(QAccessibleActionInterface::pressAction());
+        } else {
+            tile->setFocus();
+            QTest::keyClick(tile, Qt::Key_Space);
+        }
+        EXPECT_EQ(rig.page->map()->selection(), c.chosen) << how;
+        EXPECT_TRUE(QAccessible::queryAccessibleInterface(tile)->state().checked) << how;
+        // Publishing again (the tick, a refresh of the same displays) keeps the choice.
+        rig.harness.advance(2);
+        rig.harness.store->refresh();
+        flushPage();
+        EXPECT_EQ(rig.page->map()->selection(), c.chosen) << c.chosen << " " << how;
+        // Coming on screen again keeps a connected choice and drops one that is off.
+        rig.page->hide();
+        rig.page->show();
+        flushPage();
+        EXPECT_EQ(rig.page->map()->selection(), std::string(c.chosen) == "c" ? "a" : c.chosen) << how;
+    }
+}
+
+TEST(WorkspaceMapSelection, ADisconnectedChoiceFallsBackToTheMainDisplay) {
+    MapPage rig(threeDisplays());
+    QTest::mouseClick(rig.tile("b"), Qt::LeftButton, {}, rig.tile("b")->rect().center());
+    ASSERT_EQ(rig.page->map()->selection(), "b");
+    rig.harness.backend->displays.erase(rig.harness.backend->displays.begin() + 1);
+    rig.harness.store->refresh();
+    flushPage();
+    EXPECT_EQ(rig.page->map()->selection(), "a");
+}
+
+TEST(WorkspaceMapSelection, TilesAreNamedAndReachable) {
+    MapPage rig(threeDisplays());
+    for (const char* id : {"a", "b", "c"}) {
+        ScreenTile* tile = rig.tile(id);
+        ASSERT_NE(tile, nullptr) << id;
+        EXPECT_EQ(tile->focusPolicy(), Qt::StrongFocus) << id;
+        EXPECT_EQ(tile->accessibleName(), QStringLiteral("Display %1, 2560 × 1440").arg(id)) << id;
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(tile)->role(), QAccessible::Button) << id;
+    }
+}
+
+}  // namespace
+}  // namespace lumenta
