@@ -15,6 +15,8 @@ ArrangementPage::ArrangementPage(AppStore& store, QWidget* parent) : QScrollArea
     setObjectName("arrangementPage");
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
+    // The page scrolls to whatever takes the focus; it is no stop of its own.
+    setFocusPolicy(Qt::NoFocus);
     form_ = new GroupedForm;
     FormSection* mapSection = form_->addSection();
     mapSection->setFootnote(QStringLiteral(

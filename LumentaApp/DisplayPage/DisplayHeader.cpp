@@ -11,6 +11,7 @@
 #include "LumentaApp/Kit/Switch.h"
 #include "LumentaApp/State/AppStore.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QSignalBlocker>
@@ -121,7 +122,7 @@ void DisplayHeader::update(const Display& display) {
     const QString name = PageText::shownName(store_, display);
     if (name != name_->text()) {
         name_->setText(name);
-        // Wide enough for the whole name up to a point; longer names elide.
+        // A short name is shown whole; a long one gives way down to kNameWidth and elides.
         name_->setMinimumWidth(std::min(QFontMetrics(name_->font()).horizontalAdvance(name) + 4, kNameWidth));
     }
     const bool shows[] = {display.isMain, display.mirrorSourceID.has_value(),

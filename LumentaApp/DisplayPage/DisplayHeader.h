@@ -33,8 +33,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    // The name's room before it elides.
-    static constexpr int kNameWidth = 320;
+    // The room the name keeps beside the badges before it elides.
+    static constexpr int kNameWidth = 160;
     void pictureInPicture();
     void tintBadges();
     static void setToolTipOnce(QWidget* widget, const QString& text);

@@ -13,6 +13,7 @@
 #include "LumentaApp/Kit/Metrics.h"
 #include "LumentaApp/State/AppStore.h"
 
+#include <QEvent>
 #include <QVBoxLayout>
 
 namespace lumenta {
@@ -24,6 +25,8 @@ DisplayPage::DisplayPage(AppStore& store, std::string displayID, QWidget* parent
     setObjectName("displayPage");
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
+    // The page scrolls to whatever takes the focus; it is no stop of its own.
+    setFocusPolicy(Qt::NoFocus);
     column_ = new QWidget;
     layout_ = new QVBoxLayout(column_);
     layout_->setContentsMargins(metrics::kFormMargin, metrics::kFormMargin, metrics::kFormMargin, metrics::kFormMargin);

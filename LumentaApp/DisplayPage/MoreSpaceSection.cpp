@@ -59,7 +59,6 @@ void MoreSpaceSection::update(const Display& display) {
         tiles_.clear();
         for (const Entry& entry : shown) {
             const QString title = QString::fromStdString(entry.group.title());
-            const QString title = QString::fromStdString(entry.group.title());
             auto* tile = new ResolutionTile(title, {}, grid_);
             tile->setObjectName(QStringLiteral("moreSpace:%1").arg(title));
             connect(tile, &QAbstractButton::clicked, this, [this, id = entry.group.id()] { click(id); });

@@ -3,7 +3,9 @@
 #include "LumentaApp/DisplayPage/LabeledRow.h"
 #include "LumentaApp/DisplayPage/PageText.h"
 #include "LumentaApp/DisplayPage/ResolutionTile.h"
+#include "LumentaApp/DisplayPage/Spring.h"
 #include "LumentaApp/Kit/AdaptiveGridLayout.h"
+#include "LumentaApp/Kit/Animation.h"
 #include "LumentaApp/Kit/ElidedLabel.h"
 #include "LumentaApp/Kit/LinkButton.h"
 #include "LumentaApp/Kit/MenuPicker.h"
@@ -13,6 +15,7 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPropertyAnimation>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -87,12 +90,28 @@ ResolutionSection::ResolutionSection(AppStore& store, const Display& display, QW
     showAllButton_ = new LinkButton({}, body);
     showAllButton_->setObjectName("showAll");
     connect(showAllButton_, &QAbstractButton::clicked, this, [this] {
+        const int before = grid_->height();
         showAll_ = true;
         refresh();
+        expandGrid(before);
     });
     column->addWidget(showAllButton_, 0, Qt::AlignLeading);
     addRow(body);
     refresh();
+}
+
+void ResolutionSection::expandGrid(int from) {
+    // The lifted cap opens the grid downwards with a spring; the tiles are all
+    // there at once, so the change is never delayed by the motion.
+    if (!Animation::enabled() || !isVisible()) return;
+    const int to = gridLayout_->heightForWidth(grid_->width());
+    if (to <= from) return;
+    auto* opening = new QPropertyAnimation(grid_, "maximumHeight", this);
+    Spring::apply(*opening, kShowAllResponse);
+    opening->setStartValue(from);
+    opening->setEndValue(to);
+    connect(opening, &QAbstractAnimation::finished, grid_, [grid = grid_] { grid->setMaximumHeight(QWIDGETSIZE_MAX); });
+    opening->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void ResolutionSection::update(const Display& display) {

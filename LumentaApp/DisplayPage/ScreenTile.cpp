@@ -43,6 +43,7 @@ ScreenTile::ScreenTile(QWidget* parent) : QAbstractButton(parent) {
         lift_ = value.toDouble();
         applyGeometry();
         update();
+        if (parentWidget()) parentWidget()->update();
     });
 }
 
@@ -77,6 +78,8 @@ void ScreenTile::show(const Display& display, const QString& name, bool selected
             applyGeometry();
         }
         update();
+        // The map draws the lifted tile's shadow.
+        if (parentWidget()) parentWidget()->update();
     } else if (!looksAlike) {
         update();
     }
@@ -101,17 +104,24 @@ void ScreenTile::applyGeometry() {
     const double scale = 1 + (kLiftedScale - 1) * lift_;
     const QPointF centre = shownFrame_.center();
     const QSizeF size = shownFrame_.size() * scale;
-    const double room = kShadowRoom * lift_;
-    const QRectF outer = QRectF(centre.x() - size.width() / 2, centre.y() - size.height() / 2, size.width(),
-                                size.height())
-                             .adjusted(-room, -room, room, room);
-    const QRect geometry = outer.toAlignedRect();
+    const QRect geometry =
+        QRectF(centre.x() - size.width() / 2, centre.y() - size.height() / 2, size.width(), size.height())
+            .toAlignedRect();
     if (geometry != this->geometry()) setGeometry(geometry);
 }
 
-QRectF ScreenTile::box() const {
-    const double room = kShadowRoom * lift_;
-    return QRectF(rect()).adjusted(room + 1, room + 1, -room - 1, -room - 1);
+QRectF ScreenTile::box() const { return QRectF(rect()).adjusted(1, 1, -1, -1); }
+
+void ScreenTile::paintShadow(QPainter& painter) const {
+    if (lift_ <= 0 || !isVisible()) return;
+    // Soft layers widening and fading out, 4 points below the tile.
+    const QRectF box = QRectF(geometry()).adjusted(1, 1, -1, -1).translated(0, 4 * lift_);
+    constexpr int kLayers = 6;
+    for (int i = kLayers; i >= 1; --i) {
+        const double spread = 10.0 * i / kLayers;
+        painter.fillPath(Look::rounded(box.adjusted(-spread, -spread, spread, spread), 6 + spread),
+                         QColor(0, 0, 0, static_cast<int>(64.0 * lift_ * (kLayers + 1 - i) / (kLayers * kLayers))));
+    }
 }
 
 bool ScreenTile::hitButton(const QPoint& position) const {
@@ -124,18 +134,8 @@ void ScreenTile::paintEvent(QPaintEvent*) {
     if (display_.mirrorSourceID) painter.setOpacity(0.7);
     const QColor tint = Brand::accent(palette());
     const QRectF box = this->box();
-    // The shadow: a hairline at rest; lifted, a soft one (layers widening and
-    // fading out) 4 points below.
+    // A hairline shadow at rest; the map draws the deep one of a lifted tile.
     painter.fillPath(Look::rounded(box.translated(0, 0.5), 6), QColor(0, 0, 0, static_cast<int>(15 * (1 - lift_))));
-    if (lift_ > 0) {
-        constexpr int kLayers = 6;
-        for (int i = kLayers; i >= 1; --i) {
-            const double spread = 10.0 * i / kLayers;
-            const QRectF layer = box.translated(0, 4 * lift_).adjusted(-spread, -spread, spread, spread);
-            painter.fillPath(Look::rounded(layer, 6 + spread),
-                             QColor(0, 0, 0, static_cast<int>(64.0 / kLayers * lift_ * (kLayers + 1 - i) / kLayers)));
-        }
-    }
     const QPainterPath shape = Look::rounded(box, 6);
     painter.fillPath(shape, palette().color(QPalette::Base));
     if (selected_) painter.fillPath(shape, Look::faded(tint, 0.22));

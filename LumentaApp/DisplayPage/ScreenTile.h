@@ -6,21 +6,21 @@
 #include <QPoint>
 #include <QRectF>
 
+class QPainter;
 class QVariantAnimation;
 
 namespace lumenta {
 
 // One screen on the arrangement map: its name and mode, the menu bar on the
 // main display, tinted while selected or under the pointer, and lifted while
-// dragged (scaled to 1.03 over a deeper shadow). Presses and moves go to the
+// dragged (scaled to 1.03 about its centre, over a deep shadow). Presses and moves go to the
 // map, which decides between a click and a drag. A click, Space, Return or an
 // assistive client's press selects it.
 class ScreenTile : public QAbstractButton {
     Q_OBJECT
 public:
-    // The scale of a lifted tile, and the room its shadow needs around it.
+    // The scale of a lifted tile.
     static constexpr double kLiftedScale = 1.03;
-    static constexpr double kShadowRoom = 14;
 
     explicit ScreenTile(QWidget* parent = nullptr);
     // Shows the display; sets only what changed.
@@ -30,6 +30,10 @@ public:
     void place(const QRectF& frame, bool animated);
     QRectF frame() const { return frame_; }
     bool isLifted() const { return lifted_; }
+    // 0 resting … 1 lifted, following the lift's spring.
+    double lift() const { return lift_; }
+    // The deep shadow of a lifted tile, in its parent's points (drawn by the map, beneath the tiles).
+    void paintShadow(QPainter& painter) const;
     const std::string& displayID() const { return display_.id; }
     // "Mirrored", or the current mode's width × height, or nothing.
     static QString detail(const Display& display);

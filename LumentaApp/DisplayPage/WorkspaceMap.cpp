@@ -175,6 +175,7 @@ void WorkspaceMap::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillPath(Look::rounded(QRectF(rect()), 8), Look::primary(palette(), 0.18 * 0.35 + 0.03));
+    for (const auto& [id, tile] : tiles_) tile->paintShadow(painter);
     if (const auto& rect = shownGhost_) {
         const QColor tint = Brand::accent(palette());
         const QRectF box = rect->translated(kInset, kInset);

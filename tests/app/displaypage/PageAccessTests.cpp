@@ -7,9 +7,12 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QAction>
+#include <QApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace lumenta {
 namespace {
@@ -101,18 +104,21 @@ struct MapPage {
         flushPage();
     }
     ScreenTile* tile(const char* id) { return page->map()->findChild<ScreenTile*>(QStringLiteral("tile:") + id); }
+    // Turns a display off for good; it keeps its place on the map.
+    void turnOff(const std::string& id) {
+        harness.store->disconnect(test::find(harness.store->displays(), id));
+        harness.store->confirm();
+        flushPage();
+    }
     StoreHarness harness;
     std::unique_ptr<ArrangementPage> page;
 };
 
-// Three displays: the main "a", "b" to its right and "c", off, still placed below.
+// Three displays: the main "a", "b" to its right and "c" below it.
 std::vector<Display> threeDisplays() {
     return {test::with(test::display("a"), [](Display& d) { d.isMain = true; }),
             test::with(test::display("b"), [](Display& d) { d.origin = {.x = 2560, .y = 0}; }),
-            test::with(test::display("c"), [](Display& d) {
-                d.origin = {.x = 0, .y = 1440};
-                d.isEnabled = false;
-            })};
+            test::with(test::display("c"), [](Display& d) { d.origin = {.x = 0, .y = 1440}; })};
 }
 
 TEST(WorkspaceMapSelection, AChosenTileStaysUntilTheConnectedDisplaysChange) {
@@ -122,6 +128,8 @@ TEST(WorkspaceMapSelection, AChosenTileStaysUntilTheConnectedDisplaysChange) {
     } cases[] = {{"c", "click"}, {"b", "click"}, {"c", "press"}, {"b", "keys"}};
     for (const Case& c : cases) {
         MapPage rig(threeDisplays());
+        rig.turnOff("c");
+        ASSERT_FALSE(test::find(rig.harness.store->displays(), "c").isEnabled);
         EXPECT_EQ(rig.page->map()->selection(), "a");
         ScreenTile* tile = rig.tile(c.chosen);
         ASSERT_NE(tile, nullptr) << c.chosen;
@@ -168,6 +176,62 @@ TEST(WorkspaceMapSelection, TilesAreNamedAndReachable) {
         EXPECT_EQ(tile->accessibleName(), QStringLiteral("Display %1, 2560 × 1440").arg(id)) << id;
         EXPECT_EQ(QAccessible::queryAccessibleInterface(tile)->role(), QAccessible::Button) << id;
     }
+}
+
+// ---- Tab walk ----
+
+// Tab order from the first focusable widget of `root`: each widget reached once,
+// in order, listing those an assistive client would read no name for.
+struct TabWalk {
+    std::vector<QWidget*> reached;
+    std::vector<std::string> unnamed;
+};
+
+TabWalk walk(QWidget* root) {
+    TabWalk result;
+    root->window()->activateWindow();
+    QWidget* first = nullptr;
+    for (QWidget* widget = root->nextInFocusChain(); widget && widget != root; widget = widget->nextInFocusChain())
+        if (root->isAncestorOf(widget) && widget->isVisibleTo(root) && widget->isEnabled() &&
+            (widget->focusPolicy() & Qt::TabFocus)) {
+            first = widget;
+            break;
+        }
+    if (!first) return result;
+    first->setFocus(Qt::TabFocusReason);
+    for (QWidget* at = QApplication::focusWidget(); at && root->isAncestorOf(at);) {
+        if (std::find(result.reached.begin(), result.reached.end(), at) != result.reached.end()) break;
+        result.reached.push_back(at);
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(at);
+        if (!face || face->text(QAccessible::Name).trimmed().isEmpty())
+            result.unnamed.push_back(at->objectName().toStdString() + " (" + at->metaObject()->className() + ")");
+        QTest::keyClick(at, Qt::Key_Tab);
+        at = QApplication::focusWidget();
+    }
+    return result;
+}
+
+TEST(PageKeyboard, EveryControlIsReachedByTabAndNamed) {
+    DisplayPageRig rig({StoreHarness::builtInDisplay(), test::withMoreSpace([](Display& d) { d.hdr = HDRStatus::off; })});
+    DisplayPage& page = rig.open("ext");
+    const TabWalk onPage = walk(&page);
+    EXPECT_GT(onPage.reached.size(), 10u);
+    EXPECT_EQ(onPage.unnamed, std::vector<std::string>{});
+    for (const char* name : {"setAsMain", "displayOn", "dimmingSlider", "moreSpace:3072 × 1728", "rotation", "hdr",
+                             "mirror", "move", "technicalDetails"}) {
+        QWidget* control = page.findChild<QWidget*>(QString::fromUtf8(name));
+        ASSERT_NE(control, nullptr) << name;
+        const bool reached = std::any_of(onPage.reached.begin(), onPage.reached.end(), [&](QWidget* widget) {
+            return widget == control || control->isAncestorOf(widget);
+        });
+        EXPECT_TRUE(reached) << name;
+    }
+
+    MapPage map(threeDisplays());
+    const TabWalk onMap = walk(map.page.get());
+    EXPECT_EQ(onMap.unnamed, std::vector<std::string>{});
+    for (const char* id : {"a", "b", "c"})
+        EXPECT_NE(std::find(onMap.reached.begin(), onMap.reached.end(), map.tile(id)), onMap.reached.end()) << id;
 }
 
 }  // namespace

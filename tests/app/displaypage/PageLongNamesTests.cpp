@@ -1,5 +1,6 @@
 #include "LumentaApp/DisplayPage/ArrangementPage.h"
 #include "LumentaApp/DisplayPage/LabeledRow.h"
+#include "LumentaApp/DisplayPage/WorkspaceMap.h"
 #include "LumentaApp/Kit/ElidedLabel.h"
 #include "LumentaApp/Kit/MenuPicker.h"
 #include "tests/app/displaypage/PageRig.h"

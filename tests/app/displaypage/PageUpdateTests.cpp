@@ -54,8 +54,8 @@ struct Republish {
 };
 
 const Republish kRepublishes[] = {
-    {"the store's tick", [](DisplayPageRig& rig) { rig.harness.advance(1); }},
     {"the displays again", [](DisplayPageRig& rig) { emit rig.store().displaysChanged(); }},
+    {"the store's tick", [](DisplayPageRig& rig) { rig.harness.advance(1); }},
     {"the pending state again", [](DisplayPageRig& rig) { emit rig.store().pendingSecondsChanged(); }},
 };
 
@@ -66,7 +66,8 @@ TEST(DisplayPageUpdate, ValuesAlreadyShownChangeNothing) {
     for (const Republish& republish : kRepublishes) {
         std::vector<QPointer<QWidget>> widgets;
         for (QWidget* widget : page.findChildren<QWidget*>()) widgets.emplace_back(widget);
-        flushPage();
+        // Whatever the opening or the previous round left to lay out and paint, first.
+        for (int round = 0; round < 3; ++round) flushPage();
         RepaintCounter counter(&page);
         republish.run(rig);
         flushPage();
