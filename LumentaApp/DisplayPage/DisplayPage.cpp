@@ -20,6 +20,19 @@ namespace lumenta {
 
 using Kind = PageSections::Kind;
 
+namespace {
+
+// The page's column. Its height follows the width it is given (the scroll area
+// asks for its height for the viewport's width); the layout's minimum height,
+// measured at the narrowest width where tiles stack, would hold it taller than
+// its content and leave blank space to scroll over.
+class PageColumn final : public QWidget {
+public:
+    QSize minimumSizeHint() const override { return {QWidget::minimumSizeHint().width(), 0}; }
+};
+
+}  // namespace
+
 DisplayPage::DisplayPage(AppStore& store, std::string displayID, QWidget* parent)
     : QScrollArea(parent), store_(store), displayID_(std::move(displayID)) {
     setObjectName("displayPage");
@@ -27,11 +40,12 @@ DisplayPage::DisplayPage(AppStore& store, std::string displayID, QWidget* parent
     setFrameShape(QFrame::NoFrame);
     // The page scrolls to whatever takes the focus; it is no stop of its own.
     setFocusPolicy(Qt::NoFocus);
-    column_ = new QWidget;
+    column_ = new PageColumn;
     layout_ = new QVBoxLayout(column_);
     layout_->setContentsMargins(metrics::kFormMargin, metrics::kFormMargin, metrics::kFormMargin, metrics::kFormMargin);
     layout_->setSpacing(metrics::kFormSectionSpacing);
     layout_->addStretch(1);
+    layout_->setSizeConstraint(QLayout::SetNoConstraint);
     setWidget(column_);
     tint();
     for (auto signal : {&AppStore::displaysChanged, &AppStore::pendingSecondsChanged, &AppStore::preferencesChanged,

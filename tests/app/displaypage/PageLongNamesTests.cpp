@@ -2,6 +2,7 @@
 #include "LumentaApp/DisplayPage/LabeledRow.h"
 #include "LumentaApp/DisplayPage/WorkspaceMap.h"
 #include "LumentaApp/Kit/ElidedLabel.h"
+#include "LumentaApp/Kit/Metrics.h"
 #include "LumentaApp/Kit/MenuPicker.h"
 #include "tests/app/displaypage/PageRig.h"
 
@@ -90,6 +91,20 @@ TEST(PageLongNames, ArrangementPageHoldsAtTheSmallestSize) {
         ASSERT_NE(page.section(), nullptr) << id;
         expectInsideTheViewport(page, id);
         expectWholeRowTitles(page, id);
+    }
+}
+
+TEST(PageLongNames, ScrollingEndsBelowTheTechnicalDetails) {
+    // Many tiles, which stack at the narrowest width, over a short window.
+    DisplayPageRig rig({StoreHarness::builtInDisplay(), test::withMoreSpace()});
+    for (const QSize size : {kSmallest, QSize(900, 500)}) {
+        DisplayPage& page = rig.open("ext", size);
+        QWidget* details = page.section(PageSections::Kind::details);
+        ASSERT_NE(details, nullptr);
+        const int contentEnd = details->mapTo(page.widget(), QPoint(0, details->height())).y();
+        EXPECT_LE(page.widget()->height(), std::max(contentEnd + 2 * metrics::kFormMargin, page.viewport()->height()))
+            << size.width();
+        EXPECT_GE(page.widget()->height(), contentEnd) << size.width();
     }
 }
 
