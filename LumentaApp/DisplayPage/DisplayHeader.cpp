@@ -7,6 +7,7 @@
 #include "LumentaApp/Kit/Brand.h"
 #include "LumentaApp/Kit/CapsuleButton.h"
 #include "LumentaApp/Kit/ElidedLabel.h"
+#include "LumentaApp/Kit/KitAccessibility.h"
 #include "LumentaApp/Kit/Look.h"
 #include "LumentaApp/Kit/Switch.h"
 #include "LumentaApp/State/AppStore.h"
@@ -26,6 +27,7 @@ DisplayHeader::DisplayHeader(AppStore& store, QWidget* parent) : QWidget(parent)
     line->setContentsMargins(0, 8, 0, 8);
     line->setSpacing(18);
     glyph_ = new ScreenGlyph(this);
+    KitAccessibility::markDecorative(glyph_);
     line->addWidget(glyph_, 0, Qt::AlignVCenter);
 
     auto* column = new QVBoxLayout;

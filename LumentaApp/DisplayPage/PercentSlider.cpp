@@ -3,6 +3,7 @@
 #include "LumentaApp/DisplayPage/PageText.h"
 #include "LumentaApp/Kit/CommittingSlider.h"
 #include "LumentaApp/Kit/ElidedLabel.h"
+#include "LumentaApp/Kit/KitAccessibility.h"
 #include "LumentaApp/Kit/Look.h"
 #include "LumentaApp/Kit/Metrics.h"
 #include "LumentaApp/Kit/SymbolView.h"
@@ -22,6 +23,7 @@ PercentSlider::PercentSlider(MainQueue& queue, bool suns, QWidget* parent) : QWi
     auto sun = [&](const char* name) {
         auto* view = new SymbolView(QString::fromLatin1(name), 14, this);
         view->setTone(Look::Tone::secondary);
+        KitAccessibility::markDecorative(view);
         return view;
     };
     if (suns) line->addWidget(sun("sun.min"));

@@ -1,7 +1,7 @@
 #include "LumentaApp/DisplayPage/ResolutionTile.h"
 
-#include "LumentaApp/DisplayPage/TileAccessible.h"
 #include "LumentaApp/Kit/Brand.h"
+#include "LumentaApp/Kit/KitButtonAccessible.h"
 #include "LumentaApp/Kit/Metrics.h"
 #include "LumentaApp/Kit/SymbolPainter.h"
 
@@ -11,33 +11,29 @@
 namespace lumenta {
 namespace {
 
-// A choice tile with the favourite action besides press and toggle.
-class ResolutionTileAccessible final : public TileAccessible {
+// A kit tile (pressed like a click, selected while current) with the favourite action.
+class ResolutionTileAccessible final : public KitButtonAccessible {
 public:
-    explicit ResolutionTileAccessible(ResolutionTile* tile) : TileAccessible(tile) {}
+    explicit ResolutionTileAccessible(ResolutionTile* tile) : KitButtonAccessible(tile) {}
 
     ResolutionTile* tile() const { return static_cast<ResolutionTile*>(widget()); }
 
-    QStringList actionNames() const override { return TileAccessible::actionNames() << tile()->favoriteActionName(); }
+    QStringList actionNames() const override {
+        return KitButtonAccessible::actionNames() << tile()->favoriteActionName();
+    }
 
     void doAction(const QString& name) override {
         if (name == tile()->favoriteActionName()) emit tile()->favoriteToggled();
-        else TileAccessible::doAction(name);
+        else KitButtonAccessible::doAction(name);
     }
 };
-
-QAccessibleInterface* resolutionTileFactory(const QString& className, QObject* object) {
-    if (className == QLatin1String(ResolutionTile::staticMetaObject.className()) && object && object->isWidgetType())
-        return new ResolutionTileAccessible(static_cast<ResolutionTile*>(object));
-    return nullptr;
-}
 
 }  // namespace
 
 ResolutionTile::ResolutionTile(const QString& title, const QString& detail, QWidget* parent)
     : TileButton(title, detail, parent) {
-    static const bool installed = (QAccessible::installFactory(resolutionTileFactory), true);
-    (void)installed;
+    // Registered for this tile ahead of the kit's general interface for its buttons.
+    QAccessible::registerAccessibleInterface(new ResolutionTileAccessible(this));
     setMinimumWidth(150);
     setContextMenuPolicy(Qt::ActionsContextMenu);
     favoriteAction_ = new QAction(QStringLiteral("Add to Favorites"), this);

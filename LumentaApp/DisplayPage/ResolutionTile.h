@@ -10,8 +10,7 @@ namespace lumenta {
 // A resolution choice: the size over its kind and rates, with a star while it
 // is a favourite and a check mark while it is in use. Its context menu and its
 // named accessibility action ("Add to favorites" / "Remove from favorites")
-// ask for the favourite to be toggled; an assistive client's press or toggle
-// acts as a click.
+// ask for the favourite to be toggled; an assistive client's press acts as a click.
 class ResolutionTile : public TileButton {
     Q_OBJECT
 public:

@@ -1,7 +1,7 @@
 #include "LumentaApp/DisplayPage/ScreenTile.h"
 
 #include "LumentaApp/DisplayPage/Spring.h"
-#include "LumentaApp/DisplayPage/TileAccessible.h"
+#include "LumentaApp/DisplayPage/ScreenTileAccessible.h"
 #include "LumentaApp/Kit/Animation.h"
 #include "LumentaApp/Kit/Brand.h"
 #include "LumentaApp/Kit/Look.h"
@@ -20,7 +20,7 @@ constexpr double kLiftResponse = 0.2;
 
 QAccessibleInterface* screenTileFactory(const QString& className, QObject* object) {
     if (className == QLatin1String(ScreenTile::staticMetaObject.className()) && object && object->isWidgetType())
-        return new TileAccessible(static_cast<ScreenTile*>(object));
+        return new ScreenTileAccessible(static_cast<ScreenTile*>(object));
     return nullptr;
 }
 

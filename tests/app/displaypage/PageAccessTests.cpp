@@ -28,15 +28,14 @@ QAccessibleActionInterface* actionsOf(QWidget* widget) {
 
 // ---- resolution and More Space tiles ----
 
-TEST(ResolutionTileAccess, PressAndToggleStartTheChangeAsAClickDoes) {
+TEST(ResolutionTileAccess, PressStartsTheChangeAsAClickDoes) {
+    // No toggle is offered: only the state changes the current choice.
     struct Case {
         const char* tile;
         QString action;
     } cases[] = {
         {"resolution:1920 × 1080", QAccessibleActionInterface::pressAction()},
-        {"resolution:1920 × 1080", QAccessibleActionInterface::toggleAction()},
         {"moreSpace:3072 × 1728", QAccessibleActionInterface::pressAction()},
-        {"moreSpace:3072 × 1728", QAccessibleActionInterface::toggleAction()},
     };
     for (const Case& c : cases) {
         DisplayPageRig rig({StoreHarness::builtInDisplay(), test::withMoreSpace()});
@@ -46,7 +45,8 @@ TEST(ResolutionTileAccess, PressAndToggleStartTheChangeAsAClickDoes) {
         QAccessibleActionInterface* actions = actionsOf(tile);
         ASSERT_NE(actions, nullptr) << c.tile;
         EXPECT_TRUE(actions->actionNames().contains(c.action)) << c.tile;
-        EXPECT_FALSE(QAccessible::queryAccessibleInterface(tile)->state().checked) << c.tile;
+        EXPECT_FALSE(actions->actionNames().contains(QAccessibleActionInterface::toggleAction())) << c.tile;
+        EXPECT_FALSE(QAccessible::queryAccessibleInterface(tile)->state().selected) << c.tile;
         actions->doAction(c.action);
         flushPage();
         EXPECT_TRUE(rig.store().hasPendingChange()) << c.tile << " " << c.action.toStdString();
@@ -143,7 +143,7 @@ TEST(WorkspaceMapSelection, AChosenTileStaysUntilTheConnectedDisplaysChange) {
             QTest::keyClick(tile, Qt::Key_Space);
         }
         EXPECT_EQ(rig.page->map()->selection(), c.chosen) << how;
-        EXPECT_TRUE(QAccessible::queryAccessibleInterface(tile)->state().checked) << how;
+        EXPECT_TRUE(QAccessible::queryAccessibleInterface(tile)->state().selected) << how;
         // Publishing again (the tick, a refresh of the same displays) keeps the choice.
         rig.harness.advance(2);
         rig.harness.store->refresh();
