@@ -7,12 +7,16 @@
 #include "LumentaApp/Kit/GroupedForm.h"
 #include "LumentaApp/State/AppStore.h"
 
+#include <QShowEvent>
+
 namespace lumenta {
 
 ArrangementPage::ArrangementPage(AppStore& store, QWidget* parent) : QScrollArea(parent), store_(store) {
     setObjectName("arrangementPage");
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
+    // The page scrolls to whatever takes the focus; it is no stop of its own.
+    setFocusPolicy(Qt::NoFocus);
     form_ = new GroupedForm;
     FormSection* mapSection = form_->addSection();
     mapSection->setFootnote(QStringLiteral(
@@ -26,7 +30,21 @@ ArrangementPage::ArrangementPage(AppStore& store, QWidget* parent) : QScrollArea
             map_->refresh();
             refresh();
         });
+    pickDefault();
     refresh();
+}
+
+void ArrangementPage::showEvent(QShowEvent* event) {
+    QScrollArea::showEvent(event);
+    if (event->spontaneous()) return;
+    pickDefault();
+    refresh();
+}
+
+std::vector<std::string> ArrangementPage::connectedIDs() const {
+    std::vector<std::string> ids;
+    for (const Display& display : store_.connectedDisplays()) ids.push_back(display.id);
+    return ids;
 }
 
 void ArrangementPage::pickDefault() {
@@ -39,7 +57,13 @@ void ArrangementPage::pickDefault() {
 }
 
 void ArrangementPage::refresh() {
-    pickDefault();
+    // The default is picked again only when the connected displays change, so a
+    // display chosen on the map (one that is off, say) stays chosen across refreshes.
+    auto ids = connectedIDs();
+    if (ids != connectedIDs_) {
+        connectedIDs_ = std::move(ids);
+        pickDefault();
+    }
     std::optional<Display> selected;
     for (const Display& display : store_.connectedDisplays())
         if (map_->selection() == display.id) selected = display;
@@ -53,9 +77,14 @@ void ArrangementPage::refresh() {
         section_ = new ArrangementSection(store_, *selected, PageText::shownName(store_, *selected),
                                           QStringLiteral("Moves apply right away."), true);
         sectionID_ = selected->id;
+        sectionTitle_ = PageText::shownName(store_, *selected);
         form_->addWidget(section_);
     }
-    section_->setTitle(PageText::shownName(store_, *selected));
+    const QString title = PageText::shownName(store_, *selected);
+    if (title != sectionTitle_) {
+        sectionTitle_ = title;
+        section_->setTitle(title);
+    }
     section_->update(*selected);
 }
 

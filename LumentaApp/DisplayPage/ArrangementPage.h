@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace lumenta {
 
@@ -22,15 +23,23 @@ public:
     WorkspaceMap* map() const { return map_; }
     ArrangementSection* section() const { return section_; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void refresh();
+    // Keeps a selection that names a connected display; else the main one, else the first.
     void pickDefault();
+    std::vector<std::string> connectedIDs() const;
 
     AppStore& store_;
     GroupedForm* form_;
     WorkspaceMap* map_;
     ArrangementSection* section_ = nullptr;
     std::string sectionID_;
+    QString sectionTitle_;
+    // The connected displays' ids when the default was last picked.
+    std::vector<std::string> connectedIDs_;
 };
 
 }  // namespace lumenta

@@ -155,8 +155,9 @@ void ArrangementSection::update(const Display& display) {
         mirror_->setSelectedIndex(at == mirrorIDs_.end() ? -1 : static_cast<int>(at - mirrorIDs_.begin()));
     }
     mirror_->setEnabled(!isMirrorSource);
-    mirror_->setToolTip(isMirrorSource ? QStringLiteral("Other displays mirror this one; it can’t mirror another display.")
-                                       : QString());
+    const QString tip =
+        isMirrorSource ? QStringLiteral("Other displays mirror this one; it can’t mirror another display.") : QString();
+    if (mirror_->toolTip() != tip) mirror_->setToolTip(tip);
 }
 
 void ArrangementSection::move() {

@@ -7,10 +7,12 @@
 #include "LumentaApp/Kit/Brand.h"
 #include "LumentaApp/Kit/CapsuleButton.h"
 #include "LumentaApp/Kit/ElidedLabel.h"
+#include "LumentaApp/Kit/KitAccessibility.h"
 #include "LumentaApp/Kit/Look.h"
 #include "LumentaApp/Kit/Switch.h"
 #include "LumentaApp/State/AppStore.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QSignalBlocker>
@@ -25,6 +27,7 @@ DisplayHeader::DisplayHeader(AppStore& store, QWidget* parent) : QWidget(parent)
     line->setContentsMargins(0, 8, 0, 8);
     line->setSpacing(18);
     glyph_ = new ScreenGlyph(this);
+    KitAccessibility::markDecorative(glyph_);
     line->addWidget(glyph_, 0, Qt::AlignVCenter);
 
     auto* column = new QVBoxLayout;
@@ -40,6 +43,16 @@ DisplayHeader::DisplayHeader(AppStore& store, QWidget* parent) : QWidget(parent)
     titleLine->addWidget(name_, 0);
     badges_ = new QHBoxLayout;
     badges_->setSpacing(8);
+    // Every badge exists once and is shown while its condition holds, so a
+    // refresh with nothing new touches none of them.
+    for (const char* text : {"Main", "Mirrored", "More Space", "HDR", "Off"}) {
+        auto* view = new Badge(QString::fromUtf8(text), QColor(), this);
+        view->setObjectName(QStringLiteral("badge:%1").arg(QString::fromUtf8(text)));
+        view->setVisible(false);
+        badges_->addWidget(view);
+        badgeViews_.push_back(view);
+    }
+    tintBadges();
     titleLine->addLayout(badges_);
     titleLine->addStretch(1);
     column->addLayout(titleLine);
@@ -56,7 +69,7 @@ DisplayHeader::DisplayHeader(AppStore& store, QWidget* parent) : QWidget(parent)
     buttons->setSpacing(8);
     setAsMain_ = new CapsuleButton(QStringLiteral("Set as Main"), actions_);
     setAsMain_->setObjectName("setAsMain");
-    setAsMain_->setProperty("symbol", QStringLiteral("menubar.rectangle"));
+    setAsMain_->setSymbol(QStringLiteral("menubar.rectangle"));
     setAsMain_->setToolTip(QStringLiteral("The main display shows the menu bar and Dock."));
     connect(setAsMain_, &QAbstractButton::clicked, this, [this] { store_.makeMain(display_); });
     pip_ = new CapsuleButton(QStringLiteral("Picture in Picture"), actions_);
@@ -108,26 +121,16 @@ void DisplayHeader::update(const Display& display) {
     const bool pending = store_.hasPendingChange();
     const size_t connected = store_.connectedDisplays().size();
     glyph_->setDisplay(display);
-    name_->setText(PageText::shownName(store_, display));
-    // Wide enough for the whole name up to a point; longer names elide.
-    name_->setMinimumWidth(std::min(QFontMetrics(name_->font()).horizontalAdvance(name_->text()) + 4, 320));
-
-    while (QLayoutItem* item = badges_->takeAt(0)) {
-        delete item->widget();
-        delete item;
+    const QString name = PageText::shownName(store_, display);
+    if (name != name_->text()) {
+        name_->setText(name);
+        // A short name is shown whole; a long one gives way down to kNameWidth and elides.
+        name_->setMinimumWidth(std::min(QFontMetrics(name_->font()).horizontalAdvance(name) + 4, kNameWidth));
     }
-    const QColor accent = Brand::accent(palette());
-    const QColor secondary = Look::tone(palette(), Look::Tone::secondary);
-    auto badge = [&](const char* text, const QColor& tint) {
-        auto* view = new Badge(QString::fromUtf8(text), tint, this);
-        view->setObjectName(QStringLiteral("badge:%1").arg(QString::fromUtf8(text)));
-        badges_->addWidget(view);
-    };
-    if (display.isMain) badge("Main", accent);
-    if (display.mirrorSourceID) badge("Mirrored", secondary);
-    if (display.currentMode && isExtendedScaling(*display.currentMode)) badge("More Space", accent);
-    if (display.hdr == HDRStatus::on) badge("HDR", QColor(255, 149, 0));
-    if (!display.isEnabled) badge("Off", secondary);
+    const bool shows[] = {display.isMain, display.mirrorSourceID.has_value(),
+                          display.currentMode && isExtendedScaling(*display.currentMode), display.hdr == HDRStatus::on,
+                          !display.isEnabled};
+    for (size_t i = 0; i < badgeViews_.size(); ++i) badgeViews_[i]->setVisible(shows[i]);
 
     summary_->setText(summary(display));
 
@@ -139,14 +142,14 @@ void DisplayHeader::update(const Display& display) {
     pip_->setVisible(offersPip);
     if (pipShowing_) {
         pip_->setText(QStringLiteral("Stop Picture in Picture"));
-        pip_->setProperty("symbol", QStringLiteral("pip.exit"));
-        pip_->setToolTip(QStringLiteral("Close the floating view of this screen"));
+        pip_->setSymbol(QStringLiteral("pip.exit"));
+        setToolTipOnce(pip_, QStringLiteral("Close the floating view of this screen"));
         pip_->setEnabled(true);
     } else {
         pip_->setText(QStringLiteral("Picture in Picture"));
-        pip_->setProperty("symbol", QStringLiteral("pip.enter"));
-        pip_->setToolTip(
-            QStringLiteral("Open a live, floating view of this screen. Requires Screen Recording permission."));
+        pip_->setSymbol(QStringLiteral("pip.enter"));
+        setToolTipOnce(pip_, QStringLiteral(
+                                 "Open a live, floating view of this screen. Requires Screen Recording permission."));
         pip_->setEnabled(!store_.captureBusy());
     }
     actions_->setVisible(offersMain || offersPip);
@@ -154,14 +157,30 @@ void DisplayHeader::update(const Display& display) {
     const bool showsPower = !display.isEnabled || !store_.disconnectBlockReason(display);
     power_->setVisible(showsPower);
     power_->setEnabled(!pending);
-    const QString name = PageText::shownName(store_, display);
-    power_->setToolTip(display.isEnabled
+    setToolTipOnce(power_, display.isEnabled
                            ? QStringLiteral("Turn off %1. Windows move to your other displays; it turns back on after "
                                             "20 seconds unless you keep the change.")
                                  .arg(name)
-                           : QStringLiteral("Turn on %1").arg(name));
+                                   : QStringLiteral("Turn on %1").arg(name));
     const QSignalBlocker blocker(powerSwitch_);
     powerSwitch_->setChecked(display.isEnabled);
+}
+
+void DisplayHeader::setToolTipOnce(QWidget* widget, const QString& text) {
+    if (widget->toolTip() != text) widget->setToolTip(text);
+}
+
+void DisplayHeader::tintBadges() {
+    const QColor accent = Brand::accent(palette());
+    const QColor secondary = Look::tone(palette(), Look::Tone::secondary);
+    const QColor tints[] = {accent, secondary, accent, QColor(255, 149, 0), secondary};
+    for (size_t i = 0; i < badgeViews_.size(); ++i)
+        if (badgeViews_[i]->tint() != tints[i]) badgeViews_[i]->setTint(tints[i]);
+}
+
+void DisplayHeader::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) tintBadges();
 }
 
 void DisplayHeader::pictureInPicture() {

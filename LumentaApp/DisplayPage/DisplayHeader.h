@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <vector>
+
 class QHBoxLayout;
 
 namespace lumenta {
@@ -27,14 +29,23 @@ public:
     // "External · 2560 × 1440 HiDPI · 60 Hz", "Built-in", "External · Off until …".
     static QString summary(const Display& display);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // The room the name keeps beside the badges before it elides.
+    static constexpr int kNameWidth = 160;
     void pictureInPicture();
+    void tintBadges();
+    static void setToolTipOnce(QWidget* widget, const QString& text);
 
     AppStore& store_;
     Display display_;
     ScreenGlyph* glyph_;
     ElidedLabel* name_;
     QHBoxLayout* badges_;
+    // "Main", "Mirrored", "More Space", "HDR", "Off", in that order.
+    std::vector<Badge*> badgeViews_;
     ElidedLabel* summary_;
     QWidget* actions_;
     CapsuleButton* setAsMain_;

@@ -8,33 +8,66 @@
 #include "LumentaApp/DisplayPage/MoreSpaceSection.h"
 #include "LumentaApp/DisplayPage/OrientationSection.h"
 #include "LumentaApp/DisplayPage/ResolutionSection.h"
+#include "LumentaApp/Kit/Brand.h"
 #include "LumentaApp/Kit/FormSection.h"
 #include "LumentaApp/Kit/Metrics.h"
 #include "LumentaApp/State/AppStore.h"
 
+#include <QEvent>
 #include <QVBoxLayout>
 
 namespace lumenta {
 
 using Kind = PageSections::Kind;
 
+namespace {
+
+// The page's column. Its height follows the width it is given (the scroll area
+// asks for its height for the viewport's width); the layout's minimum height,
+// measured at the narrowest width where tiles stack, would hold it taller than
+// its content and leave blank space to scroll over.
+class PageColumn final : public QWidget {
+public:
+    QSize minimumSizeHint() const override { return {QWidget::minimumSizeHint().width(), 0}; }
+};
+
+}  // namespace
+
 DisplayPage::DisplayPage(AppStore& store, std::string displayID, QWidget* parent)
     : QScrollArea(parent), store_(store), displayID_(std::move(displayID)) {
     setObjectName("displayPage");
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
-    column_ = new QWidget;
+    // The page scrolls to whatever takes the focus; it is no stop of its own.
+    setFocusPolicy(Qt::NoFocus);
+    column_ = new PageColumn;
     layout_ = new QVBoxLayout(column_);
     layout_->setContentsMargins(metrics::kFormMargin, metrics::kFormMargin, metrics::kFormMargin, metrics::kFormMargin);
     layout_->setSpacing(metrics::kFormSectionSpacing);
     layout_->addStretch(1);
+    layout_->setSizeConstraint(QLayout::SetNoConstraint);
     setWidget(column_);
+    tint();
     for (auto signal : {&AppStore::displaysChanged, &AppStore::pendingSecondsChanged, &AppStore::preferencesChanged,
                         &AppStore::captureBusyChanged, &AppStore::captureDisplayIDChanged,
                         &AppStore::hardwareValuesChanged, &AppStore::hardwareBusyChanged,
                         &AppStore::dimmingMethodChanged})
         connect(&store, signal, this, &DisplayPage::refresh);
     refresh();
+}
+
+void DisplayPage::tint() {
+    // Sliders and other highlight-drawn controls take the app's accent, light or dark.
+    const QColor accent = Brand::accent(palette());
+    if (column_->palette().color(QPalette::Highlight) == accent && column_->testAttribute(Qt::WA_SetPalette)) return;
+    QPalette tinted = column_->palette();
+    tinted.setColor(QPalette::Highlight, accent);
+    column_->setPalette(tinted);
+}
+
+void DisplayPage::changeEvent(QEvent* event) {
+    QScrollArea::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) tint();
 }
 
 void DisplayPage::setDisplayID(std::string displayID) {

@@ -35,8 +35,12 @@ public:
     std::vector<PageSections::Kind> sections() const { return kinds_; }
     QWidget* section(PageSections::Kind kind) const;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void refresh();
+    void tint();
     QWidget* make(PageSections::Kind kind, const Display& display);
     void forward(PageSections::Kind kind, QWidget* widget, const Display& display);
     void clear();

@@ -4,6 +4,7 @@
 #include "DisplayMac/MonitorControls/HardwareController.h"
 #include "LumentaApp/DisplayPage/LabeledRow.h"
 #include "LumentaApp/DisplayPage/PercentSlider.h"
+#include "LumentaApp/DisplayPage/SelectableNote.h"
 #include "LumentaApp/Kit/Caption.h"
 #include "LumentaApp/Kit/CapsuleButton.h"
 #include "LumentaApp/Kit/CommittingSlider.h"
@@ -169,7 +170,7 @@ void HardwareSection::rebuild() {
         addRow(alternateRow);
         addRow(new Caption(QStringLiteral("Mute and input are sent as commands; their state can’t be read back from the monitor.")));
     }
-    status_ = new Caption;
+    status_ = new SelectableNote;
     status_->setObjectName("hardwareStatus");
     if (hasStatus) {
         addRow(status_);
@@ -233,9 +234,8 @@ void HardwareSection::refresh() {
     }
     const auto& status = model_->status();
     if (status) status_->setVisible(true);
-    status_->setText(status ? QString::fromStdString(*status) : QString());
-    if (model_->failed()) status_->setColour(QColor(Qt::red));
-    else status_->setTone(Look::Tone::secondary);
+    status_->setNote(status ? QString::fromStdString(*status) : QString(),
+                     model_->failed() ? QColor(Qt::red) : QColor());
 }
 
 void HardwareSection::switchInput() { model_->switchInput(input_, alternateInput_, store_.hardware(), display_.id); }

@@ -16,6 +16,7 @@ namespace lumenta {
 
 class AppStore;
 class Caption;
+class SelectableNote;
 class CapsuleButton;
 class HardwareExtrasModel;
 class LabeledRow;
@@ -76,7 +77,7 @@ private:
     std::map<HardwareControl, PercentSlider*> sliders_;
     MenuPicker* inputPicker_ = nullptr;
     Switch* alternate_ = nullptr;
-    Caption* status_ = nullptr;
+    SelectableNote* status_ = nullptr;
 };
 
 }  // namespace lumenta

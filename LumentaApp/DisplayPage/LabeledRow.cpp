@@ -3,8 +3,11 @@
 #include "LumentaApp/Kit/ElidedLabel.h"
 #include "LumentaApp/Kit/Look.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace lumenta {
 
@@ -22,6 +25,7 @@ LabeledRow::LabeledRow(const QString& title, QWidget* parent) : QWidget(parent) 
     detail_->setTone(Look::Tone::secondary);
     detail_->setMaximumLines(3);
     detail_->setVisible(false);
+    holdTitle();
     texts->addWidget(title_);
     texts->addWidget(detail_);
     line->addLayout(texts, 1);
@@ -32,12 +36,27 @@ LabeledRow::LabeledRow(const QString& title, QWidget* parent) : QWidget(parent) 
     line->addLayout(controls_, 0);
 }
 
-void LabeledRow::setTitle(const QString& title) { title_->setText(title); }
+void LabeledRow::setTitle(const QString& title) {
+    if (title == title_->text()) return;
+    title_->setText(title);
+    holdTitle();
+}
+
+void LabeledRow::holdTitle() {
+    // A short title keeps its whole width beside wide controls; a long one
+    // (past kTitleRoom) may elide.
+    const int width = QFontMetrics(title_->font()).horizontalAdvance(title_->text()) + 2;
+    title_->setMinimumWidth(std::min(width, kTitleRoom));
+}
 
 void LabeledRow::setDetail(const QString& text, const QColor& colour) {
     detail_->setText(text);
-    if (colour.isValid()) detail_->setColour(colour);
-    else detail_->setTone(Look::Tone::secondary);
+    // Compared first: a refresh with the same line repaints nothing.
+    if (colour != detailColour_) {
+        detailColour_ = colour;
+        if (colour.isValid()) detail_->setColour(colour);
+        else detail_->setTone(Look::Tone::secondary);
+    }
     detail_->setVisible(!text.isEmpty());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QWidget>
 
 class QHBoxLayout;
@@ -23,7 +24,10 @@ public:
     ElidedLabel* titleLabel() const { return title_; }
 
 private:
+    static constexpr int kTitleRoom = 240;
+    void holdTitle();
     ElidedLabel* title_;
+    QColor detailColour_;
     ElidedLabel* detail_;
     QHBoxLayout* controls_;
 };

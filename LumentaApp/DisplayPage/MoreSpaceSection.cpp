@@ -59,12 +59,11 @@ void MoreSpaceSection::update(const Display& display) {
         tiles_.clear();
         for (const Entry& entry : shown) {
             const QString title = QString::fromStdString(entry.group.title());
-            auto* tile = new ResolutionTile(
-                title, ResolutionFilter::detail(entry.group, entry.caption.isEmpty() ? std::nullopt
-                                                                                       : std::optional(entry.caption)),
-                grid_);
+            auto* tile = new ResolutionTile(title, {}, grid_);
             tile->setObjectName(QStringLiteral("moreSpace:%1").arg(title));
             connect(tile, &QAbstractButton::clicked, this, [this, id = entry.group.id()] { click(id); });
+            connect(tile, &ResolutionTile::favoriteToggled, this,
+                    [this, id = entry.group.id()] { toggleFavorite(id); });
             layout->addWidget(tile);
             tiles_.push_back(tile);
         }
@@ -72,12 +71,22 @@ void MoreSpaceSection::update(const Display& display) {
     }
     const bool pending = store_.hasPendingChange();
     for (size_t i = 0; i < shown.size(); ++i) {
-        const bool active = shown[i].active;
-        ResolutionTile* tile = tiles_[i];
-        tile->setActive(active);
-        tile->setEnabled(active || !pending);
-        tile->setToolTip(active ? QStringLiteral("Current resolution")
-                                : QStringLiteral("Use ") + QString::fromStdString(shown[i].group.title()));
+        const Entry& entry = shown[i];
+        const QString detail = ResolutionFilter::detail(
+            entry.group, entry.caption.isEmpty() ? std::nullopt : std::optional(entry.caption));
+        tiles_[i]->showGroup(entry.group, detail, entry.active, entry.active || !pending,
+                             store_.preferences().isFavorite(entry.group, display_.id));
+    }
+}
+
+void MoreSpaceSection::toggleFavorite(const std::string& groupID) {
+    for (const Entry& entry : entries()) {
+        if (entry.group.id() != groupID) continue;
+        Preferences copy = store_.preferences();
+        copy.toggleFavorite(entry.group, entry.group.preferredMode(display_.currentMode), display_.id);
+        store_.persist(copy);
+        update(display_);
+        return;
     }
 }
 

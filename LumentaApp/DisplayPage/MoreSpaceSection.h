@@ -14,7 +14,8 @@ class AppStore;
 class ResolutionTile;
 
 // "More Space": the scaled sizes beyond what the system offers, captioned with
-// the text size they give, after a tile that returns to the native size.
+// the text size they give, after a tile that returns to the native size. Each
+// tile can be made a favourite, as in the resolution section.
 class MoreSpaceSection : public FormSection {
     Q_OBJECT
 public:
@@ -30,6 +31,8 @@ private:
     // The tiles to show for the display: the native size first, then the More Space sizes.
     std::vector<Entry> entries() const;
     void click(const std::string& groupID);
+    // The favourite toggle of a tile (its context menu or accessibility action).
+    void toggleFavorite(const std::string& groupID);
 
     AppStore& store_;
     Display display_;

@@ -28,8 +28,8 @@ int64_t OrientationSection::selectedAngle(double rotation) {
 void OrientationSection::update(const Display& display) {
     display_ = display;
     const bool withHDR = display.hdr != HDRStatus::unsupported;
-    setTitle(withHDR ? QStringLiteral("Orientation & HDR") : QStringLiteral("Orientation"));
     if (!rotation_ || withHDR != hasHDRRow_) {
+        setTitle(withHDR ? QStringLiteral("Orientation & HDR") : QStringLiteral("Orientation"));
         clearRows();
         hasHDRRow_ = withHDR;
         QStringList titles;
@@ -65,11 +65,13 @@ void OrientationSection::update(const Display& display) {
     const bool moreSpace = display.currentMode && isExtendedScaling(*display.currentMode);
     const int64_t angle = selectedAngle(display.rotation);
     for (size_t i = 0; i < Rotation::allowed.size(); ++i)
-        if (Rotation::allowed[i] == angle) rotation_->setSelectedIndex(static_cast<int>(i));
+        if (Rotation::allowed[i] == angle && rotation_->selectedIndex() != static_cast<int>(i))
+            rotation_->setSelectedIndex(static_cast<int>(i));
     rotation_->setEnabled(!pending && !mirrors && !moreSpace);
-    rotationRow_->setToolTip(mirrors     ? QStringLiteral("A mirrored display follows its source’s rotation.")
-                             : moreSpace ? QStringLiteral("Turn off More Space before rotating this display.")
-                                         : QString());
+    const QString tip = mirrors     ? QStringLiteral("A mirrored display follows its source’s rotation.")
+                        : moreSpace ? QStringLiteral("Turn off More Space before rotating this display.")
+                                    : QString();
+    if (rotationRow_->toolTip() != tip) rotationRow_->setToolTip(tip);
     if (hdr_) {
         const QSignalBlocker blocker(hdr_);
         hdr_->setChecked(display.hdr == HDRStatus::on);

@@ -3,11 +3,15 @@
 #include "LumentaApp/DisplayPage/PageText.h"
 #include "LumentaApp/Kit/CommittingSlider.h"
 #include "LumentaApp/Kit/ElidedLabel.h"
+#include "LumentaApp/Kit/KitAccessibility.h"
 #include "LumentaApp/Kit/Look.h"
+#include "LumentaApp/Kit/Metrics.h"
 #include "LumentaApp/Kit/SymbolView.h"
 
 #include <QHBoxLayout>
 #include <QSignalBlocker>
+
+#include <cmath>
 
 namespace lumenta {
 
@@ -19,6 +23,7 @@ PercentSlider::PercentSlider(MainQueue& queue, bool suns, QWidget* parent) : QWi
     auto sun = [&](const char* name) {
         auto* view = new SymbolView(QString::fromLatin1(name), 14, this);
         view->setTone(Look::Tone::secondary);
+        KitAccessibility::markDecorative(view);
         return view;
     };
     if (suns) line->addWidget(sun("sun.min"));
@@ -31,14 +36,30 @@ PercentSlider::PercentSlider(MainQueue& queue, bool suns, QWidget* parent) : QWi
     percent_->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
     percent_->setFixedWidth(40);
     line->addWidget(percent_);
-    connect(slider_, &CommittingSlider::valueEdited, this, &PercentSlider::showPercent);
-    connect(slider_, &CommittingSlider::commit, this, &PercentSlider::commit);
+    connect(slider_, &CommittingSlider::valueEdited, this, [this](double value) {
+        // A change away from the committed value waits for its delayed commit;
+        // one back to it (or a drag, which commits as it ends) does not.
+        keyPending_ = !slider_->isEditing() && !slider_->isSliderDown() &&
+                      std::abs(value - slider_->committedValue()) > metrics::kSliderCommitTolerance;
+        showPercent(value);
+    });
+    connect(slider_, &CommittingSlider::commit, this, [this](double value) {
+        // The owner answers with the value it now holds, which the slider then shows
+        // even when it equals the one bound before (a refused change springs back).
+        keyPending_ = false;
+        bound_.reset();
+        emit commit(value);
+    });
 }
 
 void PercentSlider::show(double value, double committed) {
     const QSignalBlocker blocker(slider_);
     slider_->setCommittedValue(committed);
-    if (!slider_->isEditing()) slider_->setDoubleValue(value);
+    // The thumb follows the bound value only when it changes, and never while a
+    // person's change is on its way: a republished value must not undo a key step.
+    if (bound_ == value || slider_->isEditing() || keyPending_) return;
+    bound_ = value;
+    slider_->setDoubleValue(value);
     showPercent(slider_->doubleValue());
 }
 
@@ -48,7 +69,9 @@ void PercentSlider::setAccessibleLabel(const QString& label) { slider_->setAcces
 
 void PercentSlider::showPercent(double value) {
     const int64_t n = PageText::percent(value);
-    percent_->setText(QStringLiteral("%1%").arg(n));
+    const QString text = QStringLiteral("%1%").arg(n);
+    if (percent_->text() == text) return;
+    percent_->setText(text);
     slider_->setAccessibleDescription(QStringLiteral("%1 percent").arg(n));
 }
 

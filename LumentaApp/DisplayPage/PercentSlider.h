@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 namespace lumenta {
 
 class CommittingSlider;
@@ -16,7 +18,9 @@ class PercentSlider : public QWidget {
 public:
     PercentSlider(MainQueue& queue, bool suns, QWidget* parent = nullptr);
     CommittingSlider* slider() const { return slider_; }
-    // Shows a value from the state (sends nothing) and its percentage.
+    // Shows a value from the state (sends nothing) and its percentage. The thumb
+    // moves only when `value` differs from the one shown before, and not while a
+    // drag lasts or a key change waits for its commit.
     void show(double value, double committed);
     QString percentText() const;
     // The accessible name; the accessible value is "<n> percent".
@@ -29,6 +33,8 @@ private:
     void showPercent(double value);
     CommittingSlider* slider_;
     ElidedLabel* percent_;
+    std::optional<double> bound_;
+    bool keyPending_ = false;
 };
 
 }  // namespace lumenta

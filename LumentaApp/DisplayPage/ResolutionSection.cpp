@@ -3,7 +3,9 @@
 #include "LumentaApp/DisplayPage/LabeledRow.h"
 #include "LumentaApp/DisplayPage/PageText.h"
 #include "LumentaApp/DisplayPage/ResolutionTile.h"
+#include "LumentaApp/DisplayPage/Spring.h"
 #include "LumentaApp/Kit/AdaptiveGridLayout.h"
+#include "LumentaApp/Kit/Animation.h"
 #include "LumentaApp/Kit/ElidedLabel.h"
 #include "LumentaApp/Kit/LinkButton.h"
 #include "LumentaApp/Kit/MenuPicker.h"
@@ -13,6 +15,7 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPropertyAnimation>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -87,12 +90,28 @@ ResolutionSection::ResolutionSection(AppStore& store, const Display& display, QW
     showAllButton_ = new LinkButton({}, body);
     showAllButton_->setObjectName("showAll");
     connect(showAllButton_, &QAbstractButton::clicked, this, [this] {
+        const int before = grid_->height();
         showAll_ = true;
         refresh();
+        expandGrid(before);
     });
     column->addWidget(showAllButton_, 0, Qt::AlignLeading);
     addRow(body);
     refresh();
+}
+
+void ResolutionSection::expandGrid(int from) {
+    // The lifted cap opens the grid downwards with a spring; the tiles are all
+    // there at once, so the change is never delayed by the motion.
+    if (!Animation::enabled() || !isVisible()) return;
+    const int to = gridLayout_->heightForWidth(grid_->width());
+    if (to <= from) return;
+    auto* opening = new QPropertyAnimation(grid_, "maximumHeight", this);
+    Spring::apply(*opening, kShowAllResponse);
+    opening->setStartValue(from);
+    opening->setEndValue(to);
+    connect(opening, &QAbstractAnimation::finished, grid_, [grid = grid_] { grid->setMaximumHeight(QWIDGETSIZE_MAX); });
+    opening->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void ResolutionSection::update(const Display& display) {
@@ -169,7 +188,7 @@ void ResolutionSection::refreshPicker(const std::optional<ResolutionGroup>& curr
     rateTitles_ = titles;
     if (segmented) {
         if (refill) rateSegments_->setTitles(titles);
-        rateSegments_->setSelectedIndex(selected);
+        if (rateSegments_->selectedIndex() != selected) rateSegments_->setSelectedIndex(selected);
         rateSegments_->setEnabled(!pending);
     } else {
         if (refill) {
@@ -197,16 +216,13 @@ void ResolutionSection::rebuildTiles(const std::vector<ResolutionGroup>& visible
         for (const ResolutionGroup& group : visible) {
             auto* tile = new ResolutionTile(QString::fromStdString(group.title()), {}, grid_);
             tile->setObjectName(QStringLiteral("resolution:%1").arg(QString::fromStdString(group.title())));
-            tile->setContextMenuPolicy(Qt::ActionsContextMenu);
-            auto* favorite = new QAction(tile);
-            tile->addAction(favorite);
             const std::string id = group.id();
             auto findGroup = [this, id]() -> std::optional<ResolutionGroup> {
                 for (const ResolutionGroup& candidate : ResolutionFilter::groups(display_))
                     if (candidate.id() == id) return candidate;
                 return std::nullopt;
             };
-            connect(favorite, &QAction::triggered, this, [this, findGroup] {
+            connect(tile, &ResolutionTile::favoriteToggled, this, [this, findGroup] {
                 if (auto group = findGroup()) toggleFavorite(*group);
             });
             connect(tile, &QAbstractButton::clicked, this, [this, findGroup] {
@@ -221,20 +237,9 @@ void ResolutionSection::rebuildTiles(const std::vector<ResolutionGroup>& visible
     const bool pending = store_.hasPendingChange();
     for (size_t i = 0; i < visible.size(); ++i) {
         const ResolutionGroup& group = visible[i];
-        ResolutionTile* tile = tiles_[i].second;
         const bool active = current && *current == group;
-        const bool favorite = store_.preferences().isFavorite(group, display_.id);
-        const QString detail = ResolutionFilter::detail(group);
-        tile->setDetail(detail);
-        tile->setActive(active);
-        tile->setFavorite(favorite);
-        tile->setEnabled(active || !pending);
-        tile->setToolTip(active ? QStringLiteral("Current resolution")
-                                : QStringLiteral("Use ") + QString::fromStdString(group.title()));
-        tile->setAccessibleName(QString::fromStdString(group.title()) +
-                                (group.isHiDPI() ? QStringLiteral(" HiDPI") : QString()) + QStringLiteral(", ") + detail);
-        tile->actions().first()->setText(favorite ? QStringLiteral("Remove from Favorites")
-                                                  : QStringLiteral("Add to Favorites"));
+        tiles_[i].second->showGroup(group, ResolutionFilter::detail(group), active, active || !pending,
+                                    store_.preferences().isFavorite(group, display_.id));
     }
 }
 

@@ -35,7 +35,10 @@ public:
     std::vector<ResolutionGroup> visibleGroups() const;
 
 private:
+    static constexpr double kShowAllResponse = 0.5;
     void refresh();
+    // Springs the grid open from `from` points high to its full height.
+    void expandGrid(int from);
     void refreshPicker(const std::optional<ResolutionGroup>& current);
     void rebuildTiles(const std::vector<ResolutionGroup>& visible, const std::optional<ResolutionGroup>& current);
 

@@ -1,21 +1,71 @@
 #include "LumentaApp/DisplayPage/ResolutionTile.h"
 
 #include "LumentaApp/Kit/Brand.h"
+#include "LumentaApp/Kit/KitButtonAccessible.h"
 #include "LumentaApp/Kit/Metrics.h"
 #include "LumentaApp/Kit/SymbolPainter.h"
 
+#include <QAction>
 #include <QPainter>
 
 namespace lumenta {
+namespace {
+
+// A kit tile (pressed like a click, selected while current) with the favourite action.
+class ResolutionTileAccessible final : public KitButtonAccessible {
+public:
+    explicit ResolutionTileAccessible(ResolutionTile* tile) : KitButtonAccessible(tile) {}
+
+    ResolutionTile* tile() const { return static_cast<ResolutionTile*>(widget()); }
+
+    QStringList actionNames() const override {
+        return KitButtonAccessible::actionNames() << tile()->favoriteActionName();
+    }
+
+    void doAction(const QString& name) override {
+        if (name == tile()->favoriteActionName()) emit tile()->favoriteToggled();
+        else KitButtonAccessible::doAction(name);
+    }
+};
+
+}  // namespace
 
 ResolutionTile::ResolutionTile(const QString& title, const QString& detail, QWidget* parent)
     : TileButton(title, detail, parent) {
+    // Registered for this tile ahead of the kit's general interface for its buttons.
+    QAccessible::registerAccessibleInterface(new ResolutionTileAccessible(this));
     setMinimumWidth(150);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    favoriteAction_ = new QAction(QStringLiteral("Add to Favorites"), this);
+    favoriteAction_->setObjectName("favorite");
+    addAction(favoriteAction_);
+    connect(favoriteAction_, &QAction::triggered, this, &ResolutionTile::favoriteToggled);
+}
+
+void ResolutionTile::showGroup(const ResolutionGroup& group, const QString& detail, bool active, bool enabled,
+                               bool favorite) {
+    const QString title = QString::fromStdString(group.title());
+    if (this->title() != title) setTitle(title);
+    if (this->detail() != detail) setDetail(detail);
+    if (isActive() != active) setActive(active);
+    setFavorite(favorite);
+    setEnabled(enabled);
+    const QString tip = active ? QStringLiteral("Current resolution") : QStringLiteral("Use ") + title;
+    if (toolTip() != tip) setToolTip(tip);
+    const QString name =
+        title + (group.isHiDPI() ? QStringLiteral(" HiDPI") : QString()) + QStringLiteral(", ") + detail;
+    if (accessibleName() != name) setAccessibleName(name);
 }
 
 void ResolutionTile::setFavorite(bool favorite) {
+    if (favorite == favorite_) return;
     favorite_ = favorite;
+    favoriteAction_->setText(favorite ? QStringLiteral("Remove from Favorites") : QStringLiteral("Add to Favorites"));
     update();
+}
+
+QString ResolutionTile::favoriteActionName() const {
+    return favorite_ ? QStringLiteral("Remove from favorites") : QStringLiteral("Add to favorites");
 }
 
 void ResolutionTile::paintEvent(QPaintEvent* event) {

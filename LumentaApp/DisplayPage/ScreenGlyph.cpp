@@ -17,6 +17,7 @@ ScreenGlyph::ScreenGlyph(QWidget* parent) : QWidget(parent) {
 }
 
 void ScreenGlyph::setDisplay(const Display& display) {
+    if (display == display_) return;
     display_ = display;
     update();
 }

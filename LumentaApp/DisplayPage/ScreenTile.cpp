@@ -1,17 +1,50 @@
 #include "LumentaApp/DisplayPage/ScreenTile.h"
 
+#include "LumentaApp/DisplayPage/Spring.h"
+#include "LumentaApp/DisplayPage/ScreenTileAccessible.h"
+#include "LumentaApp/Kit/Animation.h"
 #include "LumentaApp/Kit/Brand.h"
 #include "LumentaApp/Kit/Look.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QVariantAnimation>
 
 namespace lumenta {
+namespace {
+
+// Springs of the tiles: moving to new origins, and lifting.
+constexpr double kMoveResponse = 0.35;
+constexpr double kLiftResponse = 0.2;
+
+QAccessibleInterface* screenTileFactory(const QString& className, QObject* object) {
+    if (className == QLatin1String(ScreenTile::staticMetaObject.className()) && object && object->isWidgetType())
+        return new ScreenTileAccessible(static_cast<ScreenTile*>(object));
+    return nullptr;
+}
+
+}  // namespace
 
 ScreenTile::ScreenTile(QWidget* parent) : QAbstractButton(parent) {
+    static const bool installed = (QAccessible::installFactory(screenTileFactory), true);
+    (void)installed;
     setFocusPolicy(Qt::StrongFocus);
-    setCheckable(false);
+    setCheckable(true);
+    frameMotion_ = new QVariantAnimation(this);
+    Spring::apply(*frameMotion_, kMoveResponse);
+    connect(frameMotion_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        shownFrame_ = value.toRectF();
+        applyGeometry();
+    });
+    liftMotion_ = new QVariantAnimation(this);
+    Spring::apply(*liftMotion_, kLiftResponse);
+    connect(liftMotion_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        lift_ = value.toDouble();
+        applyGeometry();
+        update();
+        if (parentWidget()) parentWidget()->update();
+    });
 }
 
 QString ScreenTile::detail(const Display& display) {
@@ -22,15 +55,77 @@ QString ScreenTile::detail(const Display& display) {
 }
 
 void ScreenTile::show(const Display& display, const QString& name, bool selected, bool lifted) {
+    const bool looksAlike = display_.id == display.id && name_ == name && selected_ == selected &&
+                            display_.isMain == display.isMain && display_.mirrorSourceID == display.mirrorSourceID &&
+                            detail(display_) == detail(display);
     display_ = display;
     name_ = name;
     selected_ = selected;
-    lifted_ = lifted;
-    setObjectName(QStringLiteral("tile:%1").arg(QString::fromStdString(display.id)));
-    setAccessibleName(detail(display).isEmpty() ? name : name + QStringLiteral(", ") + detail(display));
-    setCheckable(true);
-    setChecked(selected);
-    update();
+    const QString objectName = QStringLiteral("tile:%1").arg(QString::fromStdString(display.id));
+    if (this->objectName() != objectName) setObjectName(objectName);
+    const QString accessible = detail(display).isEmpty() ? name : name + QStringLiteral(", ") + detail(display);
+    if (accessibleName() != accessible) setAccessibleName(accessible);
+    if (isChecked() != selected) setChecked(selected);
+    if (lifted != lifted_) {
+        lifted_ = lifted;
+        liftMotion_->stop();
+        if (Animation::enabled() && isVisible()) {
+            liftMotion_->setStartValue(lift_);
+            liftMotion_->setEndValue(lifted ? 1.0 : 0.0);
+            liftMotion_->start();
+        } else {
+            lift_ = lifted ? 1 : 0;
+            applyGeometry();
+        }
+        update();
+        // The map draws the lifted tile's shadow.
+        if (parentWidget()) parentWidget()->update();
+    } else if (!looksAlike) {
+        update();
+    }
+}
+
+void ScreenTile::place(const QRectF& frame, bool animated) {
+    if (frame == frame_) return;
+    frame_ = frame;
+    if (animated && Animation::enabled() && isVisible() && !shownFrame_.isEmpty()) {
+        frameMotion_->stop();
+        frameMotion_->setStartValue(shownFrame_);
+        frameMotion_->setEndValue(frame);
+        frameMotion_->start();
+        return;
+    }
+    frameMotion_->stop();
+    shownFrame_ = frame;
+    applyGeometry();
+}
+
+void ScreenTile::applyGeometry() {
+    const double scale = 1 + (kLiftedScale - 1) * lift_;
+    const QPointF centre = shownFrame_.center();
+    const QSizeF size = shownFrame_.size() * scale;
+    const QRect geometry =
+        QRectF(centre.x() - size.width() / 2, centre.y() - size.height() / 2, size.width(), size.height())
+            .toAlignedRect();
+    if (geometry != this->geometry()) setGeometry(geometry);
+}
+
+QRectF ScreenTile::box() const { return QRectF(rect()).adjusted(1, 1, -1, -1); }
+
+void ScreenTile::paintShadow(QPainter& painter) const {
+    if (lift_ <= 0 || !isVisible()) return;
+    // Soft layers widening and fading out, 4 points below the tile.
+    const QRectF box = QRectF(geometry()).adjusted(1, 1, -1, -1).translated(0, 4 * lift_);
+    constexpr int kLayers = 6;
+    for (int i = kLayers; i >= 1; --i) {
+        const double spread = 10.0 * i / kLayers;
+        painter.fillPath(Look::rounded(box.adjusted(-spread, -spread, spread, spread), 6 + spread),
+                         QColor(0, 0, 0, static_cast<int>(64.0 * lift_ * (kLayers + 1 - i) / (kLayers * kLayers))));
+    }
+}
+
+bool ScreenTile::hitButton(const QPoint& position) const {
+    return Look::rounded(box(), 6).contains(QPointF(position));
 }
 
 void ScreenTile::paintEvent(QPaintEvent*) {
@@ -38,12 +133,13 @@ void ScreenTile::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     if (display_.mirrorSourceID) painter.setOpacity(0.7);
     const QColor tint = Brand::accent(palette());
-    const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
-    // A soft shadow, deeper while lifted.
-    painter.fillPath(Look::rounded(box.translated(0, lifted_ ? 3 : 0.5), 6), QColor(0, 0, 0, lifted_ ? 64 : 15));
+    const QRectF box = this->box();
+    // A hairline shadow at rest; the map draws the deep one of a lifted tile.
+    painter.fillPath(Look::rounded(box.translated(0, 0.5), 6), QColor(0, 0, 0, static_cast<int>(15 * (1 - lift_))));
     const QPainterPath shape = Look::rounded(box, 6);
     painter.fillPath(shape, palette().color(QPalette::Base));
     if (selected_) painter.fillPath(shape, Look::faded(tint, 0.22));
+    else if (hovering_ && isEnabled()) painter.fillPath(shape, Look::faded(tint, 0.08));
     if (display_.isMain) {
         painter.save();
         painter.setClipPath(shape);
@@ -76,6 +172,11 @@ void ScreenTile::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(selected_ ? tint : Look::primary(palette(), 0.18), pen));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(Look::rounded(Look::insideBorder(box, pen), 6));
+    if (hasFocus()) {
+        // The keyboard ring, just outside the border.
+        painter.setPen(QPen(Look::faded(tint, 0.6), 2));
+        painter.drawPath(Look::rounded(Look::insideBorder(box.adjusted(-1, -1, 1, 1), 2), 7));
+    }
 }
 
 void ScreenTile::mousePressEvent(QMouseEvent* event) {
@@ -101,6 +202,18 @@ void ScreenTile::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QAbstractButton::keyPressEvent(event);
+}
+
+void ScreenTile::enterEvent(QEnterEvent* event) {
+    QAbstractButton::enterEvent(event);
+    hovering_ = true;
+    update();
+}
+
+void ScreenTile::leaveEvent(QEvent* event) {
+    QAbstractButton::leaveEvent(event);
+    hovering_ = false;
+    update();
 }
 
 }  // namespace lumenta

@@ -2,11 +2,14 @@
 
 #include "LumentaApp/DisplayPage/PageText.h"
 #include "LumentaApp/DisplayPage/ScreenTile.h"
+#include "LumentaApp/DisplayPage/Spring.h"
+#include "LumentaApp/Kit/Animation.h"
 #include "LumentaApp/Kit/Brand.h"
 #include "LumentaApp/Kit/Look.h"
 #include "LumentaApp/State/AppStore.h"
 
 #include <QPainter>
+#include <QVariantAnimation>
 
 #include <cstdint>
 #include <set>
@@ -18,13 +21,19 @@ WorkspaceMap::WorkspaceMap(AppStore& store, QWidget* parent) : QWidget(parent), 
     setFixedHeight(kHeight + 2 * kInset);
     setMinimumWidth(200);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    ghostMotion_ = new QVariantAnimation(this);
+    Spring::apply(*ghostMotion_, kGhostResponse);
+    connect(ghostMotion_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        shownGhost_ = value.toRectF();
+        update();
+    });
     refresh();
 }
 
 void WorkspaceMap::setSelection(std::optional<std::string> id) {
     const bool changed = id != selection_;
     selection_ = std::move(id);
-    placeTiles();
+    placeTiles(true);
     if (changed) emit selectionChanged();
 }
 
@@ -66,10 +75,10 @@ void WorkspaceMap::refresh() {
         draggingID_.reset();
         translation_ = {};
     }
-    placeTiles();
+    placeTiles(true);
 }
 
-void WorkspaceMap::placeTiles() {
+void WorkspaceMap::placeTiles(bool animated) {
     const MapLayout map = layout();
     for (const Display& display : store_.displays()) {
         ScreenTile* tile = tiles_.at(display.id);
@@ -81,12 +90,29 @@ void WorkspaceMap::placeTiles() {
         const bool lifted = draggingID_ == display.id;
         QRectF rect = frame->second.translated(kInset, kInset);
         if (lifted) rect.translate(translation_);
-        tile->setGeometry(rect.toAlignedRect());
+        // New origins spring into place; a dragged tile stays under the pointer.
+        tile->place(rect, animated && !draggingID_);
         tile->show(display, PageText::shownName(store_, display), selection_ == display.id, lifted);
-        tile->setToolTip(canDrag(display) ? QStringLiteral("Drag to move this display. Changes apply right away.")
-                                          : QString());
+        const QString tip =
+            canDrag(display) ? QStringLiteral("Drag to move this display. Changes apply right away.") : QString();
+        if (tile->toolTip() != tip) tile->setToolTip(tip);
         tile->setVisible(true);
         if (lifted) tile->raise();
+    }
+    showGhost(ghost());
+}
+
+void WorkspaceMap::showGhost(const std::optional<QRectF>& target) {
+    if (target == ghostTarget_) return;
+    const bool moves = Animation::enabled() && isVisible() && target && ghostTarget_ && shownGhost_;
+    ghostTarget_ = target;
+    ghostMotion_->stop();
+    if (moves) {
+        ghostMotion_->setStartValue(*shownGhost_);
+        ghostMotion_->setEndValue(*target);
+        ghostMotion_->start();
+    } else {
+        shownGhost_ = target;
     }
     update();
 }
@@ -120,7 +146,7 @@ void WorkspaceMap::moved(const std::string& id, QPoint global) {
         draggingID_ = id;
     }
     translation_ = translation;
-    placeTiles();
+    placeTiles(false);
 }
 
 void WorkspaceMap::released(const std::string& id, QPoint global) {
@@ -140,7 +166,7 @@ void WorkspaceMap::released(const std::string& id, QPoint global) {
     }
     draggingID_.reset();
     translation_ = {};
-    placeTiles();
+    placeTiles(true);
     if (display && landing && (landing->x != display->origin.x || landing->y != display->origin.y))
         store_.place(*display, *landing);
 }
@@ -149,7 +175,8 @@ void WorkspaceMap::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillPath(Look::rounded(QRectF(rect()), 8), Look::primary(palette(), 0.18 * 0.35 + 0.03));
-    if (const auto rect = ghost()) {
+    for (const auto& [id, tile] : tiles_) tile->paintShadow(painter);
+    if (const auto& rect = shownGhost_) {
         const QColor tint = Brand::accent(palette());
         const QRectF box = rect->translated(kInset, kInset);
         painter.fillPath(Look::rounded(box, 6), Look::faded(tint, 0.12));
@@ -162,7 +189,7 @@ void WorkspaceMap::paintEvent(QPaintEvent*) {
 
 void WorkspaceMap::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    placeTiles();
+    placeTiles(false);
 }
 
 }  // namespace lumenta

@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+class QVariantAnimation;
+
 namespace lumenta {
 
 class AppStore;
@@ -48,7 +50,10 @@ private:
     void pressed(const std::string& id, QPoint global);
     void moved(const std::string& id, QPoint global);
     void released(const std::string& id, QPoint global);
-    void placeTiles();
+    // Puts every tile on its frame; `animated`: moved tiles spring there.
+    void placeTiles(bool animated);
+    // Moves the landing ghost to `target` (springing from where it was), or removes it.
+    void showGhost(const std::optional<QRectF>& target);
 
     AppStore& store_;
     std::optional<std::string> selection_;
@@ -58,6 +63,10 @@ private:
     QPoint pressPoint_;
     std::optional<std::string> draggingID_;
     QPoint translation_;
+    static constexpr double kGhostResponse = 0.2;
+    std::optional<QRectF> ghostTarget_;
+    std::optional<QRectF> shownGhost_;
+    QVariantAnimation* ghostMotion_;
 };
 
 }  // namespace lumenta

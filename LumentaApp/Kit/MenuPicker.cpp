@@ -1,12 +1,18 @@
 #include "LumentaApp/Kit/MenuPicker.h"
 
+#include <QAbstractItemView>
 #include <QSignalBlocker>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+
+#include <algorithm>
 
 namespace lumenta {
 
 MenuPicker::MenuPicker(QWidget* parent) : QComboBox(parent) {
     setFocusPolicy(Qt::StrongFocus);
     setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    view()->setTextElideMode(Qt::ElideMiddle);
     connect(this, &QComboBox::activated, this, [this](int index) {
         if (index == selected_) return;
         selected_ = index;
@@ -35,6 +41,31 @@ void MenuPicker::setSelectedIndex(int index) {
     const QSignalBlocker blocker(this);
     setCurrentIndex(index);
     selected_ = currentIndex();
+}
+
+QSize MenuPicker::sizeHint() const {
+    QSize size = QComboBox::sizeHint();
+    size.setWidth(std::min(size.width(), kMaximumWidth));
+    return size;
+}
+
+QSize MenuPicker::minimumSizeHint() const {
+    QSize size = QComboBox::minimumSizeHint();
+    size.setWidth(std::min(size.width(), kMinimumWidth));
+    return size;
+}
+
+void MenuPicker::paintEvent(QPaintEvent*) {
+    // As QComboBox draws itself, with the shown entry elided to its field.
+    QStylePainter painter(this);
+    painter.setPen(palette().color(QPalette::Text));
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    const int room = field.width() - (option.currentIcon.isNull() ? 0 : option.iconSize.width() + 4);
+    option.currentText = fontMetrics().elidedText(option.currentText, Qt::ElideRight, std::max(room, 0));
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
 
 }  // namespace lumenta

@@ -8,10 +8,16 @@ namespace lumenta {
 // A pop-up menu of choices. `picked` follows a person's choice (mouse, keys or
 // an assistive client), and only when it differs from the selected item;
 // setSelectedIndex shows the state and sends nothing. With no selection (-1,
-// the state matches none of the entries) every entry can be picked.
+// the state matches none of the entries) every entry can be picked. It is as
+// wide as its entries up to a bound, and gives way down to a smaller one when
+// room is short; the shown entry then elides, so a long user-given name cannot
+// widen a page.
 class MenuPicker : public QComboBox {
     Q_OBJECT
 public:
+    static constexpr int kMaximumWidth = 220;
+    static constexpr int kMinimumWidth = 100;
+
     explicit MenuPicker(QWidget* parent = nullptr);
 
     // Puts the entries in the picker only when they differ from those it
@@ -24,8 +30,14 @@ public:
     // -1, or an index outside the entries, shows no selection.
     void setSelectedIndex(int index);
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 signals:
     void picked(int index);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     int selected_ = -1;

@@ -10,6 +10,7 @@
 #include "LumentaApp/DisplayPage/LabeledRow.h"
 #include "LumentaApp/DisplayPage/PercentSlider.h"
 #include "LumentaApp/DisplayPage/ResolutionTile.h"
+#include "LumentaApp/DisplayPage/SelectableNote.h"
 #include "LumentaApp/Kit/Caption.h"
 #include "LumentaApp/Kit/CapsuleButton.h"
 #include "LumentaApp/Kit/ChipButton.h"
@@ -354,7 +355,7 @@ struct HardwareRig {
         ASSERT_FALSE(section->model().busy());
         flush();
     }
-    Caption* status() { return child<Caption>(section.get(), "hardwareStatus"); }
+    SelectableNote* status() { return child<SelectableNote>(section.get(), "hardwareStatus"); }
 
     std::shared_ptr<ScriptedHardwareController> controller = std::make_shared<ScriptedHardwareController>();
     std::shared_ptr<FakeBacklight> native = std::make_shared<FakeBacklight>();
