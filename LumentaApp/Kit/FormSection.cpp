@@ -48,6 +48,8 @@ FormSection::FormSection(const QString& title, QWidget* parent) : QWidget(parent
     rowsLayout_->setContentsMargins(0, 2, 0, 2);
     rowsLayout_->setSpacing(0);
     column->addWidget(panel_);
+    // A section without rows draws no empty card (its title and footnote stay).
+    panel_->setVisible(false);
 
     footnote_ = new Footnote({}, this);
     footnote_->setVisible(false);
@@ -77,6 +79,7 @@ QWidget* FormSection::addRow(QWidget* content) {
     line->addWidget(content);
     rowsLayout_->addWidget(row);
     ++rows_;
+    panel_->setVisible(true);
     return row;
 }
 
@@ -99,6 +102,7 @@ void FormSection::clearRows() {
         delete item;
     }
     rows_ = 0;
+    panel_->setVisible(false);
 }
 
 }  // namespace lumenta

@@ -3,8 +3,10 @@
 #include "LumentaApp/Kit/Look.h"
 #include "LumentaApp/Kit/SymbolPainter.h"
 #include "LumentaApp/Kit/SymbolView.h"
+#include "LumentaApp/MainWindow/BannerReveal.h"
 #include "LumentaApp/MainWindow/MainWindowLook.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -33,6 +35,7 @@ MessageBar::MessageBar(QWidget* parent) : QWidget(parent) {
     dismissButton_->setToolTip(QStringLiteral("Dismiss message"));
     dismissButton_->setIcon(SymbolPainter::icon("xmark", Look::tone(palette(), Look::Tone::secondary), 12));
     line->addWidget(dismissButton_, 0, Qt::AlignTop);
+    reveal_ = new BannerReveal(this);
     connect(dismissButton_, &QToolButton::clicked, this, [this] {
         // The action may replace this bar's message; run a copy.
         if (auto dismiss = dismiss_) dismiss();
@@ -40,10 +43,24 @@ MessageBar::MessageBar(QWidget* parent) : QWidget(parent) {
 }
 
 void MessageBar::show(const QString& text, const QString& icon, const QColor& tint, std::function<void()> dismiss) {
-    text_->setText(text);
-    icon_->setSymbol(icon);
-    icon_->setColour(tint);
+    // The same message again leaves every widget alone.
+    if (text_->text() != text) text_->setText(text);
+    if (icon_->symbol() != icon) icon_->setSymbol(icon);
+    if (tint_ != tint) {
+        tint_ = tint;
+        icon_->setColour(tint);
+    }
     dismiss_ = std::move(dismiss);
+}
+
+void MessageBar::setShown(bool shown) { reveal_->setShown(shown); }
+
+bool MessageBar::isShown() const { return reveal_->isShown(); }
+
+void MessageBar::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        dismissButton_->setIcon(SymbolPainter::icon("xmark", Look::tone(palette(), Look::Tone::secondary), 12));
 }
 
 QString MessageBar::text() const { return text_->text(); }

@@ -10,6 +10,7 @@ class QToolButton;
 
 namespace lumenta {
 
+class BannerReveal;
 class SymbolView;
 
 // One message over the detail column: a symbol in its tint, the selectable text
@@ -21,11 +22,17 @@ public:
     void show(const QString& text, const QString& icon, const QColor& tint, std::function<void()> dismiss);
     QString text() const;
     QString icon() const;
+    // Slides the bar in or out (see BannerReveal).
+    void setShown(bool shown);
+    bool isShown() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    BannerReveal* reveal_;
+    QColor tint_;
     SymbolView* icon_;
     QLabel* text_;
     QToolButton* dismissButton_;

@@ -320,7 +320,7 @@ void AppStore::reportFailure(const std::string& text) {
     log(text);
 }
 
-void AppStore::refresh() {
+bool AppStore::refresh() {
     std::optional<std::string> failure;
     {
         const BusyScope busy(*this);
@@ -332,10 +332,11 @@ void AppStore::refresh() {
     }
     if (failure) {
         reportFailure(*failure);
-        return;
+        return false;
     }
     sync();
     repairSelection();
+    return true;
 }
 
 void AppStore::repairSelection() {
@@ -447,8 +448,10 @@ void AppStore::resumeRecoveryIfReady() {
 
 void AppStore::refreshDisplays() {
     if (refuseWhileBusy()) return;
-    refresh();
-    if (errorMessage_) return;
+    // The refresh reports its own outcome: an older error still showing neither
+    // stands for it nor hides its summary.
+    if (!refresh()) return;
+    setErrorMessage(std::nullopt);
     const size_t connected = connectedDisplays().size();
     const size_t off = displays_.size() - connected;
     std::string text = "Found " + std::to_string(connected) + " display" + (connected == 1 ? "" : "s");
