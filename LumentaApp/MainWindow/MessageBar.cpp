@@ -5,6 +5,7 @@
 #include "LumentaApp/Kit/SymbolView.h"
 #include "LumentaApp/MainWindow/BannerReveal.h"
 #include "LumentaApp/MainWindow/MainWindowLook.h"
+#include "LumentaApp/MainWindow/WrappingText.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -21,12 +22,10 @@ MessageBar::MessageBar(QWidget* parent) : QWidget(parent) {
     line->setSpacing(10);
     icon_ = new SymbolView({}, 16, this);
     line->addWidget(icon_, 0, Qt::AlignTop);
-    text_ = new QLabel(this);
+    // Wraps inside a long name too, so the bar never widens the window.
+    text_ = new WrappingText({}, this);
     text_->setObjectName("messageText");
-    text_->setTextFormat(Qt::PlainText);
-    text_->setWordWrap(true);
     text_->setFont(Look::font(Look::TextStyle::callout));
-    text_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     line->addWidget(text_, 1);
     dismissButton_ = new QToolButton(this);
     dismissButton_->setObjectName("dismissMessage");
@@ -44,7 +43,7 @@ MessageBar::MessageBar(QWidget* parent) : QWidget(parent) {
 
 void MessageBar::show(const QString& text, const QString& icon, const QColor& tint, std::function<void()> dismiss) {
     // The same message again leaves every widget alone.
-    if (text_->text() != text) text_->setText(text);
+    text_->setContent(text);
     if (icon_->symbol() != icon) icon_->setSymbol(icon);
     if (tint_ != tint) {
         tint_ = tint;
@@ -63,7 +62,7 @@ void MessageBar::changeEvent(QEvent* event) {
         dismissButton_->setIcon(SymbolPainter::icon("xmark", Look::tone(palette(), Look::Tone::secondary), 12));
 }
 
-QString MessageBar::text() const { return text_->text(); }
+QString MessageBar::text() const { return text_->content(); }
 QString MessageBar::icon() const { return icon_->symbol(); }
 
 void MessageBar::paintEvent(QPaintEvent*) {

@@ -12,6 +12,7 @@ namespace lumenta {
 
 class BannerReveal;
 class SymbolView;
+class WrappingText;
 
 // One message over the detail column: a symbol in its tint, the selectable text
 // and a button that dismisses it.
@@ -34,7 +35,7 @@ private:
     BannerReveal* reveal_;
     QColor tint_;
     SymbolView* icon_;
-    QLabel* text_;
+    WrappingText* text_;
     QToolButton* dismissButton_;
     std::function<void()> dismiss_;
 };

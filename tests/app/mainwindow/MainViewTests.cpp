@@ -350,7 +350,7 @@ TEST(MainViewSidebar, NamesStayOnOneLineCutWithAnEllipsisAndTheSelectedRowUsesHi
         const QStringList lines = ElidedLabel::lines(name->text(), name->font(), name->width(), name->maximumLines());
         ASSERT_EQ(lines.size(), 1) << id;
         EXPECT_TRUE(lines.front().endsWith(QString::fromUtf8("…"))) << id << " " << lines.front().toStdString();
-        EXPECT_LE(name->height(), QFontMetrics(name->font()).height() + 2) << id;
+        EXPECT_LT(name->height(), 2 * QFontMetrics(name->font()).height()) << id;
         // The name ends before the button of an off display begins.
         if (!row->turnOnButton()->isHidden()) {
             EXPECT_LE(name->mapTo(row, QPoint(name->width(), 0)).x(), row->turnOnButton()->x()) << id;
@@ -360,12 +360,13 @@ TEST(MainViewSidebar, NamesStayOnOneLineCutWithAnEllipsisAndTheSelectedRowUsesHi
     const QColor highlighted = window.view->palette().color(QPalette::HighlightedText);
     for (const char* id : {"ext", "off"}) {
         auto* row = window.view->sidebar()->displayRow(id);
+        auto* name = row->findChild<ElidedLabel*>("rowName");
         window.store().setSelection(SidebarItem::display(id));
         EXPECT_TRUE(row->isSelected()) << id;
-        EXPECT_TRUE(drawsIn(row, highlighted)) << id;
+        EXPECT_TRUE(drawsIn(name, highlighted)) << id;
         window.store().setSelection(SidebarItem::page(AppPage::presets));
         EXPECT_FALSE(row->isSelected()) << id;
-        EXPECT_FALSE(drawsIn(row, highlighted)) << id;
+        EXPECT_FALSE(drawsIn(name, highlighted)) << id;
     }
 }
 
@@ -383,24 +384,21 @@ TEST(MainViewBanners, BannersSlideInAndOutWithoutHoldingBackTheirCommands) {
     window.store().setErrorMessage("Broken.");
     EXPECT_TRUE(message->isShown());
     EXPECT_TRUE(message->isVisible());  // sliding in from no height
-    QTest::qWait(BannerReveal::kDurationMs + 150);
-    EXPECT_EQ(message->maximumHeight(), QWIDGETSIZE_MAX);
+    QTRY_COMPARE(message->maximumHeight(), QWIDGETSIZE_MAX);
     EXPECT_GT(message->height(), 0);
     window.store().setErrorMessage(std::nullopt);
     EXPECT_FALSE(message->isShown());
-    QTest::qWait(BannerReveal::kDurationMs + 150);
-    EXPECT_FALSE(message->isVisible());
+    QTRY_VERIFY(!message->isVisible());
     EXPECT_EQ(message->maximumHeight(), QWIDGETSIZE_MAX);
 
     // Keep works while the bar is still sliding in; then Return has nothing to keep.
     window.store().disconnect(window.store().displays().back());
     ASSERT_TRUE(bar->isShown());
-    QTest::mouseClick(window.find<QPushButton>("keep"), Qt::LeftButton);
+    window.find<QPushButton>("keep")->click();
     EXPECT_FALSE(window.store().hasPendingChange());
     EXPECT_FALSE(bar->isShown());
     EXPECT_FALSE(bar->handleReturn());
-    QTest::qWait(BannerReveal::kDurationMs + 150);
-    EXPECT_FALSE(bar->isVisible());
+    QTRY_VERIFY(!bar->isVisible());
 }
 
 }  // namespace

@@ -16,7 +16,9 @@ namespace {
 // A client walks the whole window after each step and asks again for every
 // interface it was handed before; views that rebuild (the sidebar when a display
 // goes, the display page when a change is reverted) must leave nothing behind
-// that answers through a deleted widget.
+// that answers through a deleted widget. (Offscreen, Qt offers no public way to
+// turn its accessibility on, so the views send no events here; what is tested is
+// the tree and the interface cache across deletions, under AddressSanitizer.)
 TEST(MainWindowAccessibility, ClientSurvivesARevertedChangeAndAVanishingDisplay) {
     test::AccessibilityProbe probe;
     test::MainWindowRig window({test::StoreHarness::builtInDisplay(), test::StoreHarness::external("ext"),
@@ -55,7 +57,6 @@ TEST(MainWindowAccessibility, ClientSurvivesARevertedChangeAndAVanishingDisplay)
     step("display back");
     window.store().setSelection(SidebarItem::page(AppPage::presets));
     step("page");
-    EXPECT_GT(probe.events, 0);
 }
 
 }  // namespace

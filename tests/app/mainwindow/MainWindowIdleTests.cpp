@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -20,17 +21,31 @@ class RepaintCounter final : public QObject {
 public:
     explicit RepaintCounter(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
     ~RepaintCounter() override { qApp->removeEventFilter(this); }
-    void reset() { painted.clear(); }
+    void reset() {
+        painted.clear();
+        paintedWidgets.clear();
+    }
 
-    std::map<QWidget*, int> painted;
+    // Widgets painted, by class and name (a widget may be gone by the time it is read).
+    std::map<QString, int> painted;
+    std::vector<QPointer<QWidget>> paintedWidgets;
     int layouts = 0;
+    QStringList laidOut;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (widget && (widget == window_ || window_->isAncestorOf(widget))) {
-            if (event->type() == QEvent::Paint) ++painted[widget];
-            if (event->type() == QEvent::LayoutRequest) ++layouts;
+            if (event->type() == QEvent::Paint) {
+                ++painted[QString::fromLatin1(widget->metaObject()->className()) + QStringLiteral(" '") +
+                          widget->objectName() + "'"];
+                paintedWidgets.emplace_back(widget);
+            }
+            if (event->type() == QEvent::LayoutRequest) {
+                ++layouts;
+                laidOut << QString::fromLatin1(widget->metaObject()->className()) + QStringLiteral(" '") +
+                               widget->objectName() + "'";
+            }
         }
         return false;
     }
@@ -39,10 +54,9 @@ private:
     QWidget* window_;
 };
 
-QString names(const std::map<QWidget*, int>& painted) {
+QString names(const std::map<QString, int>& painted) {
     QStringList list;
-    for (const auto& [widget, count] : painted)
-        list << QString::fromLatin1(widget->metaObject()->className()) + QStringLiteral(" '") + widget->objectName() + "'";
+    for (const auto& [name, count] : painted) list << name;
     return list.join(QStringLiteral(", "));
 }
 
@@ -63,6 +77,7 @@ TEST(MainWindowIdle, RepublishingTheSameStateRepaintsNothing) {
         rig.settle();
         counter.reset();
         counter.layouts = 0;
+        counter.laidOut.clear();
         for (int tick = 0; tick < 3; ++tick) {
             emit rig.store().displaysChanged();
             emit rig.store().preferencesChanged();
@@ -78,7 +93,7 @@ TEST(MainWindowIdle, RepublishingTheSameStateRepaintsNothing) {
             rig.settle();
         }
         EXPECT_TRUE(counter.painted.empty()) << rawValue(page) << ": " << names(counter.painted).toStdString();
-        EXPECT_EQ(counter.layouts, 0) << rawValue(page);
+        EXPECT_EQ(counter.layouts, 0) << rawValue(page) << ": " << counter.laidOut.join(", ").toStdString();
     }
 }
 
@@ -99,7 +114,8 @@ TEST(MainWindowIdle, ACountdownTickRepaintsOnlyTheSeconds) {
     QTest::qWait(20);
     ASSERT_NE(seconds->text(), before);
     EXPECT_FALSE(counter.painted.empty());
-    for (const auto& [widget, count] : counter.painted) {
+    for (const QPointer<QWidget>& widget : counter.paintedWidgets) {
+        ASSERT_FALSE(widget.isNull());
         EXPECT_TRUE(widget == seconds || widget->isAncestorOf(seconds))
             << widget->metaObject()->className() << " '" << widget->objectName().toStdString() << "'";
     }

@@ -61,7 +61,7 @@ std::vector<QString> outside(QWidget* root, QWidget* frame) {
     std::vector<QString> found;
     for (QWidget* widget : root->findChildren<QWidget*>()) {
         if (!widget->isVisibleTo(root) || widget->isWindow()) continue;
-        const QRect inFrame(widget->mapTo(frame, QPoint(0, 0)), widget->size());
+        const QRect inFrame(widget->mapToGlobal(QPoint(0, 0)) - frame->mapToGlobal(QPoint(0, 0)), widget->size());
         // Controls must lie whole inside; anything else may not start past the edge.
         const bool out = isControl(widget) ? inFrame.left() < 0 || inFrame.right() >= frame->width()
                                            : inFrame.left() >= frame->width();
@@ -145,7 +145,8 @@ TEST(MainWindowLongNames, EveryPageFitsTheSmallestWindowWithLongestNames) {
             EXPECT_LE(area->widget()->width(), frame->width()) << name;
         }
         EXPECT_LE(rig.view->detail()->width(), rig.view->width()) << name;
-        for (const QString& problem : outside(rig.view->detail(), frame)) ADD_FAILURE() << name << ": " << problem.toStdString();
+        for (const QString& problem : outside(area ? area->widget() : rig.view->detail(), frame))
+            ADD_FAILURE() << name << ": " << problem.toStdString();
         for (const QString& problem : outside(rig.view->sidebar()->viewport(), rig.view->sidebar()->viewport()))
             ADD_FAILURE() << name << " (sidebar): " << problem.toStdString();
         if (!pictures.isEmpty()) {
