@@ -49,6 +49,7 @@ QWidget* labelled(const QString& title, QWidget* control, QWidget* parent) {
     // One line, cut with "…": the title may be a name a person gave.
     auto* label = new ElidedLabel(title);
     label->setMaximumLines(1);
+    label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     letShrink(label);
     if (control->accessibleName().isEmpty()) control->setAccessibleName(title);
     return row(label, control, parent);

@@ -73,8 +73,11 @@ TEST(MainWindowIdle, RepublishingTheSameStateRepaintsNothing) {
     RepaintCounter counter(rig.view.get());
     for (auto page : {AppPage::presets, AppPage::groups, AppPage::virtualDisplays, AppPage::diagnostics, AppPage::settings}) {
         rig.select(SidebarItem::page(page));
-        QTest::qWait(20);
-        rig.settle();
+        // Let the new page finish its first layouts and paints before counting.
+        for (int round = 0; round < 5; ++round) {
+            QTest::qWait(10);
+            rig.settle();
+        }
         counter.reset();
         counter.layouts = 0;
         counter.laidOut.clear();
