@@ -10,6 +10,7 @@
 #include "LumentaApp/QtPlatform/XdgLoginItem.h"
 #include "LumentaApp/DisplayPage/ArrangementPage.h"
 #include "LumentaApp/DisplayPage/DisplayPage.h"
+#include "LumentaApp/Kit/KitAccessibility.h"
 #include "LumentaApp/MainWindow/MainView.h"
 #include "LumentaApp/Shell/MainScene.h"
 #include "LumentaApp/Menu/MenuPanel.h"
@@ -49,6 +50,7 @@ AppDelegate::Views LumentaApp::views() {
 }
 
 int LumentaApp::run(QApplication& application) {
+    KitAccessibility::install();
     QtMainQueue queue;
     auto events = std::make_shared<SystemEvents>();
     auto defaults = std::make_shared<SettingsDefaults>();

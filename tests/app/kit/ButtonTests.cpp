@@ -109,7 +109,7 @@ TEST(KitButtons, AChoiceStaysAsTheOwnerSetsItAndReportsItself) {
         EXPECT_TRUE(toggled.isEmpty());
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
         ASSERT_NE(accessible, nullptr);
-        EXPECT_TRUE(accessible->state().checked);
+        EXPECT_TRUE(accessible->state().selected);
         EXPECT_EQ(button->look().fill, Ink::tint);
     }
     EXPECT_EQ(tile.accessibleName(), QStringLiteral("1920 × 1080 HiDPI · 60 Hz"));

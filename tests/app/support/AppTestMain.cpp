@@ -1,6 +1,8 @@
 // The app tests' main: one QApplication for the whole run. CTest sets the
 // offscreen platform, a fixed scale and a private home; a run by hand (and
 // test discovery) gets the offscreen platform here.
+#include "LumentaApp/Kit/KitAccessibility.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -8,6 +10,7 @@
 int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    lumenta::KitAccessibility::install();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,25 @@
+#pragma once
+
+class QWidget;
+
+namespace lumenta {
+
+// How the kit's widgets appear to assistive clients (Qt's accessibility
+// bridge, which is AT-SPI on Linux).
+class KitAccessibility {
+public:
+    // Installs the factory that gives the kit's self-painting buttons their
+    // interface. Called once at start, before any window is built; repeat
+    // calls do nothing.
+    static void install();
+
+    // Hides a drawing that says nothing of its own (a picture beside a named
+    // control): it reports itself invisible, with no role, name or children.
+    static void markDecorative(QWidget* widget);
+    // Gives the widget the heading role; its name is its accessible name, or
+    // its text when it has none.
+    static void markHeading(QWidget* widget);
+    static bool isDecorative(const QWidget* widget);
+};
+
+}  // namespace lumenta

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QAccessibleWidget>
+
+namespace lumenta {
+
+class KitButton;
+
+// The interface of the kit's self-painting buttons. Its press action does
+// exactly what a click does; a choice button reports "selectable" and, while
+// it is the current choice, "selected" (never "checked": only the owner
+// changes the choice, so there is nothing to toggle). The button is a leaf:
+// the pieces it draws or hosts are part of its name.
+class KitButtonAccessible : public QAccessibleWidget {
+public:
+    explicit KitButtonAccessible(KitButton* button);
+
+    QString text(QAccessible::Text t) const override;
+    QAccessible::State state() const override;
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+    QStringList actionNames() const override;
+    void doAction(const QString& actionName) override;
+    QStringList keyBindingsForAction(const QString& actionName) const override;
+
+private:
+    KitButton* button() const;
+};
+
+}  // namespace lumenta

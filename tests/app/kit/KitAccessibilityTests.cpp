@@ -1,0 +1,137 @@
+#include "LumentaApp/Kit/CapsuleButton.h"
+#include "LumentaApp/Kit/ChipButton.h"
+#include "LumentaApp/Kit/ElidedLabel.h"
+#include "LumentaApp/Kit/KitAccessibility.h"
+#include "LumentaApp/Kit/LitScreen.h"
+#include "LumentaApp/Kit/TileButton.h"
+#include "tests/app/support/FocusWalk.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace lumenta {
+namespace {
+
+QAccessibleInterface* accessible(QWidget* widget) { return QAccessible::queryAccessibleInterface(widget); }
+
+TEST(KitAccessibility, ChoiceButtonsPressLikeAClickAndReportSelection) {
+    struct Case {
+        const char* name;
+        std::function<KitButton*()> make;
+        bool choice;
+    } cases[] = {
+        {"tile", [] { return new TileButton(QStringLiteral("1920 × 1080"), QStringLiteral("60 Hz")); }, true},
+        {"chip", [] { return new ChipButton(QStringLiteral("60 Hz")); }, true},
+        {"capsule", [] { return new CapsuleButton(QStringLiteral("Open")); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<KitButton> button(c.make());
+        QSignalSpy clicked(button.get(), &QAbstractButton::clicked);
+        QSignalSpy toggled(button.get(), &QAbstractButton::toggled);
+        QAccessibleInterface* iface = accessible(button.get());
+        ASSERT_NE(iface, nullptr);
+        ASSERT_NE(iface->actionInterface(), nullptr);
+        const QStringList actions = iface->actionInterface()->actionNames();
+        EXPECT_TRUE(actions.contains(QAccessibleActionInterface::pressAction()));
+        EXPECT_FALSE(actions.contains(QAccessibleActionInterface::toggleAction()));
+
+        iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        EXPECT_EQ(clicked.count(), 1);
+        EXPECT_TRUE(toggled.isEmpty());
+        EXPECT_FALSE(button->isActive());  // the owner decides, as after a click
+
+        button->setActive(true);
+        const QAccessible::State state = iface->state();
+        EXPECT_EQ(state.selectable, c.choice);
+        EXPECT_EQ(state.selected, c.choice);
+        EXPECT_FALSE(state.checkable);
+        EXPECT_FALSE(state.checked);
+        EXPECT_FALSE(iface->text(QAccessible::Name).isEmpty());
+
+        button->setEnabled(false);
+        iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        EXPECT_EQ(clicked.count(), 1);
+    }
+}
+
+TEST(KitAccessibility, DecorativeDrawingsAreHiddenWhateverTheirClass) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* named = new QPushButton(QStringLiteral("Use"), &window);
+    auto* screen = new LitScreen(&window);
+    auto* label = new QLabel(QStringLiteral("☀"), &window);
+    layout->addWidget(named);
+    layout->addWidget(screen);
+    layout->addWidget(label);
+    // Interfaces already made (a client looked before) are replaced.
+    ASSERT_FALSE(accessible(label)->state().invisible);
+    for (QWidget* drawing : {static_cast<QWidget*>(screen), static_cast<QWidget*>(label)}) {
+        SCOPED_TRACE(drawing->metaObject()->className());
+        KitAccessibility::markDecorative(drawing);
+        KitAccessibility::markDecorative(drawing);  // a second mark changes nothing
+        EXPECT_TRUE(KitAccessibility::isDecorative(drawing));
+        QAccessibleInterface* iface = accessible(drawing);
+        ASSERT_NE(iface, nullptr);
+        EXPECT_TRUE(iface->state().invisible);
+        EXPECT_FALSE(iface->state().focusable);
+        EXPECT_TRUE(iface->text(QAccessible::Name).isEmpty());
+        EXPECT_EQ(iface->childCount(), 0);
+    }
+    window.show();
+    EXPECT_TRUE(test::FocusWalk::unnamedAccessibleNodes(&window).isEmpty())
+        << test::FocusWalk::unnamedAccessibleNodes(&window).join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(KitAccessibility, HeadingsCarryTheRoleAndTheirText) {
+    QLabel plain(QStringLiteral("Displays"));
+    ElidedLabel kit(QStringLiteral("Presets"));
+    QLabel renamed(QStringLiteral("Res."));
+    renamed.setAccessibleName(QStringLiteral("Resolution"));
+    const struct {
+        QWidget* widget;
+        QString name;
+    } cases[] = {{&plain, QStringLiteral("Displays")},
+                 {&kit, QStringLiteral("Presets")},
+                 {&renamed, QStringLiteral("Resolution")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        accessible(c.widget);  // cached first, as a client would
+        KitAccessibility::markHeading(c.widget);
+        EXPECT_EQ(accessible(c.widget)->role(), QAccessible::Heading);
+        EXPECT_EQ(accessible(c.widget)->text(QAccessible::Name), c.name);
+        EXPECT_FALSE(accessible(c.widget)->state().invisible);
+    }
+}
+
+TEST(FocusWalk, FollowsTabRoundOnceAndFindsUnnamedStops) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* first = new QPushButton(QStringLiteral("First"), &window);
+    auto* hidden = new QPushButton(QStringLiteral("Hidden"), &window);
+    auto* unnamed = new ChipButton(QString(), &window);
+    auto* drawing = new LitScreen(&window);
+    auto* last = new TileButton(QStringLiteral("Last"), QString(), &window);
+    for (QWidget* widget : {static_cast<QWidget*>(first), static_cast<QWidget*>(hidden),
+                            static_cast<QWidget*>(unnamed), static_cast<QWidget*>(drawing),
+                            static_cast<QWidget*>(last)}) {
+        layout->addWidget(widget);
+    }
+    drawing->setFocusPolicy(Qt::StrongFocus);
+    KitAccessibility::markDecorative(drawing);
+    hidden->hide();
+    const QList<QWidget*> order = test::FocusWalk::tabOrder(&window);
+    EXPECT_EQ(order, (QList<QWidget*>{first, unnamed, last})) << test::FocusWalk::describe(order).toStdString();
+    EXPECT_EQ(test::FocusWalk::unnamedTabStops(&window), QList<QWidget*>{unnamed});
+}
+
+}  // namespace
+}  // namespace lumenta
