@@ -1,5 +1,7 @@
 #include "LumentaApp/Kit/FormSection.h"
 
+#include "LumentaApp/Kit/KitAccessibility.h"
+
 #include "LumentaApp/Kit/Divider.h"
 #include "LumentaApp/Kit/ElidedLabel.h"
 #include "LumentaApp/Kit/Footnote.h"
@@ -40,6 +42,7 @@ FormSection::FormSection(const QString& title, QWidget* parent) : QWidget(parent
     title_ = new ElidedLabel(title, this);
     title_->setTextFont(Look::font(Look::TextStyle::body, QFont::DemiBold));
     title_->setMaximumLines(1);
+    KitAccessibility::markHeading(title_);
     title_->setVisible(!title.isEmpty());
     column->addWidget(title_);
 

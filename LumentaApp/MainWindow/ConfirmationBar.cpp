@@ -1,5 +1,6 @@
 #include "LumentaApp/MainWindow/ConfirmationBar.h"
 
+#include "LumentaApp/Kit/KitAccessibility.h"
 #include "LumentaApp/Kit/Brand.h"
 #include "LumentaApp/MainWindow/BannerReveal.h"
 #include "LumentaApp/Kit/Look.h"
@@ -23,6 +24,7 @@ ConfirmationBar::ConfirmationBar(AppStore& store, QWidget* parent) : QWidget(par
     line->setContentsMargins(16, 10, 16, 10);
     line->setSpacing(12);
     icon_ = new SymbolView("clock.arrow.circlepath", 20, this);
+    KitAccessibility::markDecorative(icon_);
     line->addWidget(icon_);
     auto* column = new QVBoxLayout;
     column->setSpacing(2);

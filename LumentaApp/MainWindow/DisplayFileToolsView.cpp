@@ -2,6 +2,7 @@
 
 #include "DisplayCore/Support/ErrorText.h"
 #include "DisplayCore/Support/TextRules.h"
+#include "LumentaApp/Kit/KitAccessibility.h"
 #include "LumentaApp/Kit/Caption.h"
 #include "LumentaApp/Kit/FormSection.h"
 #include "LumentaApp/Kit/GroupedForm.h"
@@ -35,6 +36,7 @@ ToneLabel* failureLine(QWidget* body) {
     row->setSpacing(6);
     auto* icon = new SymbolView(QStringLiteral("exclamationmark.triangle.fill"), 14, box);
     icon->setObjectName("failureIcon");
+    KitAccessibility::markDecorative(icon);
     icon->setColour(MainWindowLook::red());
     row->addWidget(icon, 0, Qt::AlignTop);
     auto* line = new ToneLabel({}, box);
@@ -59,6 +61,7 @@ QWidget* openRow(QPushButton* button, Spinner* spinner, QLabel* reading) {
 
 QLabel* headline(const QString& text) {
     auto* label = new QLabel(text);
+    KitAccessibility::markHeading(label);
     label->setFont(Look::font(Look::TextStyle::body, QFont::DemiBold));
     return label;
 }

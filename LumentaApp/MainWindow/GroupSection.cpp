@@ -1,5 +1,6 @@
 #include "LumentaApp/MainWindow/GroupSection.h"
 
+#include "LumentaApp/Kit/KitAccessibility.h"
 #include "LumentaApp/Kit/FormSection.h"
 #include "LumentaApp/Kit/CommittingSlider.h"
 #include "LumentaApp/Kit/ElidedLabel.h"
@@ -46,6 +47,7 @@ GroupSection::GroupSection(AppStore& store, DisplayGroup group, QWidget* parent)
     // The group's name on one line, cut with "…" before it pushes the count and trash away.
     name_ = new ElidedLabel({}, header);
     name_->setObjectName("groupTitle");
+    KitAccessibility::markHeading(name_);
     name_->setMaximumLines(1);
     name_->setTextFont(Look::font(Look::TextStyle::body, QFont::DemiBold));
     FormRows::letShrink(name_);

@@ -1,5 +1,6 @@
 #include "LumentaApp/MainWindow/MainView.h"
 
+#include "LumentaApp/Kit/KitAccessibility.h"
 #include "LumentaApp/Kit/Look.h"
 #include "LumentaApp/Kit/SymbolPainter.h"
 #include "LumentaApp/MainWindow/ConfirmationBar.h"
@@ -167,6 +168,7 @@ MainView::MainView(AppStore& store, AppUpdater& updater, QWidget* parent)
     titleLabel_ = new QLabel(toolbar);
     titleLabel_->setObjectName("windowTitle");
     titleLabel_->setFont(Look::font(Look::TextStyle::title3, QFont::Bold));
+    KitAccessibility::markHeading(titleLabel_);
     toolLine->addWidget(titleLabel_, 1);
     resetDimming_ = new QPushButton(QString::fromUtf8(kResetDimmingCommand), toolbar);
     resetDimming_->setObjectName("resetDimming");

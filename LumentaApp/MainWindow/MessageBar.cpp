@@ -1,5 +1,6 @@
 #include "LumentaApp/MainWindow/MessageBar.h"
 
+#include "LumentaApp/Kit/KitAccessibility.h"
 #include "LumentaApp/Kit/Look.h"
 #include "LumentaApp/Kit/SymbolPainter.h"
 #include "LumentaApp/Kit/SymbolView.h"
@@ -21,6 +22,7 @@ MessageBar::MessageBar(QWidget* parent) : QWidget(parent) {
     line->setContentsMargins(16, 9, 16, 9);
     line->setSpacing(10);
     icon_ = new SymbolView({}, 16, this);
+    KitAccessibility::markDecorative(icon_);
     line->addWidget(icon_, 0, Qt::AlignTop);
     // Wraps inside a long name too, so the bar never widens the window.
     text_ = new WrappingText({}, this);

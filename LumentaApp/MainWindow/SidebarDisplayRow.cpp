@@ -1,5 +1,6 @@
 #include "LumentaApp/MainWindow/SidebarDisplayRow.h"
 
+#include "LumentaApp/Kit/KitAccessibility.h"
 #include "LumentaApp/Kit/DisplayIconTile.h"
 #include "LumentaApp/Kit/ElidedLabel.h"
 #include "LumentaApp/Kit/Look.h"
@@ -29,6 +30,7 @@ SidebarDisplayRow::SidebarDisplayRow(QWidget* parent) : QWidget(parent) {
     mainLine->setSpacing(10);
     tile_ = new DisplayIconTile(main_);
     tile_->setTileSize(24);
+    KitAccessibility::markDecorative(tile_);
     mainLine->addWidget(tile_);
     auto* column = new QVBoxLayout;
     column->setSpacing(1);

@@ -1,5 +1,6 @@
 #include "LumentaApp/MainWindow/SidebarPageRow.h"
 
+#include "LumentaApp/Kit/KitAccessibility.h"
 #include "LumentaApp/Kit/Look.h"
 #include "LumentaApp/Kit/SymbolView.h"
 #include "LumentaApp/MainWindow/ToneLabel.h"
@@ -17,6 +18,7 @@ SidebarPageRow::SidebarPageRow(AppPage page, QWidget* parent) : QWidget(parent) 
     icon_ = new SymbolView(symbol(page), 16, this);
     icon_->setContentsMargins(4, 4, 4, 4);
     icon_->setFixedSize(24, 24);
+    KitAccessibility::markDecorative(icon_);
     line->addWidget(icon_);
     title_ = new ToneLabel(title, this);
     line->addWidget(title_, 1);

@@ -1,6 +1,8 @@
+#include "LumentaApp/Kit/KitAccessibility.h"
 #include "LumentaApp/MainWindow/ConfirmationBar.h"
 #include "LumentaApp/MainWindow/MainView.h"
 #include "LumentaApp/MainWindow/Sidebar.h"
+#include "tests/app/support/FocusWalk.h"
 #include "tests/app/support/MainWindowRig.h"
 
 #include <QAccessible>
@@ -20,24 +22,6 @@ QString describe(const QWidget* widget) {
            QStringLiteral("'");
 }
 
-QString spokenName(QWidget* widget) {
-    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
-    return iface ? iface->text(QAccessible::Name).trimmed() : QString();
-}
-
-// The widgets Tab visits from `start` until it comes back round.
-std::vector<QWidget*> tabWalk(QWidget* start) {
-    start->setFocus(Qt::TabFocusReason);
-    std::vector<QWidget*> visited;
-    for (int step = 0; step < 500; ++step) {
-        QWidget* focused = QApplication::focusWidget();
-        if (!focused || (!visited.empty() && focused == visited.front())) break;
-        visited.push_back(focused);
-        QTest::keyClick(focused, Qt::Key_Tab);
-    }
-    return visited;
-}
-
 // Each page of the main window, walked with Tab from the sidebar: every control
 // a person could reach with the mouse is reached, and each one has a name a
 // screen reader can say.
@@ -48,20 +32,17 @@ TEST(MainWindowKeyboard, TabReachesEveryControlOfEveryPageAndEachHasAName) {
     preferences.groups.push_back(DisplayGroup{.id = Uuid::random(), .name = "Desk", .displayIDs = {"built-in", "ext"}});
     preferences.presets.push_back(DisplayPreset{.id = Uuid::random(), .name = "Work", .createdAt = Date{}});
     rig.store().setPreferences(preferences);
-    rig.view->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(rig.view.get()));
-
     for (const SidebarItem& item : rig.sidebarItems()) {
         rig.select(item);
         const std::string page = item.isPage() ? std::string(rawValue(item.pageValue())) : "display " + item.displayID();
-        const std::vector<QWidget*> visited = tabWalk(rig.view->sidebar());
+        const QList<QWidget*> visited = test::FocusWalk::tabOrder(rig.view.get());
         const std::set<QWidget*> reached(visited.begin(), visited.end());
-        for (QWidget* widget : visited) {
-            if (spokenName(widget).isEmpty()) ADD_FAILURE() << page << ": no name: " << describe(widget).toStdString();
-        }
+        const QList<QWidget*> unnamed = test::FocusWalk::unnamedTabStops(rig.view.get());
+        EXPECT_TRUE(unnamed.isEmpty()) << page << ": " << test::FocusWalk::describe(unnamed).toStdString();
         for (QWidget* widget : rig.view->findChildren<QWidget*>()) {
             const bool tabStop = (widget->focusPolicy() & Qt::TabFocus) && widget->isVisible() && widget->isEnabled() &&
-                                 !widget->focusProxy() && widget->window() == rig.view->window();
+                                 !widget->focusProxy() && widget->window() == rig.view->window() &&
+                                 !KitAccessibility::isDecorative(widget);
             if (tabStop && !reached.contains(widget))
                 ADD_FAILURE() << page << ": not reached by Tab: " << describe(widget).toStdString();
         }
@@ -81,9 +62,9 @@ TEST(MainWindowKeyboard, TheConfirmationBarIsInTheWalkBetweenToolbarAndPage) {
     rig.store().disconnect(rig.store().displays().back());
     ASSERT_TRUE(rig.store().hasPendingChange());
     rig.settle();
-    const std::vector<QWidget*> visited = tabWalk(rig.view->sidebar());
+    const QList<QWidget*> visited = test::FocusWalk::tabOrder(rig.view.get());
     const auto position = [&](const char* name) {
-        for (size_t index = 0; index < visited.size(); ++index)
+        for (qsizetype index = 0; index < visited.size(); ++index)
             if (visited[index]->objectName() == name) return static_cast<int>(index);
         return -1;
     };
