@@ -100,8 +100,16 @@ QWidget* FormSection::addRow(const QString& label, QWidget* control) {
 }
 
 void FormSection::clearRows() {
+    // A row may be what started the change that clears the list (a menu action,
+    // a button in the row): it leaves the section now and is deleted once its
+    // own signal has returned, so neither Qt nor an assistive client reads a
+    // deleted widget.
     while (QLayoutItem* item = rowsLayout_->takeAt(0)) {
-        delete item->widget();
+        if (QWidget* row = item->widget()) {
+            row->hide();
+            row->setParent(nullptr);
+            row->deleteLater();
+        }
         delete item;
     }
     rows_ = 0;
