@@ -61,7 +61,7 @@ Options parse(std::vector<std::string> arguments) {
 void report(DisplayBackend& backend, const Options& options) {
     const DiagnosticReport report = DiagnosticReport::make(backend.discover(), options.demo);
     if (options.output) {
-        JSONFile::write(report, *options.output);
+        JSONFile::writeOutput(report, *options.output);
     } else {
         writeStandardOutput(JSONFile::encode(report) + "\n");
     }
@@ -83,7 +83,7 @@ void DisplayCLI::run(const std::vector<std::string>& arguments) {
     }
     const Options options = parse(arguments);
     std::unique_ptr<DisplayBackend> backend =
-        options.demo ? std::make_unique<DemoBackend>() : makeNativeBackend();
+        options.demo ? std::make_unique<DemoBackend>() : makeNativeBackend(/*readOnly=*/!options.reconnect);
     if (options.reconnect) {
         if (!options.demo) checkDisconnectedDisplayList();
         reconnect(*backend);

@@ -25,9 +25,10 @@ private:
     static void run(const std::vector<std::string>& arguments);
 };
 
-// The backend without --demo. Throws DisplayError when this machine has no
-// native display layer.
-std::unique_ptr<DisplayBackend> makeNativeBackend();
+// The backend without --demo. A read-only one (for the report) never changes
+// the list of displays the app turned off, which the app shares. Throws
+// DisplayError when this machine has no native display layer.
+std::unique_ptr<DisplayBackend> makeNativeBackend(bool readOnly);
 
 // Reads the list of displays the app turned off, which the native backend
 // reconnects. The backend counts a list it cannot read as empty; reconnect-all

@@ -33,10 +33,11 @@ void checkDisconnectedDisplayList() {
     }
 }
 
-std::unique_ptr<DisplayBackend> makeNativeBackend() {
+std::unique_ptr<DisplayBackend> makeNativeBackend(bool readOnly) {
     NativeSystem system = makeNativeSystem();
-    return std::make_unique<MacDisplayBackend>(std::move(system.platform), AppKitServices{.screens = system.screens},
-                                               letTimePass);
+    return std::make_unique<MacDisplayBackend>(
+        std::move(system.platform), AppKitServices{.screens = system.screens}, letTimePass,
+        DisconnectedDisplayStore{.url = SystemDisplayControls::defaultStoreURL(), .readOnly = readOnly});
 }
 
 }  // namespace lumenta

@@ -29,6 +29,12 @@ void store(const std::vector<DisconnectedDisplayRecord>& records, const std::fil
     }
 }
 
+void checkWritable(const DisconnectedDisplayStore& store) {
+    if (!store.readOnly) return;
+    throw FileError("The file “" + store.url.filename().string() + "” is only read here and cannot be changed.",
+                    store.url, std::make_error_code(std::errc::read_only_file_system));
+}
+
 }  // namespace
 
 std::filesystem::path DisconnectedDisplayStore::lockURL() const {
@@ -63,6 +69,7 @@ std::vector<DisconnectedDisplayRecord> DisconnectedDisplayStore::load(
 }
 
 void DisconnectedDisplayStore::save(const std::vector<DisconnectedDisplayRecord>& records) const {
+    checkWritable(*this);
     if (records.empty()) {
         clear();
         return;
@@ -78,6 +85,7 @@ void DisconnectedDisplayStore::clear() const {
     std::error_code code;
     const auto status = std::filesystem::symlink_status(url, code);
     if (code || !std::filesystem::exists(status)) return;
+    checkWritable(*this);
     const auto lock = FileLock::ifFolderExists(lockURL());
     if (!lock) return;
     JSONFile::remove(url);
@@ -102,6 +110,7 @@ void DisconnectedDisplayStore::remove(uint32_t systemID) const {
 
 std::vector<DisconnectedDisplayRecord> DisconnectedDisplayStore::update(
     const std::function<void(std::vector<DisconnectedDisplayRecord>&)>& change) const {
+    checkWritable(*this);
     createFolder(url);
     const FileLock lock(lockURL());
     const std::vector<DisconnectedDisplayRecord> before = load();

@@ -18,6 +18,9 @@ namespace lumenta {
 // other's records. Holds only the location; every call goes to disk.
 struct DisconnectedDisplayStore {
     std::filesystem::path url;
+    // A reader that never changes the file (a report): every change throws
+    // FileError and nothing on disk is touched.
+    bool readOnly = false;
 
     friend bool operator==(const DisconnectedDisplayStore&, const DisconnectedDisplayStore&) = default;
 

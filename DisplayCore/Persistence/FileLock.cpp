@@ -23,7 +23,8 @@ namespace {
 int FileLock::open(const std::filesystem::path& lockFile, bool missingFolderIsAbsent) {
     int descriptor = -1;
     do {
-        descriptor = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        // Non-blocking: whatever stands at the path, opening it never waits.
+        descriptor = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
     } while (descriptor < 0 && errno == EINTR);
     if (descriptor < 0) {
         if (missingFolderIsAbsent && errno == ENOENT) return -1;

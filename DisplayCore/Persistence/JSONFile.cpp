@@ -48,15 +48,30 @@ std::filesystem::path followLinks(const std::filesystem::path& file) {
     fail("written", file, ELOOP);
 }
 
-// Devices, pipes and sockets cannot be replaced by a file: the bytes go straight in.
+[[noreturn]] void refuseWrite(const std::filesystem::path& file) {
+    throw FileError("The file “" + file.string() + "” could not be written: it is not a regular file.", file,
+                    std::make_error_code(std::errc::invalid_argument));
+}
+
+// Output that cannot be replaced by a file: the bytes go straight in. Opened
+// without blocking so that a FIFO nobody reads fails at once instead of waiting;
+// once open, the writes may wait for a slow reader as usual.
 void writeInPlace(const std::string& bytes, const std::filesystem::path& file) {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) fail("written", file, errno);
-    if (const int error = writeAll(fd, bytes)) {
-        ::close(fd);
-        fail("written", file, error);
+    FileDescriptor fd(::open(file.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (fd.get() < 0) {
+        if (errno == ENXIO) {
+            throw FileError("The file “" + file.string() + "” could not be written: no program is reading from it.",
+                            file, std::error_code(ENXIO, std::generic_category()));
+        }
+        fail("written", file, errno);
     }
-    if (::close(fd) != 0) fail("written", file, errno);
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) fail("written", file, errno);
+    if (!S_ISFIFO(info.st_mode) && !S_ISCHR(info.st_mode) && !S_ISSOCK(info.st_mode)) refuseWrite(file);
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) fail("written", file, errno);
+    if (const int error = writeAll(fd.get(), bytes)) fail("written", file, error);
+    if (const int error = fd.close()) fail("written", file, error);
 }
 
 // Renames the temporary file over the target, then makes the rename durable.
@@ -171,17 +186,53 @@ std::string readBytes(const std::filesystem::path& file) {
     return bytes;
 }
 
-void writeBytes(const std::string& bytes, const std::filesystem::path& file) {
+namespace {
+
+// True when the path names something that exists and is neither a regular file
+// nor a folder (links followed).
+bool isSpecialFile(const std::filesystem::path& file) {
     struct stat info {};
-    if (::stat(file.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
-        writeInPlace(bytes, file);
-        return;
-    }
+    return ::stat(file.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+}
+
+void replace(const std::string& bytes, const std::filesystem::path& file) {
     const std::filesystem::path target = followLinks(file);
     std::filesystem::path folder = target.parent_path();
     if (folder.empty()) folder = ".";
+    // Checked again at the end of the links, without opening anything there.
+    struct stat info {};
+    if (::lstat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) refuseWrite(file);
     if (!replaceThroughAnonymousFile(bytes, target, folder, file)) replaceThroughNamedFile(bytes, target, folder, file);
 }
+
+}  // namespace
+
+void writeBytes(const std::string& bytes, const std::filesystem::path& file) {
+    if (isSpecialFile(file)) refuseWrite(file);
+    replace(bytes, file);
+}
+
+void writeOutputBytes(const std::string& bytes, const std::filesystem::path& file) {
+    if (isSpecialFile(file)) {
+        writeInPlace(bytes, file);
+        return;
+    }
+    replace(bytes, file);
+}
+
+namespace detail {
+
+void createFolderOf(const std::filesystem::path& file) {
+    const std::filesystem::path folder = file.parent_path();
+    std::error_code code;
+    if (!folder.empty()) std::filesystem::create_directories(folder, code);
+    if (code) {
+        throw FileError("The folder “" + folder.string() + "” could not be created: " + code.message() + ".", folder,
+                        code);
+    }
+}
+
+}  // namespace detail
 
 bool remove(const std::filesystem::path& file) {
     if (::unlink(file.c_str()) == 0) return true;

@@ -34,11 +34,18 @@ std::string readBytes(const std::filesystem::path& file);
 // Writes a temporary file beside the target, flushes it to disk and renames it
 // over the target. The temporary file has no name until just before the rename
 // (where the file system allows), so a killed process leaves none behind. A
-// symbolic link is followed and the file it names replaced. An existing target
-// that is neither a regular file nor a folder (a device, a FIFO) cannot be
-// replaced by a file: the bytes are written straight into it. A failure throws
-// FileError and leaves the old file intact and no temporary file behind.
+// symbolic link is followed and the file it names replaced. A document is only
+// ever a regular file: a target that is something else (a device, a FIFO, a
+// socket) is refused untouched, so nothing is poured into a device or waits on
+// a pipe. A failure throws FileError and leaves the old file intact and no
+// temporary file behind.
 void writeBytes(const std::string& bytes, const std::filesystem::path& file);
+
+// As writeBytes, for output a person names (a report saved with --output): a
+// FIFO, a character device or a socket already at the path gets the bytes
+// straight in (standard output named as a file, a pipe to another program).
+// Opened without blocking: a FIFO that nothing reads fails at once.
+void writeOutputBytes(const std::string& bytes, const std::filesystem::path& file);
 
 // Removes a file (never a folder). Returns false when there was none; throws
 // FileError when it cannot be removed.
@@ -70,18 +77,23 @@ std::optional<T> readIfPresent(const std::filesystem::path& file) {
     }
 }
 
+namespace detail {
+void createFolderOf(const std::filesystem::path& file);
+}  // namespace detail
+
 // Encodes then writes; an encoding error throws before anything is touched on disk
 // but the folder.
 template <class T>
 void write(const T& value, const std::filesystem::path& file) {
-    std::filesystem::path folder = file.parent_path();
-    std::error_code code;
-    if (!folder.empty()) std::filesystem::create_directories(folder, code);
-    if (code) {
-        throw FileError("The folder “" + folder.string() + "” could not be created: " + code.message() + ".", folder,
-                        code);
-    }
+    detail::createFolderOf(file);
     writeBytes(encode(value), file);
+}
+
+// As write(), through writeOutputBytes.
+template <class T>
+void writeOutput(const T& value, const std::filesystem::path& file) {
+    detail::createFolderOf(file);
+    writeOutputBytes(encode(value), file);
 }
 
 }  // namespace JSONFile

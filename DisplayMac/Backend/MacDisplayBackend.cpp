@@ -17,6 +17,11 @@ constexpr const char* kDuplicateNote =
     "Duplicate system identity; this display's saved settings may need reassignment after reconnecting.";
 constexpr const char* kMirrorsNote = "Mirrors another display, so it follows that display's dimming.";
 
+// Longer than any turn-off takes from writing its record to the display going
+// off (the switch, then up to 20 checks 50 ms apart), with a wide margin for a
+// busy machine and for dates stored in whole seconds.
+constexpr auto kTurnOffAllowance = std::chrono::seconds(5);
+
 bool contains(const std::vector<uint32_t>& list, uint32_t value) {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
@@ -136,12 +141,24 @@ void MacDisplayBackend::forget(const std::vector<uint32_t>& systemIDs) noexcept 
     if (systemIDs.empty()) return;
     const auto named = [&](const DisconnectedDisplayRecord& record) { return contains(systemIDs, record.systemID); };
     std::erase_if(remembered_, named);
+    std::erase_if(written_, named);
     // Only these records leave the shared file; whatever another process
     // remembers meanwhile stays. A failed write keeps them on disk until the next one.
     try {
         disconnectedStore_.update([&](std::vector<DisconnectedDisplayRecord>& records) { std::erase_if(records, named); });
     } catch (...) {
     }
+}
+
+// A record is written before its display is turned off, and the display goes off
+// a moment later: seeing the display on proves nothing while another process may
+// still be turning it off. Only the writer knows its turn-off is over, and anyone
+// once the record is older than any turn-off takes (either way round, should the
+// clock have been set back).
+bool MacDisplayBackend::turnOffIsOver(const DisconnectedDisplayRecord& record, Date now) const {
+    if (std::find(written_.begin(), written_.end(), record) != written_.end()) return true;
+    const auto age = now - record.disconnectedAt;
+    return age > kTurnOffAllowance || age < -kTurnOffAllowance;
 }
 
 std::vector<WindowServerMode> MacDisplayBackend::nativeModes(uint32_t systemID) {
@@ -190,18 +207,26 @@ std::vector<Display> MacDisplayBackend::discover() {
     check(windowServer.onlineDisplayList(count, online), "Enumerate displays");
     if (online.size() > count) online.resize(count);
 
-    // Remembered displays that are on again are no longer soft-disconnected.
+    // Remembered displays that are on again are no longer soft-disconnected. One
+    // that another process may still be turning off is shown as it is (on) and
+    // its record kept.
+    const Date now = currentDate();
     std::vector<uint32_t> back;
+    std::vector<uint32_t> goingOff;
     for (const auto& record : remembered_) {
-        if (contains(online, record.systemID) && controls_.functions.isActive(record.systemID)) {
+        if (!contains(online, record.systemID) || !controls_.functions.isActive(record.systemID)) continue;
+        if (turnOffIsOver(record, now)) {
             back.push_back(record.systemID);
+        } else {
+            goingOff.push_back(record.systemID);
         }
     }
     forget(back);
 
     // The rest are reported as disabled entries further down.
     std::erase_if(online, [&](DisplayID id) {
-        return std::any_of(remembered_.begin(), remembered_.end(),
+        return !contains(goingOff, id) &&
+               std::any_of(remembered_.begin(), remembered_.end(),
                            [&](const DisconnectedDisplayRecord& record) { return record.systemID == id; });
     });
 

@@ -147,6 +147,7 @@ private:
     uint32_t publicID(uint32_t systemID) const;
     static void check(int32_t status, const std::string& operation);
     void forget(const std::vector<uint32_t>& systemIDs) noexcept;
+    bool turnOffIsOver(const DisconnectedDisplayRecord& record, Date now) const;
     std::vector<WindowServerMode> nativeModes(uint32_t systemID);
     static DisplayMode mode(const WindowServerMode& mode);
     bool isOnline(uint32_t systemID);
@@ -179,6 +180,8 @@ private:
     DisconnectedDisplayStore disconnectedStore_;
     std::optional<std::string> bootSession_;
     std::vector<DisconnectedDisplayRecord> remembered_;
+    // The records this backend wrote itself: it alone knows their turn-off is over.
+    std::vector<DisconnectedDisplayRecord> written_;
     std::map<uint32_t, Scaling> scalings_;
     VirtualDisplayController virtualDisplays_;
     bool applying_ = false;

@@ -357,6 +357,8 @@ void MacDisplayBackend::disconnect(const std::vector<Display>& displays) {
     });
     std::erase_if(remembered_, named);
     remembered_.insert(remembered_.end(), added.begin(), added.end());
+    std::erase_if(written_, named);
+    written_.insert(written_.end(), added.begin(), added.end());
 
     for (const uint32_t systemID : systemIDs) shades_->remove(systemID);
 

@@ -1,12 +1,21 @@
 #include "LumentaApp/QtPlatform/LocalFeedUpdateService.h"
 
+#include "LumentaApp/State/Defaults.h"
+
+#include "DisplayCore/Support/FileDescriptor.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <QUrl>
 #include <QVersionNumber>
 #include <QXmlStreamReader>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace lumenta {
 
@@ -24,20 +33,60 @@ QVersionNumber parseVersion(const QString& text) {
     return version;
 }
 
+// The whole feed, opened without blocking and read only when it is a regular file
+// of a feed's size; nothing, with the reason, otherwise.
+std::optional<QByteArray> readFeedBytes(const QString& path, QString& problem) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        problem = QString::fromLocal8Bit(std::strerror(errno));
+        return std::nullopt;
+    }
+    FileDescriptor file(fd);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        problem = QString::fromLocal8Bit(std::strerror(errno));
+        return std::nullopt;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        problem = QStringLiteral("it is not a regular file");
+        return std::nullopt;
+    }
+    const QString tooLarge = QStringLiteral("it is larger than %1 MB, more than any feed holds")
+                                 .arg(LocalFeedUpdateService::kMaximumFeedSize / (1024 * 1024));
+    if (info.st_size > LocalFeedUpdateService::kMaximumFeedSize) {
+        problem = tooLarge;
+        return std::nullopt;
+    }
+    QByteArray bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            problem = QString::fromLocal8Bit(std::strerror(errno));
+            return std::nullopt;
+        }
+        if (count == 0) return bytes;
+        // A file that grows while it is read is held to the same limit.
+        if (bytes.size() + count > LocalFeedUpdateService::kMaximumFeedSize) {
+            problem = tooLarge;
+            return std::nullopt;
+        }
+        bytes.append(buffer, count);
+    }
+}
+
 Date currentDate(const MainQueue& queue) { return Date(std::chrono::floor<Date::duration>(queue.now())); }
 
 }  // namespace
 
-LocalFeedUpdateService::LastCheckStore LocalFeedUpdateService::LastCheckStore::inSettings(QSettings& settings,
+LocalFeedUpdateService::LastCheckStore LocalFeedUpdateService::LastCheckStore::inDefaults(Defaults& defaults,
                                                                                           const QString& key) {
     return {
-        .read = [&settings, key]() -> std::optional<Date> {
-            return parseISO8601(settings.value(key).toString().toStdString());
+        .read = [&defaults, key]() -> std::optional<Date> {
+            return parseISO8601(defaults.value(key).toString().toStdString());
         },
-        .write = [&settings, key](Date date) {
-            settings.setValue(key, QString::fromStdString(formatISO8601(date)));
-            settings.sync();
-        },
+        .write = [&defaults, key](Date date) { defaults.setValue(key, QString::fromStdString(formatISO8601(date))); },
     };
 }
 
@@ -76,17 +125,25 @@ bool LocalFeedUpdateService::beginCheck() {
 }
 
 void LocalFeedUpdateService::runCheck() {
-    Failure failure;
-    const std::optional<Found> update = readFeed(failure);
-    if (!failure.message.isEmpty()) return abort(failure.code, failure.message);
+    try {
+        relay_.run<FeedOutcome>(
+            [address = feedAddress_, version = currentVersion_] { return readFeed(address, version); },
+            [this](std::future<FeedOutcome> outcome) { checked(outcome.get()); });
+    } catch (const std::system_error& error) {
+        abort(kFeedUnreadable, QStringLiteral("The update feed could not be read: %1.").arg(QString::fromLocal8Bit(error.what())));
+    }
+}
+
+void LocalFeedUpdateService::checked(const FeedOutcome& outcome) {
+    if (!outcome.failure.message.isEmpty()) return abort(outcome.failure.code, outcome.failure.message);
     if (lastCheck_.write) lastCheck_.write(currentDate(queue_));
-    if (!update) {
+    if (!outcome.update) {
         finish();
         if (reports_.foundNoUpdate) reports_.foundNoUpdate();
         return;
     }
-    if (reports_.foundUpdate) reports_.foundUpdate(update->version);
-    queue_.post(this, [this, found = *update] { fetch(found); });
+    if (reports_.foundUpdate) reports_.foundUpdate(outcome.update->version);
+    queue_.post(this, [this, found = *outcome.update] { fetch(found); });
 }
 
 void LocalFeedUpdateService::fetch(const Found& update) {
@@ -112,24 +169,28 @@ void LocalFeedUpdateService::abort(int64_t code, const QString& message) {
     if (reports_.aborted) reports_.aborted({QString::fromLatin1(kErrorDomain), code, message});
 }
 
-std::optional<LocalFeedUpdateService::Found> LocalFeedUpdateService::readFeed(Failure& failure) const {
-    const QUrl url(feedAddress_);
+LocalFeedUpdateService::FeedOutcome LocalFeedUpdateService::readFeed(const QString& feedAddress,
+                                                                     const QString& currentVersion) {
+    FeedOutcome outcome;
+    Failure& failure = outcome.failure;
+    const QUrl url(feedAddress);
     if (!url.isLocalFile()) {
         failure = {kFeedUnreadable, QStringLiteral("The update feed “%1” is not a local file; this build does not use the network.")
-                                        .arg(feedAddress_)};
-        return std::nullopt;
+                                        .arg(feedAddress)};
+        return outcome;
     }
     const QString path = url.toLocalFile();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        failure = {kFeedUnreadable, QStringLiteral("The update feed “%1” could not be read: %2.").arg(path, file.errorString())};
-        return std::nullopt;
+    QString problem;
+    const std::optional<QByteArray> bytes = readFeedBytes(path, problem);
+    if (!bytes) {
+        failure = {kFeedUnreadable, QStringLiteral("The update feed “%1” could not be read: %2.").arg(path, problem)};
+        return outcome;
     }
+    std::optional<Found>& best = outcome.update;
 
-    const QVersionNumber running = parseVersion(currentVersion_);  // "development" counts as the oldest
-    std::optional<Found> best;
+    const QVersionNumber running = parseVersion(currentVersion);  // "development" counts as the oldest
     QVersionNumber bestVersion;
-    QXmlStreamReader xml(&file);
+    QXmlStreamReader xml(*bytes);
     bool isFeed = false;
     Found item;
     bool inItem = false;
@@ -161,13 +222,15 @@ std::optional<LocalFeedUpdateService::Found> LocalFeedUpdateService::readFeed(Fa
         failure = {kFeedInvalid, QStringLiteral("The update feed “%1” is not a valid feed: %2 (line %3).")
                                      .arg(path, xml.errorString())
                                      .arg(xml.lineNumber())};
-        return std::nullopt;
+        best.reset();
+        return outcome;
     }
     if (!isFeed) {
         failure = {kFeedInvalid, QStringLiteral("The update feed “%1” is not a valid feed: it has no <rss> element.").arg(path)};
-        return std::nullopt;
+        best.reset();
+        return outcome;
     }
-    return best;
+    return outcome;
 }
 
 }  // namespace lumenta

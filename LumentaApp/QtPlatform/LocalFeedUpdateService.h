@@ -3,6 +3,7 @@
 #include "LumentaApp/State/AppUpdater.h"
 #include "LumentaApp/State/MainQueue.h"
 #include "LumentaApp/State/UpdateService.h"
+#include "LumentaApp/State/WorkerRelay.h"
 
 #include <QObject>
 #include <QString>
@@ -10,9 +11,10 @@
 #include <functional>
 #include <optional>
 
-class QSettings;
 
 namespace lumenta {
+
+class Defaults;
 
 // The update service of this build: it reads a feed from a local file (a
 // file:// address) and never uses the network. The feed is RSS-like:
@@ -24,7 +26,9 @@ namespace lumenta {
 //
 // The highest version above the running one is the update; its enclosure must
 // be a local file that exists. Nothing is ever run or unpacked: "install now"
-// only quits the app.
+// only quits the app. The feed is read on a worker thread, opened without
+// blocking, and refused when it is not a regular file or larger than
+// kMaximumFeedSize, so no feed can hold up the app.
 class LocalFeedUpdateService final : public QObject, public UpdateService {
     Q_OBJECT
 public:
@@ -33,9 +37,12 @@ public:
         std::function<std::optional<Date>()> read;
         std::function<void(Date)> write;
 
-        // Under `key` in the settings, as ISO-8601 text; the settings must outlive the store.
-        static LastCheckStore inSettings(QSettings& settings, const QString& key = QStringLiteral("lastUpdateCheck"));
+        // Under `key` in the defaults, as ISO-8601 text; the defaults must outlive the store.
+        static LastCheckStore inDefaults(Defaults& defaults, const QString& key = QStringLiteral("lastUpdateCheck"));
     };
+
+    // No feed comes near this size.
+    static constexpr qint64 kMaximumFeedSize = 8 * 1024 * 1024;
 
     LocalFeedUpdateService(MainQueue& queue, QString feedAddress, QString currentVersion, LastCheckStore lastCheck,
                            std::function<void()> quit = {});
@@ -59,14 +66,19 @@ private:
         int64_t code = 0;
         QString message;
     };
+    struct FeedOutcome {
+        std::optional<Found> update;
+        Failure failure;
+    };
     bool beginCheck();
     void runCheck();
+    void checked(const FeedOutcome& outcome);
     void fetch(const Found& update);
     void finish();
     void abort(int64_t code, const QString& message);
-    // The newest item above the running version; nothing when there is none.
-    // A feed that cannot be read or parsed sets `failure`.
-    std::optional<Found> readFeed(Failure& failure) const;
+    // The newest item above the running version; nothing when there is none. A
+    // feed that cannot be read or parsed sets the failure. Runs on a worker thread.
+    static FeedOutcome readFeed(const QString& feedAddress, const QString& currentVersion);
 
     MainQueue& queue_;
     QString feedAddress_;
@@ -76,6 +88,8 @@ private:
     Reports reports_;
     bool started_ = false;
     bool checking_ = false;
+    // Last, so that it goes first: a feed read still running reports to nobody.
+    WorkerRelay relay_{queue_, this};
 };
 
 }  // namespace lumenta

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -20,6 +21,8 @@ constexpr std::array<int, 3> kSignals{SIGTERM, SIGINT, SIGHUP};
 volatile sig_atomic_t writeEnd = -1;
 int readEnd = -1;
 struct sigaction previous[kSignals.size()];
+// Whether an instance has taken the pipe over.
+bool owned = false;
 
 extern "C" void onQuitSignal(int signal) {
     const int saved = errno;
@@ -39,9 +42,8 @@ bool setFlags(int fd) {
 
 }  // namespace
 
-QuitSignals::QuitSignals(std::function<void(int)> quit, QObject* parent)
-    : QObject(parent), quit_(quit ? std::move(quit) : [](int) { QCoreApplication::quit(); }) {
-    if (writeEnd >= 0) return;  // another instance owns the signals
+void QuitSignals::catchEarly() {
+    if (writeEnd >= 0) return;
     int fds[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0) return;
     if (!setFlags(fds[0]) || !setFlags(fds[1])) {
@@ -57,9 +59,26 @@ QuitSignals::QuitSignals(std::function<void(int)> quit, QObject* parent)
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (size_t i = 0; i < kSignals.size(); ++i) ::sigaction(kSignals[i], &action, &previous[i]);
+}
 
+bool QuitSignals::waitForSignal(int milliseconds) {
+    if (readEnd < 0) return false;
+    pollfd entry{.fd = readEnd, .events = POLLIN, .revents = 0};
+    for (;;) {
+        const int ready = ::poll(&entry, 1, milliseconds);
+        if (ready < 0 && errno == EINTR) continue;
+        return ready > 0;
+    }
+}
+
+QuitSignals::QuitSignals(std::function<void(int)> quit, QObject* parent)
+    : QObject(parent), quit_(quit ? std::move(quit) : [](int) { QCoreApplication::quit(); }) {
+    if (owned) return;  // another instance owns the signals
+    catchEarly();
+    if (writeEnd < 0) return;
+    owned = true;
     notifier_ = std::make_unique<QSocketNotifier>(readEnd, QSocketNotifier::Read);
-    connect(notifier_.get(), &QSocketNotifier::activated, this, [this] { drain(); });
+    connect(notifier_.get(), &QSocketNotifier::activated, this, [this] { deliverPending(); });
     installed_ = true;
 }
 
@@ -72,9 +91,11 @@ QuitSignals::~QuitSignals() {
     ::close(fd);
     ::close(readEnd);
     readEnd = -1;
+    owned = false;
 }
 
-void QuitSignals::drain() {
+void QuitSignals::deliverPending() {
+    if (!installed_) return;
     unsigned char bytes[16];
     ssize_t count;
     while ((count = ::read(readEnd, bytes, sizeof bytes)) > 0)

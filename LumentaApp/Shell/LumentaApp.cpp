@@ -16,6 +16,7 @@
 #include "LumentaApp/Menu/MenuPanel.h"
 #include "LumentaApp/Shell/AppWindows.h"
 #include "LumentaApp/Shell/DockPresence.h"
+#include "LumentaApp/Shell/StaleFileCleanup.h"
 #include "LumentaApp/Shell/TestLaunchActions.h"
 #include "LumentaApp/State/AppStore.h"
 #include "LumentaApp/State/AppUpdater.h"
@@ -23,11 +24,18 @@
 #include "LumentaApp/State/SystemEvents.h"
 
 #include <QApplication>
-#include <QSettings>
 
 #include <cstdio>
 
 namespace lumenta {
+
+namespace {
+
+// For the tests of the real binary: the launch waits here, before the store is
+// made, until a quit signal arrives, so that one can be sent at a known moment.
+constexpr const char* kPauseLaunchVariable = "LUMENTA_TEST_PAUSE_LAUNCH";
+
+}  // namespace
 
 AppDelegate::Views LumentaApp::views() {
     MainView::setDockPresenceHook([](bool always) { DockPresence::setAlways(always); });
@@ -52,6 +60,26 @@ AppDelegate::Views LumentaApp::views() {
 int LumentaApp::run(QApplication& application) {
     KitAccessibility::install();
     QtMainQueue queue;
+    // SIGTERM, SIGINT and SIGHUP quit in order. Until the app is up (the store's
+    // making runs the launch's recovery) a signal is only noted: the shutdown
+    // runs once there is a store to shut down. One arriving while the app is
+    // already shutting down is ignored, so it cannot cut the shutdown's waits short.
+    AppDelegate* running = nullptr;
+    bool quitDuringLaunch = false;
+    QuitSignals quitSignals([&running, &quitDuringLaunch](int) {
+        if (!running) {
+            quitDuringLaunch = true;
+        } else if (!running->isTerminating()) {
+            QCoreApplication::quit();
+        }
+    });
+    if (qEnvironmentVariableIsSet(kPauseLaunchVariable)) {
+        std::fprintf(stderr, "Lumenta: launch paused until a quit signal\n");
+        std::fflush(stderr);
+        QuitSignals::waitForSignal(60'000);
+    }
+
+    StaleFileCleanup::run(AppStore::isDemo(QApplication::arguments()));
     auto events = std::make_shared<SystemEvents>();
     auto defaults = std::make_shared<SettingsDefaults>();
     // One set of file panels for the store's import and export and the file tools.
@@ -71,23 +99,23 @@ int LumentaApp::run(QApplication& application) {
         std::fprintf(stderr, "Lumenta: %s\n", userMessage(error).c_str());
         return 1;
     }
+    quitSignals.deliverPending();
+    if (quitDuringLaunch) {
+        store->shutdown();
+        return 0;
+    }
     LogindSleepWatcher sleepWatcher(*events);
 
-    QSettings updateSettings(SettingsDefaults::defaultPath(), QSettings::IniFormat);
     AppUpdater updater(queue, {.makeService = LocalFeedUpdateService::factory(
                                    queue, QCoreApplication::applicationVersion(),
-                                   LocalFeedUpdateService::LastCheckStore::inSettings(updateSettings),
+                                   LocalFeedUpdateService::LastCheckStore::inDefaults(*defaults),
                                    [] { QCoreApplication::quit(); }),
                                .bundleFeedAddress = {},
                                .bundleVersion = QCoreApplication::applicationVersion(),
                                .environment = {}});
 
     AppDelegate delegate(*store, updater, queue, views());
-    // SIGTERM, SIGINT and SIGHUP quit in order; one arriving while the app is
-    // already shutting down is ignored, so it cannot cut the shutdown's waits short.
-    QuitSignals quitSignals([&delegate](int) {
-        if (!delegate.isTerminating()) QCoreApplication::quit();
-    });
+    running = &delegate;
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate,
                      [&delegate] { delegate.applicationWillTerminate(); });
 
@@ -96,7 +124,10 @@ int LumentaApp::run(QApplication& application) {
         delegate.applicationDidFinishLaunching();
         TestLaunchActions::runIfRequested(delegate.store());
     });
-    return application.exec();
+    const int status = application.exec();
+    // A signal from here on finds no running app to quit.
+    running = nullptr;
+    return status;
 }
 
 }  // namespace lumenta

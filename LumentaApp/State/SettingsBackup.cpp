@@ -42,13 +42,19 @@ int copyAll(int from, int to) {
 std::string fileName(const Uuid& uuid) { return "settings-backup-" + uuid.uuidString() + ".json"; }
 
 std::optional<fs::path> backUp(const fs::path& settings, const UuidSource& uuids) {
-    // Opened directly: a file that is not there needs no backup.
-    FileDescriptor source(::open(settings.c_str(), O_RDONLY | O_CLOEXEC));
+    // Opened directly: a file that is not there needs no backup. Non-blocking, so
+    // that a FIFO in its place is refused instead of waited on.
+    FileDescriptor source(::open(settings.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (source.get() < 0) {
         if (errno == ENOENT) return std::nullopt;
         const std::error_code code(errno, std::generic_category());
         throw FileError("The file “" + settings.filename().string() + "” could not be read: " + code.message() + ".",
                         settings, code);
+    }
+    struct stat info {};
+    if (::fstat(source.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        throw FileError("The file “" + settings.filename().string() + "” could not be read: it is not a regular file.",
+                        settings, std::make_error_code(std::errc::invalid_argument));
     }
 
     const fs::path backup = settings.parent_path() / fileName(uuids());

@@ -1,28 +1,181 @@
 #include "LumentaApp/State/SettingsDefaults.h"
 
+#include "DisplayCore/Support/Uuid.h"
+
+#include <QFile>
+#include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace lumenta {
 
-SettingsDefaults::SettingsDefaults(QObject* parent) : SettingsDefaults(defaultPath(), parent) {}
+namespace {
 
-SettingsDefaults::SettingsDefaults(const QString& path, QObject* parent)
-    : Defaults(parent), settings_(std::make_unique<QSettings>(path, QSettings::IniFormat)) {}
+enum class Found { missing, regular, tooLarge, notRegular, unknown };
+
+// Looks at the file without reading it and without waiting: only a regular file
+// is opened (non-blocking), and its size is taken from the open descriptor.
+Found inspect(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    struct stat info {};
+    if (::stat(native.constData(), &info) != 0) return errno == ENOENT ? Found::missing : Found::unknown;
+    if (!S_ISREG(info.st_mode)) return Found::notRegular;
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return errno == ENOENT ? Found::missing : Found::unknown;
+    const bool described = ::fstat(fd, &info) == 0;
+    ::close(fd);
+    if (!described) return Found::unknown;
+    if (!S_ISREG(info.st_mode)) return Found::notRegular;
+    return info.st_size > SettingsDefaults::kMaximumFileSize ? Found::tooLarge : Found::regular;
+}
+
+bool isNotRegular(const QString& path) {
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+
+// A new name beside the file, in the style of the settings backups.
+QString asideName(const QString& path) {
+    const QFileInfo file(path);
+    return file.dir().filePath(file.completeBaseName() + QStringLiteral("-backup-") +
+                               QString::fromStdString(Uuid::random().uuidString()) + QStringLiteral(".") +
+                               file.suffix());
+}
+
+QString notRegularSentence(const QString& path) {
+    return QStringLiteral("The file “%1” could not be read: it is not a regular file. Preferences are not saved "
+                          "until it is one.")
+        .arg(path);
+}
+
+}  // namespace
+
+SettingsDefaults::SettingsDefaults(QObject* parent) : SettingsDefaults(defaultPath(), {}, parent) {}
+
+SettingsDefaults::SettingsDefaults(const QString& path, Report report, QObject* parent)
+    : Defaults(parent), path_(path), report_(std::move(report)) {
+    if (!report_) {
+        report_ = [](const QString& sentence) {
+            std::fprintf(stderr, "Lumenta: %s\n", sentence.toUtf8().constData());
+            std::fflush(stderr);
+        };
+    }
+    switch (inspect(path_)) {
+        case Found::notRegular:
+            // Reading a FIFO would wait for a writer for good; replacing a device would destroy it.
+            keeping_ = Keeping::memoryOnly;
+            report_(notRegularSentence(path_));
+            return;
+        case Found::tooLarge:
+            keeping_ = Keeping::memoryUntilMovedAside;
+            report_(QStringLiteral("The file “%1” could not be read: it is larger than %2 MB, more than any "
+                                   "preferences hold.")
+                        .arg(path_)
+                        .arg(kMaximumFileSize / (1024 * 1024)));
+            return;
+        case Found::missing:
+        case Found::regular:
+        case Found::unknown:
+            break;
+    }
+    settings_ = std::make_unique<QSettings>(path_, QSettings::IniFormat);
+    damaged_ = settings_->status() == QSettings::FormatError;
+}
 
 QString SettingsDefaults::defaultPath() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
            QStringLiteral("/Lumenta/Lumenta.ini");
 }
 
+bool SettingsDefaults::contains(const QString& key) const {
+    return settings_ ? settings_->contains(key) : memory_.contains(key);
+}
+
+QVariant SettingsDefaults::value(const QString& key) const {
+    return settings_ ? settings_->value(key) : memory_.value(key);
+}
+
+void SettingsDefaults::keepInMemory() {
+    if (settings_) {
+        // Nothing is pending since the last write, so letting the settings go writes nothing.
+        for (const QString& key : settings_->allKeys()) memory_.insert(key, settings_->value(key));
+        settings_.reset();
+    }
+    keeping_ = Keeping::memoryOnly;
+}
+
+bool SettingsDefaults::prepareWrite() {
+    switch (keeping_) {
+        case Keeping::memoryOnly:
+            return false;
+        case Keeping::memoryUntilMovedAside: {
+            const QString aside = asideName(path_);
+            const QByteArray from = QFile::encodeName(path_);
+            // A link then an unlink: an existing file of the new name is never replaced.
+            if (::link(from.constData(), QFile::encodeName(aside).constData()) != 0 || ::unlink(from.constData()) != 0) {
+                report_(QStringLiteral("The file “%1” could not be moved aside: %2. Preferences are not saved.")
+                            .arg(path_, QString::fromLocal8Bit(std::strerror(errno))));
+                keeping_ = Keeping::memoryOnly;
+                return false;
+            }
+            report_(QStringLiteral("The file “%1” was moved aside as “%2”; new preferences begin.")
+                        .arg(path_, QFileInfo(aside).fileName()));
+            settings_ = std::make_unique<QSettings>(path_, QSettings::IniFormat);
+            for (auto entry = memory_.cbegin(); entry != memory_.cend(); ++entry) settings_->setValue(entry.key(), entry.value());
+            memory_.clear();
+            keeping_ = Keeping::file;
+            return true;
+        }
+        case Keeping::file:
+            break;
+    }
+    // Looked at again before every write: the replace would put a file in place of a device.
+    if (isNotRegular(path_)) {
+        report_(notRegularSentence(path_));
+        keepInMemory();
+        return false;
+    }
+    if (damaged_) {
+        damaged_ = false;
+        // Writing drops the lines that could not be read: they are kept in a copy first.
+        const QString copy = asideName(path_);
+        if (!QFile::copy(path_, copy)) {
+            report_(QStringLiteral("The file “%1” has lines that could not be read, and no copy of it could be "
+                                   "kept. Preferences are not saved.")
+                        .arg(path_));
+            keepInMemory();
+            return false;
+        }
+        report_(QStringLiteral("The file “%1” had lines that could not be read; a copy was kept as “%2”.")
+                    .arg(path_, QFileInfo(copy).fileName()));
+    }
+    return true;
+}
+
 void SettingsDefaults::setValue(const QString& key, const QVariant& value) {
-    settings_->setValue(key, value);
-    settings_->sync();
+    if (prepareWrite()) {
+        settings_->setValue(key, value);
+        settings_->sync();
+    } else {
+        memory_.insert(key, value);
+    }
     emit changed(key);
 }
 
 void SettingsDefaults::remove(const QString& key) {
-    settings_->remove(key);
-    settings_->sync();
+    if (prepareWrite()) {
+        settings_->remove(key);
+        settings_->sync();
+    } else {
+        memory_.remove(key);
+    }
     emit changed(key);
 }
 

@@ -2,7 +2,9 @@
 
 #include "DisplayCore/Persistence/JSONFile.h"
 
+#include <atomic>
 #include <charconv>
+#include <pthread.h>
 #include <string>
 #include <unistd.h>
 
@@ -54,6 +56,20 @@ ProcessIdentity ProcessIdentity::current() {
         cachedPid = pid;
     }
     return cached;
+}
+
+namespace {
+
+std::atomic<uint64_t> forks{0};
+
+void countFork() { forks.fetch_add(1, std::memory_order_relaxed); }
+
+}  // namespace
+
+uint64_t ProcessIdentity::forkGeneration() {
+    static const bool registered = ::pthread_atfork(nullptr, nullptr, countFork) == 0;
+    (void)registered;
+    return forks.load(std::memory_order_relaxed);
 }
 
 bool ProcessIdentity::isAlive() const {

@@ -20,6 +20,9 @@ struct ProcessIdentity {
     static std::optional<ProcessIdentity> of(int64_t pid);
     // The process is still running and is the one that had this identity.
     bool isAlive() const;
+    // A number that changes in the child at each fork, so that what a process kept
+    // about itself can be told stale without asking the kernel for its pid.
+    static uint64_t forkGeneration();
 };
 
 }  // namespace lumenta

@@ -63,8 +63,8 @@ SimulatedHardware::SimulatedHardware(SimulatedMac& mac) : mac_(mac), tree_(mac.f
 }
 
 bool SimulatedHardware::connected(DisplayID display) const {
-    const auto machine = mac_.view();
-    const auto* entry = machine.find(display);
+    const auto machine = mac_.sharedView();
+    const auto* entry = machine->find(display);
     return entry && entry->connected;
 }
 
@@ -255,8 +255,8 @@ int32_t SimulatedHardware::getBrightness(DisplayID display, float* level) {
     mac_.record(BacklightSymbol::kGetBrightness, {id(display)});
     if (auto fault = mac_.fault(BacklightSymbol::kGetBrightness, display)) return faultStatus(*fault, kNoBacklight);
     if (!level) return IORegistryStatus::badArgument;
-    const auto machine = mac_.view();
-    const auto* entry = machine.find(display);
+    const auto machine = mac_.sharedView();
+    const auto* entry = machine->find(display);
     if (!entry || !entry->online) return kNoBacklight;
     std::lock_guard lock(mutex_);
     const auto backlight = backlights_.find(display);
@@ -269,8 +269,8 @@ int32_t SimulatedHardware::getBrightness(DisplayID display, float* level) {
 int32_t SimulatedHardware::setBrightness(DisplayID display, float level) {
     mac_.record(BacklightSymbol::kSetBrightness, {id(display), text(static_cast<double>(level))});
     if (auto fault = mac_.fault(BacklightSymbol::kSetBrightness, display)) return faultStatus(*fault, kNoBacklight);
-    const auto machine = mac_.view();
-    const auto* entry = machine.find(display);
+    const auto machine = mac_.sharedView();
+    const auto* entry = machine->find(display);
     if (!entry || !entry->online) return kNoBacklight;
     std::lock_guard lock(mutex_);
     const auto backlight = backlights_.find(display);

@@ -14,8 +14,8 @@ int32_t SimulatedIORegistry::requestProbe(IOService service, uint32_t options) {
         SimulatedMac::raise(*fault);
         return fault->status.value_or(kBadArgument);
     }
-    const auto machine = mac_->view();
-    const auto* entry = machine.find(display);
+    const auto machine = mac_->sharedView();
+    const auto* entry = machine->find(display);
     if (!entry || entry->isVirtual || !entry->online) return kBadArgument;
     // A rotation request: bit 10 set, the rotation code in bits 16 and up.
     if ((options & 0xFFFFu) != 0x400u) return kBadArgument;

@@ -66,11 +66,12 @@ SimulatedMac::SimulatedMac(MachineFixture fixture, std::string digest, Options o
     : fixture_(std::move(fixture)),
       clock_(options.clock ? std::move(options.clock) : Clock(systemMilliseconds)),
       stateFile_(options.statePath, readBootID(), std::move(digest), fixture_.virtualDisplays.firstDisplayID),
+      journalling_(options.journal),
       faults_(fixture_.faults),
       faultMatches_(faults_.size(), 0),
       transferTables_(std::make_unique<SimulatedTransferTables>(*this)) {
-    const MachineView machine = view();
-    if (const DisplayView* main = machine.find(machine.main)) {
+    const auto machine = sharedView();
+    if (const DisplayView* main = machine->find(machine->main)) {
         cursor = DesktopPoint{.x = main->bounds.x + main->bounds.width / 2, .y = main->bounds.y + main->bounds.height / 2};
     }
 }
@@ -136,7 +137,10 @@ void SimulatedMac::clearJournal() {
     journal_.clear();
 }
 
+void SimulatedMac::setJournalling(bool on) { journalling_ = on; }
+
 void SimulatedMac::record(std::string_view call, const std::vector<std::string>& arguments) {
+    if (!journalling_) return;
     std::string entry(call);
     entry += "(";
     for (size_t i = 0; i < arguments.size(); ++i) {
@@ -177,11 +181,10 @@ void SimulatedMac::unplug(DisplayID display) { commit({Change{display, "connecte
 void SimulatedMac::plugIn(DisplayID display) { commit({Change{display, "connected", true}}, true); }
 
 std::vector<VirtualDisplayRecord> SimulatedMac::virtualDisplays() const {
-    std::lock_guard lock(mutex_);
-    const SimulatedState state = stateFile_.read();
+    const auto state = stateFile_.current();
     const int64_t now = clock_();
     std::vector<VirtualDisplayRecord> records;
-    for (const auto& layer : state.processes) {
+    for (const auto& layer : state->processes) {
         for (const auto& record : layer.virtualDisplays) {
             if (record.released && record.goneAt && *record.goneAt <= now) continue;
             records.push_back(record);
@@ -197,10 +200,19 @@ const SimulatedMac::DisplayView* SimulatedMac::MachineView::find(DisplayID id) c
     return nullptr;
 }
 
-SimulatedMac::MachineView SimulatedMac::view() const {
+std::shared_ptr<const SimulatedMac::MachineView> SimulatedMac::sharedView() const {
     std::lock_guard lock(mutex_);
-    const SimulatedState state = stateFile_.read();
+    auto state = stateFile_.current();
     const int64_t now = clock_();
+    if (view_ && state == viewState_ && now >= viewFrom_ && (!viewUntil_ || now < *viewUntil_)) return view_;
+    view_ = std::make_shared<const MachineView>(buildView(*state, now));
+    viewFrom_ = now;
+    viewUntil_ = state->nextChangeAfter(now);
+    viewState_ = std::move(state);
+    return view_;
+}
+
+SimulatedMac::MachineView SimulatedMac::buildView(const SimulatedState& state, int64_t now) const {
     MachineView machine;
 
     auto resolved = [&](DisplayID id, const char* property) { return state.resolve(id, property, now); };
@@ -332,8 +344,8 @@ SimulatedMac::MachineView SimulatedMac::view() const {
 }
 
 bool SimulatedMac::isKnown(DisplayID display) const {
-    const MachineView machine = view();
-    const DisplayView* entry = machine.find(display);
+    const auto machine = sharedView();
+    const DisplayView* entry = machine->find(display);
     if (!entry) return false;
     return entry->isVirtual ? true : entry->connected;
 }

@@ -6,6 +6,7 @@
 #include "Platform/Simulated/SimulatedStateFile.h"
 #include "Platform/Simulated/SimulatedTransferTables.h"
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -33,6 +34,8 @@ public:
         std::filesystem::path statePath;
         // The system clock when empty.
         Clock clock;
+        // Keep the journal of calls (for tests that read it).
+        bool journal = false;
     };
 
     static std::shared_ptr<SimulatedMac> fromFile(const std::filesystem::path& fixture, Options options);
@@ -48,11 +51,13 @@ public:
     int64_t now() const { return clock_(); }
     SimulatedStateFile& stateFile() { return stateFile_; }
 
-    // Every call made through the services, in order, as "Name(argument, …)".
+    // Every call made through the services, in order, as "Name(argument, …)", while
+    // the journal is kept (Options::journal or setJournalling); nothing otherwise.
     std::vector<std::string> journal() const;
     // The entries of one call.
     std::vector<std::string> journal(std::string_view call) const;
     void clearJournal();
+    void setJournalling(bool on);
 
     void inject(Fault fault);
     // Pulls the display's cable, or plugs it back, for the whole session.
@@ -94,7 +99,10 @@ public:
         DisplayID main = kNullDisplay;
         const DisplayView* find(DisplayID id) const;
     };
-    MachineView view() const;
+    // Built once per state of the shared file and kept while the file stays as it is,
+    // its processes run and no delayed change comes due; the same object then.
+    std::shared_ptr<const MachineView> sharedView() const;
+    MachineView view() const { return *sharedView(); }
 
     // --- for the service implementations ---
 
@@ -138,6 +146,7 @@ private:
     SimulatedMac(MachineFixture fixture, std::string digest, Options options);
 
     static std::string readBootID();
+    MachineView buildView(const SimulatedState& state, int64_t now) const;
     std::string settleKind(const Change& change) const;
     void notify(const std::vector<Change>& changes);
 
@@ -146,7 +155,13 @@ private:
     SimulatedStateFile stateFile_;
 
     mutable std::recursive_mutex mutex_;
+    std::atomic<bool> journalling_{false};
     std::vector<std::string> journal_;
+    // The last view, the state it was built from, and the span of the clock it holds for.
+    mutable std::shared_ptr<const MachineView> view_;
+    mutable std::shared_ptr<const SimulatedState> viewState_;
+    mutable int64_t viewFrom_ = 0;
+    mutable std::optional<int64_t> viewUntil_;
     std::vector<Fault> faults_;
     std::vector<int64_t> faultMatches_;
     std::map<uint64_t, std::vector<Change>> transactions_;

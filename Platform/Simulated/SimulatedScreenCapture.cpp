@@ -219,7 +219,7 @@ std::vector<ShareableApplication> SimulatedScreenCapture::applications() const {
 
 std::vector<ShareableDisplay> SimulatedScreenCapture::shareableDisplays() const {
     std::vector<ShareableDisplay> displays;
-    for (const auto& display : mac_->view().displays) {
+    for (const auto& display : mac_->sharedView()->displays) {
         if (!display.active || display.mirrorOf != kNullDisplay) continue;
         displays.push_back({.displayID = display.id,
                             .width = wholePoints(display.bounds.width),

@@ -166,6 +166,27 @@ std::optional<Json> SimulatedState::resolve(DisplayID display, const std::string
     return *best->second;
 }
 
+std::optional<int64_t> SimulatedState::nextChangeAfter(int64_t now) const {
+    std::optional<int64_t> next;
+    auto consider = [&](const std::optional<int64_t>& moment) {
+        if (moment && *moment > now && (!next || *moment < *next)) next = moment;
+    };
+    auto considerLayer = [&](const DisplayLayer& layer) {
+        for (const auto& [display, properties] : layer) {
+            for (const auto& [name, entry] : properties) consider(entry.visibleAt);
+        }
+    };
+    considerLayer(session);
+    for (const auto& layer : processes) {
+        considerLayer(layer.displays);
+        for (const auto& record : layer.virtualDisplays) {
+            consider(record.onlineAt);
+            if (record.released) consider(record.goneAt);
+        }
+    }
+    return next;
+}
+
 void SimulatedState::dropEndedProcesses() {
     const ProcessIdentity self = ProcessIdentity::current();
     // Each process is looked up once, however many layers name it.

@@ -91,6 +91,10 @@ struct SimulatedState {
     // process layer; absent when no change stands (the fixture's value then holds).
     std::optional<Json> resolve(DisplayID display, const std::string& property, int64_t now) const;
 
+    // The first moment after `now` at which a delayed change shows, or a virtual
+    // display comes online or leaves; absent when nothing is waiting.
+    std::optional<int64_t> nextChangeAfter(int64_t now) const;
+
     // Drops the layers of processes that are gone.
     void dropEndedProcesses();
 };

@@ -56,18 +56,63 @@ SimulatedStateFile::SimulatedStateFile(std::filesystem::path path, std::string b
       fixtureDigest_(std::move(fixtureDigest)),
       firstVirtualDisplayID_(firstVirtualDisplayID) {}
 
+SimulatedStateFile::~SimulatedStateFile() { forget(); }
+
 SimulatedState SimulatedStateFile::fresh() const {
     return SimulatedState{.bootID = bootID_, .fixtureDigest = fixtureDigest_, .sequence = 0,
                           .nextVirtualDisplayID = firstVirtualDisplayID_};
 }
 
-SimulatedState SimulatedStateFile::readUnlocked() const {
-    struct stat info {};
-    if (::stat(path_.c_str(), &info) != 0) {
-        cached_.reset();
-        return fresh();
+void SimulatedStateFile::forget() const {
+    cached_.reset();
+    cachedStat_.reset();
+    if (pin_ >= 0) ::close(pin_);
+    pin_ = -1;
+    processes_.clear();
+}
+
+void SimulatedStateFile::keep(SimulatedState state, const struct stat* info, int pin) const {
+    if (pin_ >= 0 && pin_ != pin) ::close(pin_);
+    pin_ = pin;
+    cachedStat_.reset();
+    if (info) cachedStat_ = *info;
+    const ProcessIdentity self = ProcessIdentity::current();
+    std::vector<ProcessIdentity> others;
+    for (const auto& layer : state.processes) {
+        if (!(layer.process == self)) others.push_back(layer.process);
     }
-    if (cached_ && sameFile(info, cachedStat_)) return *cached_;
+    processes_.watch(others);
+    cachedFor_ = ProcessIdentity::forkGeneration();
+    cached_ = std::make_shared<const SimulatedState>(std::move(state));
+}
+
+std::shared_ptr<const SimulatedState> SimulatedStateFile::currentUnlocked() const {
+    struct stat info {};
+    const bool exists = ::stat(path_.c_str(), &info) == 0;
+    // A forked child sees the layers with other eyes: its parent is no longer itself.
+    const bool sameSource = cached_ && cachedFor_ == ProcessIdentity::forkGeneration() &&
+                            (exists ? cachedStat_ && sameFile(info, *cachedStat_) : !cachedStat_);
+    if (sameSource) {
+        if (!processes_.anyEnded()) return cached_;
+        // A process ended: its layer goes, the file need not be read again.
+        SimulatedState state = *cached_;
+        state.dropEndedProcesses();
+        keep(std::move(state), cachedStat_ ? &*cachedStat_ : nullptr, pin_);
+        return cached_;
+    }
+    if (!exists) {
+        keep(fresh(), nullptr, -1);
+        return cached_;
+    }
+    // The file is opened before it is read, so what is read is never older than
+    // the file compared later; being held open, its inode number cannot pass to
+    // the file that replaces it.
+    int pin = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    struct stat pinned {};
+    if (pin >= 0 && ::fstat(pin, &pinned) != 0) {
+        ::close(pin);
+        pin = -1;
+    }
     // Whatever the file holds, it is read once until it changes: a damaged one
     // counts as a fresh state for as long as it stays as it is.
     SimulatedState state = fresh();
@@ -81,26 +126,23 @@ SimulatedState SimulatedStateFile::readUnlocked() const {
     }
     // A process found gone stays gone: its layer is not kept, nor looked up again.
     state.dropEndedProcesses();
-    cached_ = state;
-    cachedStat_ = info;
-    return state;
+    keep(std::move(state), pin >= 0 ? &pinned : &info, pin);
+    return cached_;
 }
 
-SimulatedState SimulatedStateFile::read() const {
-    SimulatedState state = readUnlocked();
-    // Only the processes that were alive when the file was read are looked up again.
-    state.dropEndedProcesses();
-    return state;
+std::shared_ptr<const SimulatedState> SimulatedStateFile::current() const {
+    std::lock_guard guard(mutex_);
+    return currentUnlocked();
 }
 
 void SimulatedStateFile::update(const std::function<bool(SimulatedState&)>& change) {
+    std::lock_guard guard(mutex_);
     LockGuard lock(std::filesystem::path(path_.string() + ".lock"));
-    SimulatedState state = read();
+    SimulatedState state = *currentUnlocked();
     if (!change(state)) return;
     JSONFile::writeBytes(JSONFile::encode(state), path_);
-    cached_.reset();
+    forget();
 }
-
 std::filesystem::path SimulatedStateFile::defaultPath(
     const std::function<std::optional<std::string>(std::string_view)>& environment) {
     if (auto explicitPath = environment("LUMENTA_SIM_STATE"); explicitPath && !explicitPath->empty()) {

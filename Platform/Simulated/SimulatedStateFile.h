@@ -1,9 +1,12 @@
 #pragma once
 
+#include "Platform/Simulated/ProcessWatch.h"
 #include "Platform/Simulated/SimulatedState.h"
 
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,11 +23,17 @@ class SimulatedStateFile {
 public:
     SimulatedStateFile(std::filesystem::path path, std::string bootID, std::string fixtureDigest,
                        DisplayID firstVirtualDisplayID);
+    ~SimulatedStateFile();
+    SimulatedStateFile(const SimulatedStateFile&) = delete;
+    SimulatedStateFile& operator=(const SimulatedStateFile&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
 
-    // The state as it stands, without the layers of processes that are gone.
-    SimulatedState read() const;
+    // The state as it stands, without the layers of processes that are gone. The
+    // same object is handed out for as long as the file stays as it is and every
+    // process it names keeps running, so a new object means a new state.
+    std::shared_ptr<const SimulatedState> current() const;
+    SimulatedState read() const { return *current(); }
     // Applies the change under the lock and replaces the file, unless the change
     // returns false. Throws FileError when the lock or the file cannot be written;
     // nothing is changed then.
@@ -38,17 +47,27 @@ public:
 
 private:
     SimulatedState fresh() const;
-    SimulatedState readUnlocked() const;
+    std::shared_ptr<const SimulatedState> currentUnlocked() const;
+    void keep(SimulatedState state, const struct stat* info, int pin) const;
+    void forget() const;
 
     std::filesystem::path path_;
     std::string bootID_;
     std::string fixtureDigest_;
     DisplayID firstVirtualDisplayID_;
 
-    // What the file last gave (a fresh state for a damaged file), without the layers
-    // of processes already gone; reused while the file is unchanged.
-    mutable std::optional<SimulatedState> cached_;
-    mutable struct stat cachedStat_ {};
+    mutable std::recursive_mutex mutex_;
+    // What the file last gave (a fresh state for a missing or damaged one), without
+    // the layers of processes already gone.
+    mutable std::shared_ptr<const SimulatedState> cached_;
+    // The file it came from, absent for a missing file. The file is kept open so
+    // that its inode number cannot pass to another file while it is compared.
+    mutable std::optional<struct stat> cachedStat_;
+    mutable int pin_ = -1;
+    // The other processes the state holds layers of.
+    mutable ProcessWatch processes_;
+    // The process the state was read for, as ProcessIdentity::forkGeneration tells it.
+    mutable uint64_t cachedFor_ = 0;
 };
 
 }  // namespace lumenta

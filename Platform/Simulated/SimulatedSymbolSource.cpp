@@ -41,11 +41,12 @@ const std::vector<std::string>& defaultNamespaceNames() {
 }
 
 // The online display with that number, or none.
-std::optional<SimulatedMac::DisplayView> onlineDisplay(const Mac& mac, DisplayID display) {
-    const auto machine = mac->view();
-    const auto* entry = machine.find(display);
-    if (!entry || !entry->online) return std::nullopt;
-    return *entry;
+std::shared_ptr<const SimulatedMac::DisplayView> onlineDisplay(const Mac& mac, DisplayID display) {
+    const auto machine = mac->sharedView();
+    const auto* entry = machine->find(display);
+    if (!entry || !entry->online) return nullptr;
+    // Shares the view's ownership instead of copying the display.
+    return std::shared_ptr<const SimulatedMac::DisplayView>(machine, entry);
 }
 
 // The mode at a private index of an online display.

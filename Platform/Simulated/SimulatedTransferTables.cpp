@@ -28,8 +28,8 @@ SimulatedTransferTables::Table SimulatedTransferTables::ramp(int64_t entries, do
 }
 
 bool SimulatedTransferTables::knows(DisplayID display) const {
-    const auto machine = mac_.view();
-    const auto* entry = machine.find(display);
+    const auto machine = mac_.sharedView();
+    const auto* entry = machine->find(display);
     return entry && entry->online;
 }
 

@@ -222,7 +222,7 @@ ObjectRef SimulatedVirtualDisplayClasses::makeDisplay(const ObjectRef& descripto
 
     // New displays go to the right of everything on screen.
     double right = 0;
-    for (const auto& display : mac_->view().displays) {
+    for (const auto& display : mac_->sharedView()->displays) {
         if (display.active) right = std::max(right, display.bounds.x + display.bounds.width);
     }
     VirtualDisplayRecord record{.name = std::get<std::string>(name->second),

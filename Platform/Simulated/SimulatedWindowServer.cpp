@@ -19,6 +19,29 @@ WindowServerMode publicMode(const FixtureMode& mode, size_t index) {
                             .isUsableForDesktop = mode.isUsableForDesktop};
 }
 
+// What a display reports about itself.
+struct Identity {
+    bool builtIn = false;
+    uint32_t vendor = 0;
+    uint32_t model = 0;
+    uint32_t serial = 0;
+    std::optional<std::string> uuid;
+};
+
+// A physical display's identity is the fixture's whatever the state holds, so only
+// a virtual display needs the machine's view.
+std::optional<Identity> identityOf(const SimulatedMac& mac, DisplayID display) {
+    if (const FixtureDisplay* fixture = mac.fixture().display(display)) {
+        return Identity{.builtIn = fixture->builtIn, .vendor = fixture->vendor, .model = fixture->model,
+                        .serial = fixture->serial, .uuid = fixture->uuid};
+    }
+    const auto machine = mac.sharedView();
+    const auto* entry = machine->find(display);
+    if (!entry) return std::nullopt;
+    return Identity{.builtIn = entry->builtIn, .vendor = entry->vendor, .model = entry->model,
+                    .serial = entry->serial, .uuid = entry->uuid};
+}
+
 }  // namespace
 
 using simtext::id;
@@ -31,7 +54,7 @@ int32_t SimulatedWindowServer::onlineDisplayCount(uint32_t& count) {
         return WindowServerStatus::failure;
     }
     uint32_t online = 0;
-    for (const auto& display : mac_->view().displays) online += display.online ? 1 : 0;
+    for (const auto& display : mac_->sharedView()->displays) online += display.online ? 1 : 0;
     count = online;
     return WindowServerStatus::success;
 }
@@ -43,7 +66,7 @@ int32_t SimulatedWindowServer::onlineDisplayList(uint32_t capacity, std::vector<
         return WindowServerStatus::failure;
     }
     displays.clear();
-    for (const auto& display : mac_->view().displays) {
+    for (const auto& display : mac_->sharedView()->displays) {
         if (display.online && displays.size() < capacity) displays.push_back(display.id);
     }
     return WindowServerStatus::success;
@@ -57,7 +80,7 @@ int32_t SimulatedWindowServer::displaysWithPoint(DesktopPoint point, uint32_t ca
         return WindowServerStatus::failure;
     }
     displays.clear();
-    for (const auto& display : mac_->view().displays) {
+    for (const auto& display : mac_->sharedView()->displays) {
         const DesktopRect& r = display.bounds;
         if (display.active && point.x >= r.x && point.x < r.x + r.width && point.y >= r.y &&
             point.y < r.y + r.height && displays.size() < capacity) {
@@ -70,92 +93,87 @@ int32_t SimulatedWindowServer::displaysWithPoint(DesktopPoint point, uint32_t ca
 bool SimulatedWindowServer::isOnline(DisplayID display) {
     mac_->record("CGDisplayIsOnline", {id(display)});
     if (mac_->fault("CGDisplayIsOnline", display)) return false;
-    const auto machine = mac_->view();
-    const auto* entry = machine.find(display);
+    const auto machine = mac_->sharedView();
+    const auto* entry = machine->find(display);
     return entry && entry->online;
 }
 
 bool SimulatedWindowServer::isActive(DisplayID display) {
     mac_->record("CGDisplayIsActive", {id(display)});
     if (mac_->fault("CGDisplayIsActive", display)) return false;
-    const auto machine = mac_->view();
-    const auto* entry = machine.find(display);
+    const auto machine = mac_->sharedView();
+    const auto* entry = machine->find(display);
     return entry && entry->active;
 }
 
 bool SimulatedWindowServer::isBuiltin(DisplayID display) {
     mac_->record("CGDisplayIsBuiltin", {id(display)});
-    const auto machine = mac_->view();
-    const auto* entry = machine.find(display);
-    return entry && entry->builtIn;
+    const auto identity = identityOf(*mac_, display);
+    return identity && identity->builtIn;
 }
 
 bool SimulatedWindowServer::isMain(DisplayID display) {
     mac_->record("CGDisplayIsMain", {id(display)});
-    return display != kNullDisplay && mac_->view().main == display;
+    return display != kNullDisplay && mac_->sharedView()->main == display;
 }
 
 DisplayID SimulatedWindowServer::mainDisplay() {
     mac_->record("CGMainDisplayID", {});
-    return mac_->view().main;
+    return mac_->sharedView()->main;
 }
 
 uint32_t SimulatedWindowServer::vendorNumber(DisplayID display) {
     mac_->record("CGDisplayVendorNumber", {id(display)});
-    const auto machine = mac_->view();
-    const auto* entry = machine.find(display);
-    return entry ? entry->vendor : 0;
+    const auto identity = identityOf(*mac_, display);
+    return identity ? identity->vendor : 0;
 }
 
 uint32_t SimulatedWindowServer::modelNumber(DisplayID display) {
     mac_->record("CGDisplayModelNumber", {id(display)});
-    const auto machine = mac_->view();
-    const auto* entry = machine.find(display);
-    return entry ? entry->model : 0;
+    const auto identity = identityOf(*mac_, display);
+    return identity ? identity->model : 0;
 }
 
 uint32_t SimulatedWindowServer::serialNumber(DisplayID display) {
     mac_->record("CGDisplaySerialNumber", {id(display)});
-    const auto machine = mac_->view();
-    const auto* entry = machine.find(display);
-    return entry ? entry->serial : 0;
+    const auto identity = identityOf(*mac_, display);
+    return identity ? identity->serial : 0;
 }
 
 DesktopRect SimulatedWindowServer::bounds(DisplayID display) {
     mac_->record("CGDisplayBounds", {id(display)});
-    const auto machine = mac_->view();
-    const auto* entry = machine.find(display);
+    const auto machine = mac_->sharedView();
+    const auto* entry = machine->find(display);
     return entry && entry->online ? entry->bounds : DesktopRect{};
 }
 
 double SimulatedWindowServer::rotation(DisplayID display) {
     mac_->record("CGDisplayRotation", {id(display)});
-    const auto machine = mac_->view();
-    const auto* entry = machine.find(display);
+    const auto machine = mac_->sharedView();
+    const auto* entry = machine->find(display);
     return entry ? entry->rotation : 0;
 }
 
 DisplayID SimulatedWindowServer::mirrorsDisplay(DisplayID display) {
     mac_->record("CGDisplayMirrorsDisplay", {id(display)});
-    const auto machine = mac_->view();
-    const auto* entry = machine.find(display);
+    const auto machine = mac_->sharedView();
+    const auto* entry = machine->find(display);
     return entry && entry->online ? entry->mirrorOf : kNullDisplay;
 }
 
 std::optional<std::string> SimulatedWindowServer::displayUUID(DisplayID display) {
     mac_->record("CGDisplayCreateUUIDFromDisplayID", {id(display)});
     if (mac_->fault("CGDisplayCreateUUIDFromDisplayID", display)) return std::nullopt;
-    const auto machine = mac_->view();
-    const auto* entry = machine.find(display);
-    return entry ? entry->uuid : std::nullopt;
+    auto identity = identityOf(*mac_, display);
+    return identity ? std::move(identity->uuid) : std::nullopt;
 }
 
 std::optional<std::vector<WindowServerMode>> SimulatedWindowServer::allDisplayModes(
     DisplayID display, bool includeDuplicateLowResolution) {
     mac_->record("CGDisplayCopyAllDisplayModes", {id(display), text(includeDuplicateLowResolution)});
     if (mac_->fault("CGDisplayCopyAllDisplayModes", display)) return std::nullopt;
-    const auto machine = mac_->view();
-    const auto* entry = machine.find(display);
+    const auto machine = mac_->sharedView();
+    const auto* entry = machine->find(display);
     if (!entry || !entry->online) return std::nullopt;
     std::vector<WindowServerMode> modes;
     for (size_t i = 0; i < entry->modes.size(); ++i) {
@@ -170,8 +188,8 @@ std::optional<std::vector<WindowServerMode>> SimulatedWindowServer::allDisplayMo
 std::optional<WindowServerMode> SimulatedWindowServer::currentDisplayMode(DisplayID display) {
     mac_->record("CGDisplayCopyDisplayMode", {id(display)});
     if (mac_->fault("CGDisplayCopyDisplayMode", display)) return std::nullopt;
-    const auto machine = mac_->view();
-    const auto* entry = machine.find(display);
+    const auto machine = mac_->sharedView();
+    const auto* entry = machine->find(display);
     if (!entry || !entry->online || entry->modeIndex < 0) return std::nullopt;
     const auto index = static_cast<size_t>(entry->modeIndex);
     return publicMode(entry->modes[index], index);
@@ -196,8 +214,8 @@ int32_t SimulatedWindowServer::configureMode(DisplayTransaction transaction, Dis
         return fault->status.value_or(WindowServerStatus::failure);
     }
     if (!mac_->hasTransaction(transaction)) return WindowServerStatus::illegalArgument;
-    const auto machine = mac_->view();
-    const auto* entry = machine.find(display);
+    const auto machine = mac_->sharedView();
+    const auto* entry = machine->find(display);
     if (!entry || !mac_->isKnown(display)) return WindowServerStatus::illegalArgument;
     for (size_t i = 0; i < entry->modes.size(); ++i) {
         const FixtureMode& candidate = entry->modes[i];

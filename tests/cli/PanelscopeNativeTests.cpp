@@ -139,6 +139,50 @@ TEST(PanelscopeNative, ReconnectAllTurnsBackOnWhatAnotherProcessTurnedOff) {
     EXPECT_EQ(again.exitStatus, 0);
 }
 
+// Discovers in this process as the app does at any moment, with a store of its own.
+int discoverOnce() {
+    NativeSystem system = makeNativeSystem();
+    MacDisplayBackend backend(system.platform, AppKitServices{.screens = system.screens}, [](double) {});
+    backend.discover();
+    return 0;
+}
+
+TEST(PanelscopeNative, AnotherProcessDiscoveringDuringATurnOffKeepsItsRecord) {
+    const NativeSession session("three-displays-instant.json");
+    // What a process turning display 2 off leaves in the shared file before the
+    // display goes off: the record, with the display still on.
+    const DisconnectedDisplayRecord turningOff{.displayID = "22222222-2222-4222-8222-222222222222",
+                                               .systemID = 2,
+                                               .name = "HDR Monitor",
+                                               .disconnectedAt = Date(std::chrono::floor<std::chrono::seconds>(currentDate()))};
+    session.store().upsert(turningOff);
+    ASSERT_TRUE(session.shown().find(2)->active);
+    const std::string written = test::readFileBytes(session.store().url);
+
+    // A report shows the display as it is and leaves the file as it was.
+    const auto report = session.panelscope({});
+    ASSERT_EQ(report.exitStatus, 0) << report.standardError;
+    const Json displays = parseJson(report.standardOutput)["displays"];
+    ASSERT_EQ(displays.size(), 3u);
+    EXPECT_EQ(displays[1]["isEnabled"], true);
+    EXPECT_EQ(test::readFileBytes(session.store().url), written);
+
+    // Another app's discovery keeps the record too.
+    ASSERT_EQ(session.inAnotherProcess(discoverOnce), 0);
+    EXPECT_EQ(session.store().load(), std::vector<DisconnectedDisplayRecord>{turningOff});
+
+    // A record older than any turn-off, of a display that is on, is over: discovery
+    // forgets it, but a report still never rewrites the file.
+    DisconnectedDisplayRecord stale = turningOff;
+    stale.disconnectedAt -= std::chrono::minutes(1);
+    session.store().save({stale});
+    const std::string staleBytes = test::readFileBytes(session.store().url);
+    ASSERT_EQ(session.panelscope({}).exitStatus, 0);
+    EXPECT_EQ(test::readFileBytes(session.store().url), staleBytes);
+    ASSERT_EQ(session.inAnotherProcess(discoverOnce), 0);
+    EXPECT_FALSE(fs::exists(session.store().url));
+}
+
 TEST(PanelscopeNative, ReconnectAllReportsAListItCannotRead) {
     const NativeSession session("three-displays-instant.json");
     fs::create_directories(session.store().url.parent_path());

@@ -149,9 +149,15 @@ TEST(Panelscope, OutputOntoLinksAndWhatIsNoRegularFile) {
     ASSERT_EQ(result.exitStatus, 0) << result.standardError;
     EXPECT_EQ(parseJson(result.standardOutput)["simulated"], true);
 
-    // A FIFO stays a FIFO and its reader gets the report.
+    // A FIFO that nothing reads is refused at once instead of waiting for a reader.
     const fs::path fifo = folder / "report.fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    result = panelscope({"--demo", "--output", fifo.string()}, folder);
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.standardError,
+              "panelscope: The file “" + fifo.string() + "” could not be written: no program is reading from it.\n");
+
+    // A FIFO stays a FIFO and its reader gets the report.
     const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(reader, 0);
     result = panelscope({"--demo", "--output", fifo.string()}, folder);

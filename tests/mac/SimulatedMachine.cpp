@@ -19,6 +19,8 @@ SimulatedMachine::SimulatedMachine(const std::filesystem::path& fixture, const J
     document.merge_patch(patch);
     fixtureBytes_ = writeJson(document);
     mac = sibling();
+    // The tests read what was called.
+    mac->setJournalling(true);
     platform = mac->services();
 }
 

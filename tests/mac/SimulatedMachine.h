@@ -19,7 +19,7 @@ std::filesystem::path testMachine(const std::string& name);
 std::filesystem::path shippedMachine(const std::string& name);
 
 // A simulated Mac on a fixture (optionally changed by a JSON merge patch), its
-// state file in a fresh folder and its clock in the test's hand.
+// state file in a fresh folder, its clock in the test's hand and its journal kept.
 class SimulatedMachine {
 public:
     explicit SimulatedMachine(const std::filesystem::path& fixture, const Json& patch = Json::object());

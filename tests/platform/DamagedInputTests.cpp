@@ -87,6 +87,28 @@ TEST_F(StateFileTest, DamagedFilesReadAsAFreshSession) {
     EXPECT_EQ(file.read().sequence, 0);
 }
 
+TEST_F(StateFileTest, AChangeIsNeverWrittenIntoAFIFO) {
+    // A reader is there, so that a write into the FIFO cannot hang the test; a
+    // state poured into a pipe could never be read back.
+    ASSERT_EQ(::mkfifo(file.path().c_str(), 0600), 0);
+    const int reader = ::open(file.path().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    try {
+        file.update([](SimulatedState& state) {
+            ++state.sequence;
+            return true;
+        });
+        ADD_FAILURE() << "written";
+    } catch (const FileError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "The file “" + file.path().string() + "” could not be written: it is not a regular file.");
+    }
+    char byte = 0;
+    EXPECT_EQ(::read(reader, &byte, 1), 0);
+    ::close(reader);
+    EXPECT_TRUE(fs::is_fifo(file.path()));
+}
+
 TEST_F(StateFileTest, ADamagedFileIsReadOnceUntilItChanges) {
     SimulatedState stored = fresh();
     stored.sequence = 7;

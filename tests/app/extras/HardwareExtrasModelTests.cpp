@@ -133,7 +133,7 @@ TEST(HardwareExtrasCommands, EachCommandShowsItsSuccessOverTheSimulatedMonitor) 
         // The native channel over the simulated Dell, without real pauses.
         auto native = NativeDDC::makeIfAvailable(rig.desk.platform, [](int64_t) {});
         auto controller = std::make_shared<HardwareController>(std::nullopt, native);
-        rig.desk.mac->clearJournal();
+        rig.desk.mac->setJournalling(true);
         c.send(*rig.model, controller);
         EXPECT_TRUE(rig.model->busy());
         settle(rig.queue);

@@ -43,6 +43,21 @@ TEST(QuitSignals, TermIntAndHupAskTheMainLoopToQuit) {
     for (int i = 0; i < 3; ++i) sigaction(kQuitSignals[i], &saved[i], nullptr);
 }
 
+TEST(QuitSignals, ASignalCaughtBeforeAnyInstanceWaitsForOne) {
+    // As at the very start of the app, before any Qt object: the process lives on.
+    QuitSignals::catchEarly();
+    ASSERT_EQ(std::raise(SIGTERM), 0);
+    ASSERT_EQ(std::raise(SIGHUP), 0);
+    EXPECT_TRUE(QuitSignals::waitForSignal(0));
+
+    std::vector<int> quits;
+    QuitSignals quit([&](int signal) { quits.push_back(signal); });
+    ASSERT_TRUE(quit.isInstalled());
+    quit.deliverPending();
+    EXPECT_EQ(quits, (std::vector<int>{SIGTERM, SIGHUP}));
+    EXPECT_FALSE(QuitSignals::waitForSignal(0));
+}
+
 TEST(QuitSignals, TheDefaultQuitsTheRunningLoop) {
     QuitSignals quit;
     ASSERT_TRUE(quit.isInstalled());

@@ -15,10 +15,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace lumenta {
 namespace {
@@ -47,7 +51,7 @@ public:
     AppProcess() {
         environment_ = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"LUMENTA_SIM_MACHINE", "LUMENTA_SIM_STATE", "LUMENTA_SNAPSHOTS", "LUMENTA_FEED_URL",
-                                 "LUMENTA_TEST_TURN_OFF"}) {
+                                 "LUMENTA_TEST_TURN_OFF", "LUMENTA_TEST_PAUSE_LAUNCH"}) {
             environment_.remove(name);
         }
         const QString home = QString::fromStdString(folder_.path().string());
@@ -166,6 +170,95 @@ TEST(LumentaProcess, AQuitSignalTurnsBackOnWhatTheAppTurnedOff) {
         EXPECT_TRUE(memory.load().empty());
         EXPECT_FALSE(fs::exists(app.path("data/Lumenta/recovery.json")));
     }
+}
+
+TEST(LumentaProcess, AQuitSignalDuringTheLaunchEndsItInOrder) {
+    // The launch pauses before the store is made (its recovery and reconnection
+    // at launch) until the signal has arrived; the app then finishes making the
+    // store and shuts down, instead of dying with status 143.
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        AppProcess app;
+        const fs::path state = app.path("simulated-mac.json");
+        app.set("LUMENTA_SIM_MACHINE", QString::fromStdString(kDesk.string()));
+        app.set("LUMENTA_SIM_STATE", QString::fromStdString(state.string()));
+        const auto shown = [&] { return SimulatedMac::fromFile(kDesk, {.statePath = state})->view(); };
+        const auto hpEnabled = [&] {
+            for (const auto& display : shown().displays) {
+                if (display.name == "HP 24mh") return display.enabled;
+            }
+            return true;
+        };
+        const DisconnectedDisplayStore memory{.url = app.path("data/Lumenta/disconnected-displays.json")};
+
+        // An earlier run killed outright left a display off.
+        app.set("LUMENTA_TEST_TURN_OFF", "HP 24mh");
+        app.start({});
+        ASSERT_TRUE(waitFor([&] { return fs::exists(state) && !hpEnabled(); }, app.process())) << app.standardError();
+        ::kill(static_cast<pid_t>(app.process().processId()), SIGKILL);
+        ASSERT_TRUE(app.finish());
+        ASSERT_FALSE(memory.load().empty());
+
+        app.set("LUMENTA_TEST_TURN_OFF", "");
+        app.set("LUMENTA_TEST_PAUSE_LAUNCH", "1");
+        app.start({});
+        ASSERT_TRUE(waitFor(
+            [&] {
+                app.process().waitForReadyRead(50);
+                return app.standardError().find("launch paused") != std::string::npos;
+            },
+            app.process()))
+            << app.standardError();
+        ::kill(static_cast<pid_t>(app.process().processId()), signal);
+        ASSERT_TRUE(app.finish());
+        expectNoFaultReport(app.standardError());
+        EXPECT_EQ(app.process().exitStatus(), QProcess::NormalExit) << "signal " << signal;
+        EXPECT_EQ(app.process().exitCode(), 0) << "signal " << signal;
+        EXPECT_TRUE(hpEnabled()) << "left off after signal " << signal;
+        EXPECT_TRUE(memory.load().empty());
+    }
+}
+
+TEST(LumentaProcess, APreferencesFileThatIsNoRegularFileIsReportedAndNeverWaitedFor) {
+    // A FIFO used to hang the launch before any window, silently.
+    AppProcess app;
+    fs::create_directories(app.path("config/Lumenta"));
+    const fs::path preferences = app.path("config/Lumenta/Lumenta.ini");
+    ASSERT_EQ(::mkfifo(preferences.c_str(), 0600), 0);
+    const fs::path launched = app.path("snapshots");
+    app.set("LUMENTA_SNAPSHOTS", QString::fromStdString(launched.string()));
+    app.start({"--demo"});
+    ASSERT_TRUE(waitFor([&] { return fs::exists(launched); }, app.process())) << app.standardError();
+    app.terminate();
+    ASSERT_TRUE(app.finish());
+    EXPECT_EQ(app.process().exitCode(), 0);
+    EXPECT_THAT(app.standardError(), HasSubstr("Lumenta: The file “" + preferences.string() +
+                                               "” could not be read: it is not a regular file."));
+    EXPECT_TRUE(fs::is_fifo(preferences));
+}
+
+TEST(LumentaProcess, TemporaryFilesOfKilledWritersAreRemovedAtLaunch) {
+    AppProcess app;
+    const auto leave = [&](const std::string& relative) {
+        const fs::path file = app.path(relative);
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << "partial";
+        const auto old = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now() - std::chrono::minutes(5));
+        const timespec times[2] = {{old, 0}, {old, 0}};
+        ::utimensat(AT_FDCWD, file.c_str(), times, 0);
+        return file;
+    };
+    const fs::path leftovers[] = {leave("data/Lumenta-Demo/.recovery.json.0A1B2C3D"),
+                                  leave("data/Lumenta/.disconnected-displays.json.9F8E7D6C"),
+                                  leave("config/Lumenta/Lumenta.ini.Ab12Cd")};
+    const fs::path kept[] = {leave("data/Lumenta-Demo/notes.txt"), leave("config/Lumenta/Lumenta.ini.lock")};
+    const fs::path launched = app.path("snapshots");
+    app.set("LUMENTA_SNAPSHOTS", QString::fromStdString(launched.string()));
+    app.start({"--demo"});
+    ASSERT_TRUE(waitFor([&] { return fs::exists(launched); }, app.process())) << app.standardError();
+    app.terminate();
+    ASSERT_TRUE(app.finish());
+    for (const fs::path& file : leftovers) EXPECT_FALSE(fs::exists(file)) << file;
+    for (const fs::path& file : kept) EXPECT_TRUE(fs::exists(file)) << file;
 }
 
 }  // namespace

@@ -1,15 +1,20 @@
 #include "LumentaApp/QtPlatform/LocalFeedUpdateService.h"
 #include "LumentaApp/State/AppUpdater.h"
+#include "LumentaApp/State/SettingsDefaults.h"
 #include "tests/app/support/ManualMainQueue.h"
 #include "tests/support/TempFolder.h"
 
-#include <QSettings>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace lumenta {
 namespace {
@@ -18,6 +23,16 @@ using test::TempFolder;
 
 QString fileURL(const std::filesystem::path& path) {
     return QUrl::fromLocalFile(QString::fromStdString(path.string())).toString();
+}
+
+// Runs the queue until the condition holds: the feed is read on a worker thread.
+void runUntil(test::ManualMainQueue& queue, const std::function<bool()>& condition) {
+    QDeadlineTimer deadline(60'000);
+    queue.runUntilIdle();
+    while (!condition() && !deadline.hasExpired()) {
+        QThread::msleep(2);
+        queue.runUntilIdle();
+    }
 }
 
 // A service over a feed file, recording every report it makes in order.
@@ -65,6 +80,7 @@ struct Harness {
         reports.clear();
         EXPECT_TRUE(service->checkInBackground());
         EXPECT_EQ(reports, std::vector<std::string>{"cannot check"});  // nothing else inside the call
+        runUntil(queue, [this] { return service->canCheckForUpdates(); });
         queue.runUntilIdle();
         return reports;
     }
@@ -132,6 +148,36 @@ TEST(LocalFeedUpdateService, BrokenOrMissingFeedsAbortWithAReadableReason) {
     }
 }
 
+TEST(LocalFeedUpdateService, AFeedThatIsNoRegularFileOrTooLargeIsRefusedWithoutWaiting) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+        std::string reason;
+    };
+    const Case cases[] = {
+        // Opening a FIFO for reading used to wait for a writer for good, on the main thread.
+        {"a FIFO", [](const std::filesystem::path& feed) { ::mkfifo(feed.c_str(), 0600); }, "it is not a regular file"},
+        {"a folder", [](const std::filesystem::path& feed) { std::filesystem::create_directory(feed); },
+         "it is not a regular file"},
+        // Sparse: as large as it claims, without taking the disk.
+        {"larger than any feed",
+         [](const std::filesystem::path& feed) {
+             test::writeFileBytes(feed, "<rss>");
+             std::filesystem::resize_file(feed, LocalFeedUpdateService::kMaximumFeedSize + 1);
+         },
+         "it is larger than 8 MB, more than any feed holds"},
+    };
+    for (const Case& c : cases) {
+        Harness h;
+        c.make(h.folder / "feed.xml");
+        EXPECT_EQ(h.check(), (std::vector<std::string>{"cannot check", "can check",
+                                                       "aborted 1: The update feed “" + (h.folder / "feed.xml").string() +
+                                                           "” could not be read: " + c.reason + "."}))
+            << c.name;
+        EXPECT_FALSE(h.service->lastCheckDate()) << c.name;
+    }
+}
+
 TEST(LocalFeedUpdateService, NeverUsesTheNetwork) {
     Harness h(QStringLiteral("https://updates.example.com/feed.xml"));
     EXPECT_EQ(h.check(),
@@ -146,7 +192,7 @@ TEST(LocalFeedUpdateService, DeclinesACheckWhileOneRuns) {
     ASSERT_TRUE(h.service->checkInBackground());
     EXPECT_FALSE(h.service->checkForUpdates());
     EXPECT_FALSE(h.service->canCheckForUpdates());
-    h.queue.runUntilIdle();
+    runUntil(h.queue, [&] { return h.service->canCheckForUpdates(); });
     EXPECT_EQ(h.reports, (std::vector<std::string>{"cannot check", "can check", "none"}));
     EXPECT_TRUE(h.service->checkForUpdates());
 }
@@ -177,7 +223,7 @@ TEST(LocalFeedUpdateService, DrivesTheAppUpdaterFromCheckToReady) {
     ASSERT_TRUE(updater.checkFromUpdateCard());
     EXPECT_FALSE(updater.checkFromUpdateCard());  // declined while running: still checking
     EXPECT_EQ(updater.status(), AppUpdater::Status::checking());
-    queue.runUntilIdle();
+    runUntil(queue, [&] { return updater.canCheckForUpdates(); });
     EXPECT_EQ(seen, (std::vector<AppUpdater::Status>{AppUpdater::Status::checking(), AppUpdater::Status::checking(),
                                                      AppUpdater::Status::checking(), AppUpdater::Status::downloading("1.5"),
                                                      AppUpdater::Status::ready("1.5")}));
@@ -187,17 +233,18 @@ TEST(LocalFeedUpdateService, DrivesTheAppUpdaterFromCheckToReady) {
     EXPECT_EQ(quits, 1);
 }
 
-TEST(LocalFeedUpdateService, KeepsTheLastCheckInSettings) {
+TEST(LocalFeedUpdateService, KeepsTheLastCheckInTheDefaults) {
     TempFolder folder;
     const Date date{std::chrono::seconds(1'700'000'000)};
+    const QString path = QString::fromStdString((folder / "defaults.ini").string());
     {
-        QSettings settings(QString::fromStdString((folder / "defaults.ini").string()), QSettings::IniFormat);
-        auto store = LocalFeedUpdateService::LastCheckStore::inSettings(settings);
+        SettingsDefaults defaults(path);
+        auto store = LocalFeedUpdateService::LastCheckStore::inDefaults(defaults);
         EXPECT_FALSE(store.read());
         store.write(date);
     }
-    QSettings settings(QString::fromStdString((folder / "defaults.ini").string()), QSettings::IniFormat);
-    EXPECT_EQ(LocalFeedUpdateService::LastCheckStore::inSettings(settings).read(), date);
+    SettingsDefaults defaults(path);
+    EXPECT_EQ(LocalFeedUpdateService::LastCheckStore::inDefaults(defaults).read(), date);
 }
 
 }  // namespace

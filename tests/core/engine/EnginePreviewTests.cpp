@@ -6,6 +6,10 @@
 #include <cmath>
 #include <limits>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace lumenta::test {
 namespace {
 
@@ -192,13 +196,46 @@ TEST_F(EnginePreview, ValidatesTheTargetBeforeWritingAnything) {
     }
 }
 
-TEST_F(EnginePreview, AFailedRecordWriteLeavesTheDisplaysAlone) {
-    std::filesystem::create_directories(store.url);  // a folder where the file must go
-    const std::string error = thrownText([&] { engine.preview(modeChangeOfA(), now, 20, false); });
-    EXPECT_NE(error, "");
-    EXPECT_EQ(backend->log(), (Strings{"discover"}));
-    EXPECT_FALSE(engine.pending());
-    EXPECT_TRUE(std::filesystem::is_directory(store.url));
+TEST(EnginePreviewRecord, AFailedRecordWriteLeavesTheDisplaysAlone) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        // Puts something that cannot hold the record where it must go; gives a descriptor to close, or -1.
+        std::function<int(const fs::path&)> block;
+        std::string error;  // "": any error
+    };
+    const Case cases[] = {
+        {.name = "a folder", .block = [](const fs::path& file) { fs::create_directories(file); return -1; }},
+        // A record poured into a device could never be read back.
+        {.name = "a link to a device",
+         .block = [](const fs::path& file) { fs::create_symlink("/dev/null", file); return -1; },
+         .error = "it is not a regular file."},
+        // A reader is there, so that a write into the FIFO cannot hang the test.
+        {.name = "a FIFO",
+         .block = [](const fs::path& file) {
+             ::mkfifo(file.c_str(), 0600);
+             return ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+         },
+         .error = "it is not a regular file."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineWorld world;
+        fs::create_directories(world.store.url.parent_path());
+        const int reader = c.block(world.store.url);
+        const std::string error = thrownText([&] { world.engine.preview(world.modeChangeOfA(), world.now, 20, false); });
+        EXPECT_NE(error, "");
+        if (!c.error.empty()) {
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        }
+        EXPECT_EQ(world.backend->log(), (Strings{"discover"}));
+        EXPECT_FALSE(world.engine.pending());
+        if (reader >= 0) {
+            char byte = 0;
+            EXPECT_EQ(::read(reader, &byte, 1), 0);  // nothing was written into it
+            ::close(reader);
+        }
+    }
 }
 
 struct VerificationCase {

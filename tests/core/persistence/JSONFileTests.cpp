@@ -111,7 +111,7 @@ TEST(JSONFile, RefusesWhatIsNoRegularFileOrTooLargeForADocument) {
     EXPECT_EQ(JSONFile::readBytes(huge).size(), JSONFile::kMaximumDocumentSize);
 }
 
-TEST(JSONFile, WritesThroughLinksAndStraightIntoWhatCannotBeReplaced) {
+TEST(JSONFile, WritesThroughLinksAndOnlyEverAsARegularFile) {
     test::TempFolder temp;
     fs::create_directory(temp / "real");
     const std::string encoded = JSONFile::encode(Sample{.value = 2});
@@ -129,17 +129,60 @@ TEST(JSONFile, WritesThroughLinksAndStraightIntoWhatCannotBeReplaced) {
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(temp / "real"), fs::directory_iterator()), 2);
 
-    // A FIFO stays a FIFO and its reader gets the document.
+    // A document is never poured into a device or a pipe: it could not be read back.
+    // (The FIFO has a reader, so that writing into it cannot hang.)
     const fs::path fifo = temp / "fifo.json";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(reader, 0);
-    JSONFile::write(Sample{.value = 2}, fifo);
+    fs::create_symlink("/dev/null", temp / "device.json");
+    for (const fs::path& target : {fifo, temp / "device.json", fs::path("/dev/null")}) {
+        SCOPED_TRACE(target.string());
+        try {
+            JSONFile::write(Sample{.value = 2}, target);
+            ADD_FAILURE() << "written";
+        } catch (const FileError& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "The file “" + target.string() + "” could not be written: it is not a regular file.");
+        }
+    }
+    char byte = 0;
+    EXPECT_EQ(::read(reader, &byte, 1), 0);  // nothing arrived
+    ::close(reader);
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_TRUE(fs::is_symlink(temp / "device.json"));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(temp.path()), fs::directory_iterator()), 5);
+}
+
+TEST(JSONFile, OutputGoesStraightIntoAPipeWithoutWaitingForAReader) {
+    test::TempFolder temp;
+    const std::string encoded = JSONFile::encode(Sample{.value = 2});
+    const fs::path fifo = temp / "fifo.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+
+    // Nothing reads: refused at once instead of waiting for a reader.
+    try {
+        JSONFile::writeOutput(Sample{.value = 2}, fifo);
+        ADD_FAILURE() << "written";
+    } catch (const FileError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "The file “" + fifo.string() + "” could not be written: no program is reading from it.");
+    }
+
+    // A reader gets the document; the FIFO stays a FIFO.
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    JSONFile::writeOutput(Sample{.value = 2}, fifo);
     EXPECT_TRUE(fs::is_fifo(fifo));
     std::string received(encoded.size() + 1, '\0');
     const ssize_t count = ::read(reader, received.data(), received.size());
     ::close(reader);
     EXPECT_EQ(received.substr(0, count > 0 ? static_cast<size_t>(count) : 0), encoded);
+
+    // A regular file is replaced as any document is.
+    JSONFile::writeOutput(Sample{.value = 2}, temp / "report.json");
+    EXPECT_EQ(test::readFileBytes(temp / "report.json"), encoded);
 }
 
 TEST(JSONFile, AWriterKilledWhileWritingLeavesNoTemporaryFile) {
