@@ -1,5 +1,7 @@
 #include "LumentaApp/Kit/FormSection.h"
 
+#include "LumentaApp/Kit/KitAccessibility.h"
+
 #include "LumentaApp/Kit/Divider.h"
 #include "LumentaApp/Kit/ElidedLabel.h"
 #include "LumentaApp/Kit/Footnote.h"
@@ -40,6 +42,7 @@ FormSection::FormSection(const QString& title, QWidget* parent) : QWidget(parent
     title_ = new ElidedLabel(title, this);
     title_->setTextFont(Look::font(Look::TextStyle::body, QFont::DemiBold));
     title_->setMaximumLines(1);
+    KitAccessibility::markHeading(title_);
     title_->setVisible(!title.isEmpty());
     column->addWidget(title_);
 
@@ -48,6 +51,8 @@ FormSection::FormSection(const QString& title, QWidget* parent) : QWidget(parent
     rowsLayout_->setContentsMargins(0, 2, 0, 2);
     rowsLayout_->setSpacing(0);
     column->addWidget(panel_);
+    // A section without rows draws no empty card (its title and footnote stay).
+    panel_->setVisible(false);
 
     footnote_ = new Footnote({}, this);
     footnote_->setVisible(false);
@@ -77,6 +82,7 @@ QWidget* FormSection::addRow(QWidget* content) {
     line->addWidget(content);
     rowsLayout_->addWidget(row);
     ++rows_;
+    panel_->setVisible(true);
     return row;
 }
 
@@ -94,11 +100,20 @@ QWidget* FormSection::addRow(const QString& label, QWidget* control) {
 }
 
 void FormSection::clearRows() {
+    // A row may be what started the change that clears the list (a menu action,
+    // a button in the row): it leaves the section now and is deleted once its
+    // own signal has returned, so neither Qt nor an assistive client reads a
+    // deleted widget.
     while (QLayoutItem* item = rowsLayout_->takeAt(0)) {
-        delete item->widget();
+        if (QWidget* row = item->widget()) {
+            row->hide();
+            row->setParent(nullptr);
+            row->deleteLater();
+        }
         delete item;
     }
     rows_ = 0;
+    panel_->setVisible(false);
 }
 
 }  // namespace lumenta

@@ -1,12 +1,15 @@
 #include "LumentaApp/MainWindow/ConfirmationBar.h"
 
+#include "LumentaApp/Kit/KitAccessibility.h"
 #include "LumentaApp/Kit/Brand.h"
+#include "LumentaApp/MainWindow/BannerReveal.h"
 #include "LumentaApp/Kit/Look.h"
 #include "LumentaApp/Kit/SymbolView.h"
 #include "LumentaApp/MainWindow/MainWindowLook.h"
 #include "LumentaApp/MainWindow/ToneLabel.h"
 #include "LumentaApp/State/AppStore.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -21,7 +24,7 @@ ConfirmationBar::ConfirmationBar(AppStore& store, QWidget* parent) : QWidget(par
     line->setContentsMargins(16, 10, 16, 10);
     line->setSpacing(12);
     icon_ = new SymbolView("clock.arrow.circlepath", 20, this);
-    icon_->setColour(Brand::accent(palette()));
+    KitAccessibility::markDecorative(icon_);
     line->addWidget(icon_);
     auto* column = new QVBoxLayout;
     column->setSpacing(2);
@@ -40,9 +43,10 @@ ConfirmationBar::ConfirmationBar(AppStore& store, QWidget* parent) : QWidget(par
     revert_->setObjectName("revert");
     keep_ = new QPushButton(this);
     keep_->setObjectName("keep");
-    MainWindowLook::makeProminent(keep_);
     line->addWidget(revert_);
     line->addWidget(keep_);
+    applyLook();
+    reveal_ = new BannerReveal(this);
     connect(revert_, &QPushButton::clicked, this, [this] { store_.revert(); });
     connect(keep_, &QPushButton::clicked, this, [this] {
         if (isCountingDown()) {
@@ -74,14 +78,33 @@ void ConfirmationBar::setSeconds(int64_t seconds) {
     }
 }
 
+void ConfirmationBar::setShown(bool shown) { reveal_->setShown(shown); }
+
+bool ConfirmationBar::isShown() const { return reveal_->isShown(); }
+
+void ConfirmationBar::applyLook() {
+    // The clock and Keep are in the accent, which differs in light and dark.
+    const QColor accent = Brand::accent(palette());
+    if (accent != accent_) {
+        accent_ = accent;
+        icon_->setColour(accent);
+    }
+    MainWindowLook::makeProminent(keep_);
+}
+
+void ConfirmationBar::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) applyLook();
+}
+
 bool ConfirmationBar::handleReturn() {
-    if (!isVisible()) return false;
+    if (!isVisible() || !isShown()) return false;
     keep_->click();
     return true;
 }
 
 bool ConfirmationBar::handleEscape() {
-    if (!isVisible() || !isCountingDown()) return false;
+    if (!isVisible() || !isShown() || !isCountingDown()) return false;
     revert_->click();
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QWidget>
 
 #include <cstdint>
@@ -10,6 +11,7 @@ class QPushButton;
 namespace lumenta {
 
 class AppStore;
+class BannerReveal;
 class SymbolView;
 
 // The keep-or-revert bar over the detail column while a previewed change waits.
@@ -22,6 +24,9 @@ public:
     void setSeconds(int64_t seconds);
     int64_t seconds() const { return seconds_; }
     bool isCountingDown() const { return seconds_ >= 1; }
+    // Slides the bar in or out (see BannerReveal); the keys follow at once.
+    void setShown(bool shown);
+    bool isShown() const;
     // The keys of the bar: Return keeps (or keeps current), Escape reverts while
     // counting down. True when the key did something.
     bool handleReturn();
@@ -29,15 +34,20 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void applyLook();
+
     AppStore& store_;
+    BannerReveal* reveal_;
     int64_t seconds_ = -1;
     SymbolView* icon_;
     QLabel* title_;
     QLabel* message_;
     QPushButton* revert_;
     QPushButton* keep_;
+    QColor accent_;
 };
 
 }  // namespace lumenta

@@ -4,6 +4,7 @@
 #include "LumentaApp/Kit/GroupedForm.h"
 #include "LumentaApp/Kit/Look.h"
 #include "LumentaApp/MainWindow/FormRows.h"
+#include "LumentaApp/MainWindow/WrappingText.h"
 #include "LumentaApp/MainWindow/ToneLabel.h"
 #include "LumentaApp/State/AppStore.h"
 
@@ -105,8 +106,12 @@ void DiagnosticsView::refreshDisplays() {
 }
 
 void DiagnosticsView::refreshActivity() {
-    activity_->clearRows();
+    // The same lines again leave the list alone.
     const auto& events = store_.events();
+    if (activityBuilt_ && events == shownEvents_) return;
+    activityBuilt_ = true;
+    shownEvents_ = events;
+    activity_->clearRows();
     if (events.empty()) {
         auto* none = new ToneLabel(QStringLiteral("No recent activity."));
         none->setObjectName("noActivity");
@@ -115,7 +120,7 @@ void DiagnosticsView::refreshActivity() {
         return;
     }
     for (const auto& event : events) {
-        auto* line = FormRows::selectableText(QString::fromStdString(event));
+        auto* line = new WrappingText(QString::fromStdString(event));
         line->setObjectName("activityLine");
         line->setFont(monospacedCaption());
         activity_->addRow(line);

@@ -34,6 +34,8 @@ private:
     std::vector<Display> shownDisplays_;
     FormSection* activity_;
     bool built_ = false;
+    std::vector<std::string> shownEvents_;
+    bool activityBuilt_ = false;
 };
 
 }  // namespace lumenta

@@ -2,11 +2,14 @@
 
 #include "DisplayCore/Support/ErrorText.h"
 #include "DisplayCore/Support/TextRules.h"
+#include "LumentaApp/Kit/KitAccessibility.h"
 #include "LumentaApp/Kit/Caption.h"
 #include "LumentaApp/Kit/FormSection.h"
 #include "LumentaApp/Kit/GroupedForm.h"
 #include "LumentaApp/Kit/Look.h"
 #include "LumentaApp/Kit/Spinner.h"
+#include "LumentaApp/Kit/SymbolView.h"
+#include "LumentaApp/MainWindow/FactValueLabel.h"
 #include "LumentaApp/MainWindow/FormRows.h"
 #include "LumentaApp/MainWindow/FileToolsReader.h"
 #include "LumentaApp/MainWindow/FileToolsText.h"
@@ -24,11 +27,24 @@ namespace {
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
 
-ToneLabel* failureLine(QWidget* parent) {
-    auto* line = new ToneLabel({}, parent);
+// The failure line: a warning symbol before the selectable text, both in red.
+// The line's box is what shows and hides.
+ToneLabel* failureLine(QWidget* body) {
+    auto* box = new QWidget(body);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    auto* icon = new SymbolView(QStringLiteral("exclamationmark.triangle.fill"), 14, box);
+    icon->setObjectName("failureIcon");
+    KitAccessibility::markDecorative(icon);
+    icon->setColour(MainWindowLook::red());
+    row->addWidget(icon, 0, Qt::AlignTop);
+    auto* line = new ToneLabel({}, box);
     line->setColour(MainWindowLook::red());
     line->setWordWrap(true);
     line->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    row->addWidget(line, 1);
+    body->layout()->addWidget(box);
     return line;
 }
 
@@ -45,6 +61,7 @@ QWidget* openRow(QPushButton* button, Spinner* spinner, QLabel* reading) {
 
 QLabel* headline(const QString& text) {
     auto* label = new QLabel(text);
+    KitAccessibility::markHeading(label);
     label->setFont(Look::font(Look::TextStyle::body, QFont::DemiBold));
     return label;
 }
@@ -89,9 +106,8 @@ DisplayFileToolsView::DisplayFileToolsView(MainQueue& queue, std::shared_ptr<Fil
     // that are hidden leave no empty rows behind.
     auto* edidBody = inspectorBody();
     edidBody->layout()->addWidget(openRow(openEDID_, edidSpinner_, edidReading_));
-    edidErrorLine_ = failureLine(nullptr);
+    edidErrorLine_ = failureLine(edidBody);
     edidErrorLine_->setObjectName("edidError");
-    edidBody->layout()->addWidget(edidErrorLine_);
     edidFacts_ = new QWidget;
     edidFacts_->setObjectName("edidFacts");
     edidFactsLayout_ = new QVBoxLayout(edidFacts_);
@@ -108,9 +124,8 @@ DisplayFileToolsView::DisplayFileToolsView(MainQueue& queue, std::shared_ptr<Fil
     lutReading_ = new QLabel(QStringLiteral("Reading LUT…"));
     auto* lutBody = inspectorBody();
     lutBody->layout()->addWidget(openRow(openLUT_, lutSpinner_, lutReading_));
-    lutErrorLine_ = failureLine(nullptr);
+    lutErrorLine_ = failureLine(lutBody);
     lutErrorLine_->setObjectName("lutError");
-    lutBody->layout()->addWidget(lutErrorLine_);
     lutFacts_ = new QWidget;
     lutFacts_->setObjectName("lutFacts");
     lutFactsLayout_ = new QVBoxLayout(lutFacts_);
@@ -148,7 +163,7 @@ DisplayFileToolsView::DisplayFileToolsView(MainQueue& queue, std::shared_ptr<Fil
     sampleHint_->setTone(Look::Tone::secondary);
     samplerColumn->addWidget(sampleHint_);
     sampleRow_ = FormRows::fact(QStringLiteral("Output RGB"), {}, QStringLiteral("outputRGB"));
-    sampleValue_ = sampleRow_->findChild<QLabel*>("outputRGB");
+    sampleValue_ = sampleRow_->findChild<FactValueLabel*>("outputRGB");
     samplerColumn->addWidget(sampleRow_);
     auto* note = new Caption(QStringLiteral(
         "Trilinear interpolation clamps inputs to the file’s domain. Output values can exceed 0–1. Only pure 3D CUBE "
@@ -227,7 +242,7 @@ void DisplayFileToolsView::refreshEDID() {
     openEDID_->setEnabled(!loadingEDID_);
     edidSpinner_->setVisible(loadingEDID_);
     edidReading_->setVisible(loadingEDID_);
-    edidErrorLine_->setVisible(edidError_.has_value());
+    edidErrorLine_->parentWidget()->setVisible(edidError_.has_value());
     edidErrorLine_->setText(edidError_ ? q(*edidError_) : QString());
     clear(edidFactsLayout_);
     edidFacts_->setVisible(edid_.has_value());
@@ -276,7 +291,7 @@ void DisplayFileToolsView::refreshLUT() {
     openLUT_->setEnabled(!loadingLUT_);
     lutSpinner_->setVisible(loadingLUT_);
     lutReading_->setVisible(loadingLUT_);
-    lutErrorLine_->setVisible(lutError_.has_value());
+    lutErrorLine_->parentWidget()->setVisible(lutError_.has_value());
     lutErrorLine_->setText(lutError_ ? q(*lutError_) : QString());
     clear(lutFactsLayout_);
     lutFacts_->setVisible(lut_.has_value());
@@ -311,7 +326,7 @@ void DisplayFileToolsView::refreshSample() {
     const auto result = lut_ ? sampledColor(*lut_) : std::nullopt;
     sampleHint_->setVisible(!result);
     sampleRow_->setVisible(result.has_value());
-    sampleValue_->setText(result ? q(FileToolsText::triple(*result)) : QString());
+    sampleValue_->setValue(result ? q(FileToolsText::triple(*result)) : QString());
 }
 
 }  // namespace lumenta

@@ -18,6 +18,8 @@ class QVBoxLayout;
 
 namespace lumenta {
 
+class FactValueLabel;
+
 class FormSection;
 class Spinner;
 class ToneLabel;
@@ -77,7 +79,7 @@ private:
     QLineEdit* blue_;
     ToneLabel* sampleHint_;
     QWidget* sampleRow_;
-    QLabel* sampleValue_;
+    FactValueLabel* sampleValue_;
 };
 
 }  // namespace lumenta

@@ -1,6 +1,8 @@
 #include "LumentaApp/MainWindow/FormRows.h"
 
 #include "LumentaApp/Kit/Caption.h"
+#include "LumentaApp/Kit/ElidedLabel.h"
+#include "LumentaApp/MainWindow/FactValueLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,13 +10,22 @@
 
 namespace lumenta::FormRows {
 
+void letShrink(QWidget* widget) {
+    QSizePolicy policy = widget->sizePolicy();
+    policy.setHorizontalPolicy(QSizePolicy::Ignored);
+    widget->setSizePolicy(policy);
+}
+
 QWidget* twoLineLabel(const QString& title, const QString& description, QWidget* parent) {
     auto* box = new QWidget(parent);
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(1);
-    auto* top = new QLabel(title, box);
+    // One line, cut with "…": a user-given title never widens the row.
+    auto* top = new ElidedLabel(title, box);
     top->setObjectName("title");
+    top->setMaximumLines(1);
+    letShrink(top);
     column->addWidget(top);
     auto* below = new Caption(description, box);
     below->setObjectName("description");
@@ -35,8 +46,11 @@ QWidget* row(QWidget* label, QWidget* content, QWidget* parent) {
 }
 
 QWidget* labelled(const QString& title, QWidget* control, QWidget* parent) {
-    auto* label = new QLabel(title);
-    label->setTextFormat(Qt::PlainText);
+    // One line, cut with "…": the title may be a name a person gave.
+    auto* label = new ElidedLabel(title);
+    label->setMaximumLines(1);
+    label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    letShrink(label);
     if (control->accessibleName().isEmpty()) control->setAccessibleName(title);
     return row(label, control, parent);
 }
@@ -51,12 +65,19 @@ QLabel* selectableText(const QString& text, QWidget* parent) {
 
 QWidget* fact(const QString& label, const QString& value, const QString& name, QWidget* parent) {
     auto* title = new QLabel(label);
-    auto* shown = selectableText(value);
+    // The value takes the room the label leaves and elides in the middle when
+    // even that is too little (a long file name), so the row never overflows.
+    auto* shown = new FactValueLabel(value);
     shown->setObjectName(name.isEmpty() ? label : name);
-    // A short value stays on one line beside its label.
-    shown->setWordWrap(false);
-    shown->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return row(title, shown, parent);
+    auto* box = new QWidget(parent);
+    auto* line = new QHBoxLayout(box);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(12);
+    title->setParent(box);
+    line->addWidget(title, 0);
+    shown->setParent(box);
+    line->addWidget(shown, 1);
+    return box;
 }
 
 }  // namespace lumenta::FormRows

@@ -10,6 +10,9 @@ namespace lumenta {
 // Small builders for the rows of the main window's grouped forms.
 namespace FormRows {
 
+// Lets a text give up width (elide) before it widens its row; its other size
+// rules (height for width) stay.
+void letShrink(QWidget* widget);
 // A title above a secondary description, as one label of a form row.
 QWidget* twoLineLabel(const QString& title, const QString& description, QWidget* parent = nullptr);
 // A row: `label` on the leading side, `content` on the trailing side.
@@ -19,7 +22,8 @@ QWidget* row(QWidget* label, QWidget* content, QWidget* parent = nullptr);
 QWidget* labelled(const QString& title, QWidget* control, QWidget* parent = nullptr);
 // A plain text that can be selected and copied.
 QLabel* selectableText(const QString& text, QWidget* parent = nullptr);
-// A label–value row whose value can be selected; the value label is named `name`.
+// A label–value row whose value can be selected and elides in the middle when
+// the row is narrow; the value label (a FactValueLabel) is named `name`.
 QWidget* fact(const QString& label, const QString& value, const QString& name = {}, QWidget* parent = nullptr);
 
 }  // namespace FormRows

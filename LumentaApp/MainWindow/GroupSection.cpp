@@ -1,7 +1,9 @@
 #include "LumentaApp/MainWindow/GroupSection.h"
 
+#include "LumentaApp/Kit/KitAccessibility.h"
 #include "LumentaApp/Kit/FormSection.h"
 #include "LumentaApp/Kit/CommittingSlider.h"
+#include "LumentaApp/Kit/ElidedLabel.h"
 #include "LumentaApp/Kit/GlyphButton.h"
 #include "LumentaApp/Kit/Look.h"
 #include "LumentaApp/Kit/Metrics.h"
@@ -42,9 +44,13 @@ GroupSection::GroupSection(AppStore& store, DisplayGroup group, QWidget* parent)
     auto* header = new QWidget(this);
     auto* headLine = new QHBoxLayout(header);
     headLine->setContentsMargins(0, 0, 0, 0);
-    name_ = new QLabel(header);
-    name_->setTextFormat(Qt::PlainText);
-    name_->setFont(Look::font(Look::TextStyle::body, QFont::DemiBold));
+    // The group's name on one line, cut with "…" before it pushes the count and trash away.
+    name_ = new ElidedLabel({}, header);
+    name_->setObjectName("groupTitle");
+    KitAccessibility::markHeading(name_);
+    name_->setMaximumLines(1);
+    name_->setTextFont(Look::font(Look::TextStyle::body, QFont::DemiBold));
+    FormRows::letShrink(name_);
     headLine->addWidget(name_, 1);
     count_ = new ToneLabel({}, header);
     count_->setObjectName("connectedCount");
@@ -62,10 +68,12 @@ GroupSection::GroupSection(AppStore& store, DisplayGroup group, QWidget* parent)
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(1);
     texts->addWidget(new QLabel(QStringLiteral("Software dimming")));
-    members_ = new ToneLabel;
+    // Members' names wrap anywhere and stop at two lines: long names never widen the row.
+    members_ = new ElidedLabel;
     members_->setObjectName("members");
     members_->setTone(Look::Tone::secondary);
-    members_->setWordWrap(true);
+    members_->setMaximumLines(2);
+    FormRows::letShrink(members_);
     texts->addWidget(members_);
 
     auto* controls = new QWidget;
@@ -133,8 +141,9 @@ void GroupSection::setValue(double value) {
 void GroupSection::refresh() {
     const QString name = QString::fromStdString(group_.name);
     name_->setText(name);
-    trash_->setAccessibleName(QStringLiteral("Delete ") + name);
-    slider_->setAccessibleName(name + QStringLiteral(" software dimming"));
+    if (trash_->accessibleName() != QStringLiteral("Delete ") + name) trash_->setAccessibleName(QStringLiteral("Delete ") + name);
+    if (slider_->accessibleName() != name + QStringLiteral(" software dimming"))
+        slider_->setAccessibleName(name + QStringLiteral(" software dimming"));
 
     const auto members = connected();
     count_->setText(QStringLiteral("%1 of %2 connected")
@@ -160,6 +169,8 @@ void GroupSection::refresh() {
 }
 
 void GroupSection::commit(double level) {
+    // The level the percentage shows: two decimals, as the display page and the panel send.
+    level = std::round(level * 100) / 100;
     std::vector<std::string> ids;
     for (const auto& display : dimmable()) ids.push_back(display.id);
     store_.brightness(level, ids);

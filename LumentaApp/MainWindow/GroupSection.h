@@ -13,6 +13,8 @@ class QLabel;
 
 namespace lumenta {
 
+class ElidedLabel;
+
 class AppStore;
 class CommittingSlider;
 class ToneLabel;
@@ -46,10 +48,10 @@ private:
     DisplayGroup group_;
     double value_ = 1.0;
     std::optional<std::vector<double>> levels_;
-    QLabel* name_;
+    ElidedLabel* name_;
     ToneLabel* count_;
     QAbstractButton* trash_;
-    ToneLabel* members_;
+    ElidedLabel* members_;
     QWidget* sliderRow_;
     CommittingSlider* slider_;
     ToneLabel* percent_;

@@ -115,11 +115,22 @@ void GroupsView::refreshGroups() {
         }
         kept.emplace_back(id, section);
     }
-    for (auto& [id, gone] : sections_)
-        if (gone) gone->deleteLater();
-    // Placed in stored order under the new-group section.
-    for (auto& [id, section] : kept) form_->layout()->removeWidget(section);
-    for (auto& [id, section] : kept) form_->addWidget(section);
+    for (auto& [id, gone] : sections_) {
+        if (!gone) continue;
+        form_->layout()->removeWidget(gone);
+        gone->hide();
+        gone->deleteLater();
+    }
+    // Placed in stored order under the new-group section; the same order is left alone.
+    std::vector<QWidget*> before;
+    for (int index = 0; index < form_->layout()->count(); ++index)
+        if (auto* section = qobject_cast<GroupSection*>(form_->layout()->itemAt(index)->widget())) before.push_back(section);
+    std::vector<QWidget*> after;
+    for (auto& [id, section] : kept) after.push_back(section);
+    if (before != after) {
+        for (auto& [id, section] : kept) form_->layout()->removeWidget(section);
+        for (auto& [id, section] : kept) form_->addWidget(section);
+    }
     sections_ = std::move(kept);
 }
 

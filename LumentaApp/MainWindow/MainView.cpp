@@ -1,5 +1,6 @@
 #include "LumentaApp/MainWindow/MainView.h"
 
+#include "LumentaApp/Kit/KitAccessibility.h"
 #include "LumentaApp/Kit/Look.h"
 #include "LumentaApp/Kit/SymbolPainter.h"
 #include "LumentaApp/MainWindow/ConfirmationBar.h"
@@ -21,6 +22,7 @@
 #include "LumentaApp/State/AppUpdater.h"
 
 #include <QAbstractSpinBox>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -51,6 +53,24 @@ Hooks& hooks() {
     return shared;
 }
 
+// The toolbar's commands and the keys the app's menu gives them.
+constexpr auto kResetDimmingCommand = "Reset Dimming";
+constexpr auto kRefreshCommand = "Refresh Displays";
+
+// The shortcut of the window's own command of that name, else the key the
+// app's menu gives it (the window may have no menu, as in a test).
+QKeySequence commandShortcut(const QWidget& view, const QString& command, const QKeySequence& fallback) {
+    for (const QAction* action : view.window()->findChildren<QAction*>()) {
+        if (action->text() == command && !action->shortcut().isEmpty()) return action->shortcut();
+    }
+    return fallback;
+}
+
+QString withShortcut(const QString& text, const QKeySequence& keys) {
+    if (keys.isEmpty()) return text;
+    return text + QStringLiteral(" (") + keys.toString(QKeySequence::NativeText) + QStringLiteral(")");
+}
+
 QString pageTitle(AppPage page) {
     const auto raw = rawValue(page);
     return QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size()));
@@ -79,8 +99,12 @@ protected:
 };
 
 // A page in a vertical scroll area, so a long form scrolls under the banners.
-QWidget* scrolled(QWidget* page) {
+// The area is no Tab stop of its own (Tab moves through the page's controls and
+// the area follows the focus); a screen reader knows it by the page's title.
+QWidget* scrolled(QWidget* page, AppPage kind) {
     auto* area = new QScrollArea;
+    area->setFocusPolicy(Qt::NoFocus);
+    area->setAccessibleName(pageTitle(kind));
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -144,16 +168,15 @@ MainView::MainView(AppStore& store, AppUpdater& updater, QWidget* parent)
     titleLabel_ = new QLabel(toolbar);
     titleLabel_->setObjectName("windowTitle");
     titleLabel_->setFont(Look::font(Look::TextStyle::title3, QFont::Bold));
+    KitAccessibility::markHeading(titleLabel_);
     toolLine->addWidget(titleLabel_, 1);
-    resetDimming_ = new QPushButton(QStringLiteral("Reset Dimming"), toolbar);
+    resetDimming_ = new QPushButton(QString::fromUtf8(kResetDimmingCommand), toolbar);
     resetDimming_->setObjectName("resetDimming");
-    resetDimming_->setToolTip(QStringLiteral("Restore full brightness on every dimmed display (⌥⌘0)"));
     resetDimming_->setFlat(true);
     toolLine->addWidget(resetDimming_);
     refresh_ = new QPushButton(toolbar);
     refresh_->setObjectName("refreshDisplays");
-    refresh_->setAccessibleName(QStringLiteral("Refresh Displays"));
-    refresh_->setToolTip(QStringLiteral("Check for connected displays and their current settings (⌘R)"));
+    refresh_->setAccessibleName(QString::fromUtf8(kRefreshCommand));
     refresh_->setFlat(true);
     toolLine->addWidget(refresh_);
     column->addWidget(toolbar);
@@ -189,6 +212,7 @@ MainView::MainView(AppStore& store, AppUpdater& updater, QWidget* parent)
     refreshDetail();
     refreshBanners();
     refreshToolbar();
+    refreshTooltips();
     refreshTitle();
 }
 
@@ -205,15 +229,15 @@ QWidget* MainView::makePage(AppPage page) {
     case AppPage::arrangement:
         if (const auto& make = hooks().arrangementPage) return make(store_, nullptr);
         return new PagePlaceholder(pageTitle(page));
-    case AppPage::presets: return scrolled(new PresetsView(store_));
-    case AppPage::groups: return scrolled(new GroupsView(store_));
-    case AppPage::virtualDisplays: return scrolled(new VirtualDisplaysView(store_.virtualWorkspace()));
-    case AppPage::diagnostics: return scrolled(new DiagnosticsView(store_));
-    case AppPage::settings: return scrolled(new SettingsView(store_, hooks().dockPresence));
+    case AppPage::presets: return scrolled(new PresetsView(store_), page);
+    case AppPage::groups: return scrolled(new GroupsView(store_), page);
+    case AppPage::virtualDisplays: return scrolled(new VirtualDisplaysView(store_.virtualWorkspace()), page);
+    case AppPage::diagnostics: return scrolled(new DiagnosticsView(store_), page);
+    case AppPage::settings: return scrolled(new SettingsView(store_, hooks().dockPresence), page);
     case AppPage::tools: {
         std::shared_ptr<FilePanels> panels = hooks().filePanels;
         if (!panels) panels = std::make_shared<QtFilePanels>(this);
-        return scrolled(new DisplayFileToolsView(store_.queue(), std::move(panels)));
+        return scrolled(new DisplayFileToolsView(store_.queue(), std::move(panels)), page);
     }
     }
     return new EmptyState;
@@ -253,25 +277,40 @@ void MainView::refreshDetail() {
 void MainView::refreshBanners() {
     const auto& seconds = store_.pendingSeconds();
     if (seconds) confirmation_->setSeconds(*seconds);
-    confirmation_->setVisible(seconds.has_value());
+    confirmation_->setShown(seconds.has_value());
     if (const auto& error = store_.errorMessage()) {
         message_->show(QString::fromStdString(*error), QStringLiteral("exclamationmark.triangle.fill"),
                        MainWindowLook::orange(), [this] { store_.setErrorMessage(std::nullopt); });
-        message_->setVisible(true);
+        message_->setShown(true);
     } else if (const auto& notice = store_.notice()) {
         message_->show(QString::fromStdString(*notice), QStringLiteral("checkmark.circle.fill"),
                        MainWindowLook::green(), [this] { store_.setNotice(std::nullopt); });
-        message_->setVisible(true);
+        message_->setShown(true);
     } else {
-        message_->setVisible(false);
+        message_->setShown(false);
     }
 }
 
 void MainView::refreshToolbar() {
     resetDimming_->setVisible(store_.anyDimmed());
+    // Drawn in the window's text colour, so they follow a live change of palette.
     const QColor ink = palette().color(QPalette::WindowText);
-    resetDimming_->setIcon(SymbolPainter::icon("sun.max", ink, 16));
-    refresh_->setIcon(SymbolPainter::icon("arrow.clockwise", ink, 16));
+    if (ink != toolbarInk_) {
+        toolbarInk_ = ink;
+        resetDimming_->setIcon(SymbolPainter::icon("sun.max", ink, 16));
+        refresh_->setIcon(SymbolPainter::icon("arrow.clockwise", ink, 16));
+    }
+}
+
+void MainView::refreshTooltips() {
+    const QString resetTip =
+        withShortcut(QStringLiteral("Restore full brightness on every dimmed display"),
+                     commandShortcut(*this, QString::fromUtf8(kResetDimmingCommand), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_0)));
+    const QString refreshTip =
+        withShortcut(QStringLiteral("Check for connected displays and their current settings"),
+                     commandShortcut(*this, QString::fromUtf8(kRefreshCommand), QKeySequence(Qt::CTRL | Qt::Key_R)));
+    if (resetDimming_->toolTip() != resetTip) resetDimming_->setToolTip(resetTip);
+    if (refresh_->toolTip() != refreshTip) refresh_->setToolTip(refreshTip);
 }
 
 QString MainView::title() const { return title_; }
@@ -285,17 +324,39 @@ void MainView::refreshTitle() {
             title = QString::fromStdString(store_.shownName(*display));
         }
     }
-    titleLabel_->setText(title);
-    setWindowTitle(title);
+    if (titleLabel_->text() != title) titleLabel_->setText(title);
     if (title != title_) {
         title_ = title;
         emit titleChanged(title_);
     }
+    applyWindowTitle();
+}
+
+void MainView::applyWindowTitle() {
+    // The title bar, the task switcher and the window's accessible name read the
+    // selection; the window keeps its identifier (objectName) for finding it.
+    QWidget* top = window();
+    if (top->windowTitle() != title_) top->setWindowTitle(title_);
+}
+
+void MainView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) refreshToolbar();
+}
+
+bool MainView::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    // Placed into a window (or shown in one): take over its title and its menu's keys.
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show) {
+        applyWindowTitle();
+        refreshTooltips();
+    }
+    return handled;
 }
 
 bool MainView::handlesKey(QObject* watched) const {
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || widget->window() != window() || !confirmation_->isVisible()) return false;
+    if (!widget || widget->window() != window() || !confirmation_->isShown()) return false;
     // The key goes first to the focused widget; a parent sees it only after.
     return !isTextEntry(widget) && !isTextEntry(window()->focusWidget()) && !isTextEntry(QApplication::focusWidget());
 }

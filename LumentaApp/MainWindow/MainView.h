@@ -2,6 +2,7 @@
 
 #include "LumentaApp/State/SidebarItem.h"
 
+#include <QColor>
 #include <QWidget>
 
 #include <functional>
@@ -57,6 +58,8 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     enum class Branch { empty, display, page };
@@ -69,6 +72,8 @@ private:
     void refreshBanners();
     void refreshToolbar();
     void refreshTitle();
+    void refreshTooltips();
+    void applyWindowTitle();
     QWidget* makePage(AppPage page);
     Key keyFor(const std::optional<SidebarItem>& selection) const;
     bool handlesKey(QObject* watched) const;
@@ -85,6 +90,7 @@ private:
     QWidget* detail_ = nullptr;
     std::optional<Key> detailKey_;
     QString title_;
+    QColor toolbarInk_;
 };
 
 }  // namespace lumenta

@@ -28,9 +28,11 @@ void paintSidebar(QPainter& painter, const QWidget& sidebar) {
 void makeProminent(QPushButton* button) {
     button->setDefault(false);
     button->setAutoDefault(false);
-    const QColor accent = Brand::accent(button->palette());
+    // The surroundings say light or dark: the button's own palette is the sheet's.
+    const QWidget* surroundings = button->parentWidget() ? button->parentWidget() : button;
+    const QColor accent = Brand::accent(surroundings->palette());
     const QColor text = Brand::onAccent();
-    button->setStyleSheet(
+    const QString sheet =
         QStringLiteral("QPushButton { background: %1; color: rgba(%2, %3, %4, %5); border: none;"
                        " border-radius: 6px; padding: 4px 14px; font-weight: 600; }"
                        "QPushButton:pressed { background: %6; }"
@@ -41,7 +43,8 @@ void makeProminent(QPushButton* button) {
             .arg(text.blue())
             .arg(text.alpha())
             .arg(accent.darker(115).name())
-            .arg(Look::faded(accent, 0.45).name(QColor::HexArgb)));
+            .arg(Look::faded(accent, 0.45).name(QColor::HexArgb));
+    if (button->styleSheet() != sheet) button->setStyleSheet(sheet);
 }
 
 QColor orange() { return QColor(0xff, 0x9f, 0x0a); }

@@ -22,7 +22,8 @@ inline constexpr int kMinimumHeight = 600;
 void paintBar(QPainter& painter, const QWidget& bar);
 // The sidebar's slightly tinted background with a divider on the trailing edge.
 void paintSidebar(QPainter& painter, const QWidget& sidebar);
-// An accent-filled button with its label in the on-accent colour.
+// An accent-filled button with its label in the on-accent colour, in the accent
+// of its parent's palette; call again on a palette change (unchanged is kept).
 void makeProminent(QPushButton* button);
 // The system orange and green of the messages.
 QColor orange();

@@ -1,10 +1,14 @@
 #include "LumentaApp/MainWindow/MessageBar.h"
 
+#include "LumentaApp/Kit/KitAccessibility.h"
 #include "LumentaApp/Kit/Look.h"
 #include "LumentaApp/Kit/SymbolPainter.h"
 #include "LumentaApp/Kit/SymbolView.h"
+#include "LumentaApp/MainWindow/BannerReveal.h"
 #include "LumentaApp/MainWindow/MainWindowLook.h"
+#include "LumentaApp/MainWindow/WrappingText.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -18,13 +22,12 @@ MessageBar::MessageBar(QWidget* parent) : QWidget(parent) {
     line->setContentsMargins(16, 9, 16, 9);
     line->setSpacing(10);
     icon_ = new SymbolView({}, 16, this);
+    KitAccessibility::markDecorative(icon_);
     line->addWidget(icon_, 0, Qt::AlignTop);
-    text_ = new QLabel(this);
+    // Wraps inside a long name too, so the bar never widens the window.
+    text_ = new WrappingText({}, this);
     text_->setObjectName("messageText");
-    text_->setTextFormat(Qt::PlainText);
-    text_->setWordWrap(true);
     text_->setFont(Look::font(Look::TextStyle::callout));
-    text_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     line->addWidget(text_, 1);
     dismissButton_ = new QToolButton(this);
     dismissButton_->setObjectName("dismissMessage");
@@ -33,6 +36,7 @@ MessageBar::MessageBar(QWidget* parent) : QWidget(parent) {
     dismissButton_->setToolTip(QStringLiteral("Dismiss message"));
     dismissButton_->setIcon(SymbolPainter::icon("xmark", Look::tone(palette(), Look::Tone::secondary), 12));
     line->addWidget(dismissButton_, 0, Qt::AlignTop);
+    reveal_ = new BannerReveal(this);
     connect(dismissButton_, &QToolButton::clicked, this, [this] {
         // The action may replace this bar's message; run a copy.
         if (auto dismiss = dismiss_) dismiss();
@@ -40,13 +44,27 @@ MessageBar::MessageBar(QWidget* parent) : QWidget(parent) {
 }
 
 void MessageBar::show(const QString& text, const QString& icon, const QColor& tint, std::function<void()> dismiss) {
-    text_->setText(text);
-    icon_->setSymbol(icon);
-    icon_->setColour(tint);
+    // The same message again leaves every widget alone.
+    text_->setContent(text);
+    if (icon_->symbol() != icon) icon_->setSymbol(icon);
+    if (tint_ != tint) {
+        tint_ = tint;
+        icon_->setColour(tint);
+    }
     dismiss_ = std::move(dismiss);
 }
 
-QString MessageBar::text() const { return text_->text(); }
+void MessageBar::setShown(bool shown) { reveal_->setShown(shown); }
+
+bool MessageBar::isShown() const { return reveal_->isShown(); }
+
+void MessageBar::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        dismissButton_->setIcon(SymbolPainter::icon("xmark", Look::tone(palette(), Look::Tone::secondary), 12));
+}
+
+QString MessageBar::text() const { return text_->content(); }
 QString MessageBar::icon() const { return icon_->symbol(); }
 
 void MessageBar::paintEvent(QPaintEvent*) {

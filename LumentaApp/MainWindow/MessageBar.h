@@ -10,7 +10,9 @@ class QToolButton;
 
 namespace lumenta {
 
+class BannerReveal;
 class SymbolView;
+class WrappingText;
 
 // One message over the detail column: a symbol in its tint, the selectable text
 // and a button that dismisses it.
@@ -21,13 +23,19 @@ public:
     void show(const QString& text, const QString& icon, const QColor& tint, std::function<void()> dismiss);
     QString text() const;
     QString icon() const;
+    // Slides the bar in or out (see BannerReveal).
+    void setShown(bool shown);
+    bool isShown() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    BannerReveal* reveal_;
+    QColor tint_;
     SymbolView* icon_;
-    QLabel* text_;
+    WrappingText* text_;
     QToolButton* dismissButton_;
     std::function<void()> dismiss_;
 };

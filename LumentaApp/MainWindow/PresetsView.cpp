@@ -1,6 +1,7 @@
 #include "LumentaApp/MainWindow/PresetsView.h"
 
 #include "DisplayCore/Support/TextRules.h"
+#include "LumentaApp/Kit/ElidedLabel.h"
 #include "LumentaApp/Kit/FormSection.h"
 #include "LumentaApp/Kit/GroupedForm.h"
 #include "LumentaApp/Kit/Look.h"
@@ -78,17 +79,32 @@ void PresetsView::save() {
 void PresetsView::refresh() {
     save_->setEnabled(canSave());
     const auto& presets = store_.preferences().presets;
-    std::string shown = store_.hasPendingChange() ? "pending" : "idle";
+    std::string shown;
     for (const auto& preset : presets) {
         shown += '\n' + preset.id.uuidString() + '\t' + preset.name + '\t' + std::to_string(missingCount(preset)) +
                  '\t' + std::to_string(preset.configurations.size()) + '\t' + presetDateText(preset.createdAt);
     }
-    if (shown == rowsShown_) return;
+    if (rowsBuilt_ && shown == rowsShown_) return refreshActions();
+    rowsBuilt_ = true;
     rowsShown_ = shown;
     list_->clearRows();
     for (const auto& preset : presets) list_->addRow(row(preset));
     list_->setFootnote(presets.empty() ? QStringLiteral("No presets yet. Name the current layout above and choose Save.")
                                        : QString());
+    refreshActions();
+}
+
+void PresetsView::refreshActions() {
+    const bool pending = store_.hasPendingChange();
+    for (const auto& preset : store_.preferences().presets) {
+        const QString id = QString::fromStdString(preset.id.uuidString());
+        if (auto* apply = list_->findChild<QPushButton*>(QStringLiteral("apply:") + id))
+            apply->setEnabled(missingCount(preset) == 0 && !pending);
+        if (auto* menu = list_->findChild<QMenu*>(QStringLiteral("actions:") + id)) {
+            for (QAction* action : menu->actions())
+                if (action->objectName() == QLatin1String("update")) action->setEnabled(!pending);
+        }
+    }
 }
 
 QWidget* PresetsView::row(const DisplayPreset& preset) {
@@ -99,7 +115,12 @@ QWidget* PresetsView::row(const DisplayPreset& preset) {
     auto* texts = new QVBoxLayout(label);
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(1);
-    texts->addWidget(new ToneLabel(QString::fromStdString(preset.name)));
+    // The name is one line, cut with "…", so a long one never pushes the actions away.
+    auto* name = new ElidedLabel(QString::fromStdString(preset.name));
+    name->setObjectName(QStringLiteral("presetName:") + id);
+    name->setMaximumLines(1);
+    FormRows::letShrink(name);
+    texts->addWidget(name);
     auto* detail = new ToneLabel;
     detail->setObjectName(QStringLiteral("presetDetail:") + id);
     detail->setFont(Look::font(Look::TextStyle::callout));
@@ -118,7 +139,6 @@ QWidget* PresetsView::row(const DisplayPreset& preset) {
     auto* apply = new QPushButton(QStringLiteral("Apply"));
     apply->setObjectName(QStringLiteral("apply:") + id);
     if (missing == 0) {
-        apply->setEnabled(!store_.hasPendingChange());
         apply->setToolTip(QStringLiteral("Try this layout; it reverts after 20 seconds unless you keep it"));
     } else {
         apply->setEnabled(false);
@@ -139,7 +159,6 @@ QWidget* PresetsView::row(const DisplayPreset& preset) {
     rename->setObjectName("rename");
     auto* update = menu->addAction(QStringLiteral("Update from Current Displays"));
     update->setObjectName("update");
-    update->setEnabled(!store_.hasPendingChange());
     menu->addSeparator();
     auto* remove = menu->addAction(QStringLiteral("Delete…"));
     remove->setObjectName("delete");

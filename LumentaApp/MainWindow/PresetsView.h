@@ -31,14 +31,18 @@ private:
     void showRename(const DisplayPreset& preset);
     void showDelete(const DisplayPreset& preset);
     QWidget* row(const DisplayPreset& preset);
+    // Apply and "Update from Current Displays" wait while a change is pending.
+    void refreshActions();
 
     AppStore& store_;
     QLineEdit* name_;
     QPushButton* save_;
     FormSection* list_;
-    // What the rows showed when they were last built: the countdown publishes
-    // every second, and rebuilding then would close a row's open menu.
+    // What the rows showed when they were last built: a row is rebuilt only
+    // when its preset changes, so an open menu stays open and the button that
+    // started a change outlives its own click.
     std::string rowsShown_;
+    bool rowsBuilt_ = false;
 };
 
 }  // namespace lumenta

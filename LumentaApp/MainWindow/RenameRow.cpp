@@ -1,5 +1,6 @@
 #include "LumentaApp/MainWindow/RenameRow.h"
 
+#include "LumentaApp/Kit/ElidedLabel.h"
 #include "LumentaApp/MainWindow/FormRows.h"
 #include "LumentaApp/State/AppStore.h"
 
@@ -19,8 +20,10 @@ RenameRow::RenameRow(AppStore& store, Display display, QWidget* parent)
     setToolTip(QStringLiteral("Press Return to save. Leave empty to use the system name."));
     auto* line = new QHBoxLayout(this);
     line->setContentsMargins(0, 0, 0, 0);
-    auto* label = new QLabel(systemName);
-    label->setTextFormat(Qt::PlainText);
+    // The system's name on one line, cut with "…" so the field stays in view.
+    auto* label = new ElidedLabel(systemName);
+    label->setMaximumLines(1);
+    FormRows::letShrink(label);
     field_ = new QLineEdit;
     field_->setObjectName(QStringLiteral("rename:") + QString::fromStdString(display_.id));
     field_->setAccessibleName(systemName);

@@ -179,7 +179,8 @@ void SettingsView::refresh() {
 void SettingsView::refreshNames() {
     std::vector<std::string> ids;
     for (const auto& display : store_.displays()) ids.push_back(display.id);
-    if (ids != nameIDs_ || renameRows_.empty()) {
+    if (!namesBuilt_ || ids != nameIDs_) {
+        namesBuilt_ = true;
         // One row per known display, in list order, rebuilt when the list changes.
         std::map<std::string, RenameRow*> rows;
         names_->clearRows();

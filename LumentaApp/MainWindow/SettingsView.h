@@ -43,6 +43,7 @@ private:
     Switch* dock_;
     FormSection* names_;
     std::vector<std::string> nameIDs_;
+    bool namesBuilt_ = false;
     std::map<std::string, RenameRow*> renameRows_;
     MenuPicker* method_;
     Caption* methodCaption_;

@@ -2,9 +2,10 @@
 
 #include "LumentaApp/Kit/Look.h"
 #include "LumentaApp/MainWindow/MainWindowLook.h"
+#include "LumentaApp/MainWindow/SidebarAccessible.h"
 #include "LumentaApp/MainWindow/SidebarDisplayRow.h"
 #include "LumentaApp/MainWindow/SidebarPageRow.h"
-#include "LumentaApp/MainWindow/ToneLabel.h"
+#include "LumentaApp/MainWindow/SidebarTitleRow.h"
 #include "LumentaApp/State/AppStore.h"
 
 #include <QMenu>
@@ -36,6 +37,7 @@ std::optional<SidebarItem> decode(const QString& text) {
 }  // namespace
 
 Sidebar::Sidebar(AppStore& store, QWidget* parent) : QListWidget(parent), store_(store) {
+    SidebarAccessible::install();
     setObjectName("sidebar");
     setFrameShape(QFrame::NoFrame);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -49,6 +51,10 @@ Sidebar::Sidebar(AppStore& store, QWidget* parent) : QListWidget(parent), store_
                                  "QListWidget::item { border-radius: 6px; margin: 0px 8px; }"
                                  "QListWidget::item:selected { background: palette(highlight); }"));
     connect(this, &QListWidget::currentItemChanged, this, [this] { userSelected(); });
+    // An assistive client selects a row through the selection, not the current item.
+    // Queued: a click changes the selection before the current item, and is
+    // answered by currentItemChanged once both agree.
+    connect(this, &QListWidget::itemSelectionChanged, this, [this] { userSelected(); }, Qt::QueuedConnection);
     connect(this, &QListWidget::customContextMenuRequested, this, [this](const QPoint& position) {
         const auto* item = itemAt(position);
         if (!item) return;
@@ -92,7 +98,12 @@ void Sidebar::refresh() {
     for (const auto& display : store_.displays()) {
         auto found = rows_.find(display.id);
         if (found == rows_.end()) continue;
-        found->second->show(display, QString::fromStdString(store_.shownName(display)), caption(display), canAct);
+        SidebarDisplayRow* row = found->second;
+        row->show(display, QString::fromStdString(store_.shownName(display)), caption(display), canAct);
+        if (QListWidgetItem* entry = itemFor(SidebarItem::display(display.id))) {
+            const QString spoken = row->spokenName();
+            if (entry->data(Qt::AccessibleTextRole).toString() != spoken) entry->setData(Qt::AccessibleTextRole, spoken);
+        }
     }
     showSelection();
 }
@@ -100,6 +111,8 @@ void Sidebar::refresh() {
 void Sidebar::rebuild(const Structure& structure) {
     const QSignalBlocker blocker(this);
     updating_ = true;
+    // The old rows are released by the view (hidden, deleted later); an
+    // assistive client is told the list's children changed once it is rebuilt.
     clear();
     rows_.clear();
     addHeader(QStringLiteral("Displays"));
@@ -118,12 +131,11 @@ void Sidebar::rebuild(const Structure& structure) {
     if (structure.ids.empty()) {
         auto* item = new QListWidgetItem(this);
         item->setFlags(Qt::NoItemFlags);
-        auto* label = new ToneLabel(QStringLiteral("No displays found"));
-        label->setObjectName("noDisplays");
-        label->setContentsMargins(12, 4, 8, 4);
-        label->setTone(Look::Tone::secondary);
+        item->setData(Qt::AccessibleTextRole, QStringLiteral("No displays found"));
+        auto* row = new SidebarTitleRow(QStringLiteral("No displays found"), SidebarTitleRow::Kind::note, false);
+        row->setObjectName("noDisplays");
         item->setSizeHint(QSize(0, 28));
-        setItemWidget(item, label);
+        setItemWidget(item, row);
     }
     if (structure.arrangement) addPage(AppPage::arrangement);
     addHeader(QStringLiteral("Library"));
@@ -132,18 +144,18 @@ void Sidebar::rebuild(const Structure& structure) {
     for (auto page : {AppPage::tools, AppPage::diagnostics, AppPage::settings}) addPage(page);
     structure_ = structure;
     updating_ = false;
+    SidebarAccessible::childrenChanged(this);
 }
 
 void Sidebar::addHeader(const QString& title) {
+    const bool first = count() == 0;
     auto* item = new QListWidgetItem(this);
     item->setFlags(Qt::NoItemFlags);
-    auto* label = new ToneLabel(title);
-    label->setObjectName(QStringLiteral("section:") + title);
-    label->setFont(Look::font(Look::TextStyle::caption, QFont::DemiBold));
-    label->setTone(Look::Tone::tertiary);
-    label->setContentsMargins(12, count() > 1 ? 10 : 4, 8, 2);
-    item->setSizeHint(QSize(0, count() > 1 ? 30 : 24));
-    setItemWidget(item, label);
+    item->setData(Qt::AccessibleTextRole, title);
+    auto* row = new SidebarTitleRow(title, SidebarTitleRow::Kind::section, first);
+    row->setObjectName(QStringLiteral("section:") + title);
+    item->setSizeHint(QSize(0, first ? 24 : 30));
+    setItemWidget(item, row);
 }
 
 void Sidebar::addPage(AppPage page) {
@@ -169,26 +181,53 @@ SidebarDisplayRow* Sidebar::displayRow(const std::string& id) const {
 }
 
 void Sidebar::showSelection() {
-    const QSignalBlocker blocker(this);
-    updating_ = true;
     QListWidgetItem* target = store_.selection() ? itemFor(*store_.selection()) : nullptr;
-    if (target) {
-        setCurrentItem(target);
-    } else {
-        clearSelection();
-        setCurrentItem(nullptr);
+    const QList<QListWidgetItem*> selected = selectedItems();
+    const bool shown = currentItem() == target && (target ? selected == QList<QListWidgetItem*>{target} : selected.isEmpty());
+    if (!shown) {
+        const QSignalBlocker blocker(this);
+        updating_ = true;
+        if (target) {
+            setCurrentItem(target);
+        } else {
+            clearSelection();
+            setCurrentItem(nullptr);
+        }
+        updating_ = false;
     }
-    updating_ = false;
-    viewport()->update();
+    for (int index = 0; index < count(); ++index) {
+        QListWidgetItem* entry = item(index);
+        QWidget* widget = itemWidget(entry);
+        if (auto* row = qobject_cast<SidebarDisplayRow*>(widget)) row->setSelected(entry == target);
+        if (auto* row = qobject_cast<SidebarPageRow*>(widget)) row->setSelected(entry == target);
+    }
+}
+
+int Sidebar::rowOf(const QWidget* widget) const {
+    for (int index = 0; index < count(); ++index) {
+        if (itemWidget(item(index)) == widget) return index;
+    }
+    return -1;
+}
+
+bool Sidebar::activateRow(int row) {
+    QListWidgetItem* entry = item(row);
+    if (!entry || !(entry->flags() & Qt::ItemIsSelectable)) return false;
+    setCurrentItem(entry);
+    return true;
 }
 
 void Sidebar::userSelected() {
     if (updating_) return;
-    const auto* current = currentItem();
-    if (!current) return;
-    const auto chosen = decode(current->data(kItemRole).toString());
-    // Picking the row that is already selected sends nothing.
-    if (!chosen || store_.selection() == chosen) return;
+    const QList<QListWidgetItem*> selected = selectedItems();
+    const auto* picked = selected.isEmpty() ? currentItem() : selected.front();
+    const auto chosen = picked ? decode(picked->data(kItemRole).toString()) : std::nullopt;
+    // Picking the row that is already selected sends nothing (a toggle that
+    // took the selection away puts it back).
+    if (!chosen || store_.selection() == chosen) {
+        showSelection();
+        return;
+    }
     store_.setSelection(*chosen);
 }
 

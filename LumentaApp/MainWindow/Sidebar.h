@@ -33,6 +33,10 @@ public:
     QMenu* contextMenuFor(const std::string& id);
     // The caption under a display's name.
     static QString caption(const Display& display);
+    // The row showing `widget` (a row's own widget), or -1.
+    int rowOf(const QWidget* widget) const;
+    // Selects a row as a click does (for assistive clients); false for a header.
+    bool activateRow(int row);
 
 private:
     struct Structure {

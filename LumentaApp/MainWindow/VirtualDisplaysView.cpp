@@ -2,6 +2,7 @@
 
 #include "DisplayCore/Support/ErrorText.h"
 #include "DisplayCore/Support/TextRules.h"
+#include "LumentaApp/Kit/KitAccessibility.h"
 #include "LumentaApp/Kit/Caption.h"
 #include "LumentaApp/Kit/FormSection.h"
 #include "LumentaApp/Kit/GroupedForm.h"
@@ -68,6 +69,7 @@ QWidget* iconLabel(const QString& symbol, ToneLabel* text, std::optional<QColor>
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(6);
     auto* icon = new SymbolView(symbol, 16, box);
+    KitAccessibility::markDecorative(icon);
     if (colour) icon->setColour(*colour);
     line->addWidget(icon, 0, Qt::AlignTop);
     text->setParent(box);

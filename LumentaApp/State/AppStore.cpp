@@ -335,7 +335,7 @@ void AppStore::reportFailure(const std::string& text) {
     log(text);
 }
 
-void AppStore::refresh() {
+bool AppStore::refresh() {
     std::optional<std::string> failure;
     {
         const BusyScope busy(*this);
@@ -347,10 +347,11 @@ void AppStore::refresh() {
     }
     if (failure) {
         reportFailure(*failure);
-        return;
+        return false;
     }
     sync();
     repairSelection();
+    return true;
 }
 
 void AppStore::repairSelection() {
@@ -462,8 +463,10 @@ void AppStore::resumeRecoveryIfReady() {
 
 void AppStore::refreshDisplays() {
     if (refuseWhileBusy()) return;
-    refresh();
-    if (errorMessage_) return;
+    // The refresh reports its own outcome: an older error still showing neither
+    // stands for it nor hides its summary.
+    if (!refresh()) return;
+    setErrorMessage(std::nullopt);
     const size_t connected = connectedDisplays().size();
     const size_t off = displays_.size() - connected;
     std::string text = "Found " + std::to_string(connected) + " display" + (connected == 1 ? "" : "s");

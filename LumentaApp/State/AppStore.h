@@ -146,7 +146,8 @@ public:
     bool turnsBackOnAtRevert(const std::string& id) const;
 
     // ---- core cycle ----
-    void refresh();
+    // False when the engine's refresh failed (the failure is then shown).
+    bool refresh();
     void sync();
     void log(const std::string& message);
     void confirm();

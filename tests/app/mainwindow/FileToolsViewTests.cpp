@@ -60,6 +60,14 @@ TEST(FileToolsPage, BothInspectorsReadAtOnce) {
     EXPECT_TRUE(rig.view->edidError()->starts_with("Could not read short.bin: ")) << *rig.view->edidError();
     EXPECT_TRUE(rig.button("openEDID")->isEnabled());
     EXPECT_TRUE(rig.button("openLUT")->isEnabled());
+    // The failure line shows its warning symbol; the inspector that read its file shows no line.
+    auto* edidLine = rig.view->findChild<QWidget*>("edidError");
+    ASSERT_NE(edidLine, nullptr);
+    auto* icon = edidLine->parentWidget()->findChild<QWidget*>("failureIcon");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(icon->isVisible());
+    EXPECT_TRUE(edidLine->isVisible());
+    EXPECT_FALSE(rig.view->findChild<QWidget*>("lutError")->isVisible());
 }
 
 TEST(FileToolsPage, ACancelledPanelKeepsResultErrorAndFile) {

@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace lumenta {
 namespace {
 
@@ -265,7 +267,7 @@ TEST(GroupsPage, ReleasingTheSliderDimsEveryDimmableConnectedMember) {
                  {"built-in", "ext", "off", "gone"});
     rig.turnOff("off");
     EXPECT_EQ(rig.inSection<QLabel>("connectedCount")->text(), "2 of 4 connected");
-    EXPECT_EQ(rig.inSection<QLabel>("members")->text(), "Built-in Panel, Display ext");
+    EXPECT_EQ(rig.inSection<ElidedLabel>("members")->text(), "Built-in Panel, Display ext");
     auto* slider = rig.inSection<CommittingSlider>("groupSlider");
     EXPECT_TRUE(rig.inSection<QWidget>("dimmingRow")->isEnabled());
     EXPECT_DOUBLE_EQ(slider->minimumValue(), rig.store().brightnessFloor());
@@ -284,6 +286,28 @@ TEST(GroupsPage, ReleasingTheSliderDimsEveryDimmableConnectedMember) {
     EXPECT_EQ(rig.inSection<QLabel>("percent")->text(), "100%");
 }
 
+TEST(GroupsPage, DraggingTheSliderSendsTheLevelItShowsRoundedToTwoDecimals) {
+    GroupRig rig({test::StoreHarness::builtInDisplay(), test::StoreHarness::external("ext")}, {"built-in", "ext"});
+    auto* slider = rig.inSection<CommittingSlider>("groupSlider");
+    rig.page().resize(860, 600);
+    QApplication::processEvents();
+    // Positions across the track, most of which land between two hundredths.
+    for (const double fraction : {0.37, 0.52, 0.813}) {
+        const int y = slider->height() / 2;
+        const QPoint start(slider->width() - 4, y);
+        const QPoint end(static_cast<int>(slider->width() * fraction), y);
+        QTest::mousePress(slider, Qt::LeftButton, {}, start);
+        QTest::mouseMove(slider, end);
+        QTest::mouseRelease(slider, Qt::LeftButton, {}, end);
+        const QString shown = rig.inSection<QLabel>("percent")->text();
+        for (const auto& display : rig.store().connectedDisplays()) {
+            const double level = display.softwareBrightness;
+            EXPECT_DOUBLE_EQ(level, std::round(level * 100) / 100) << fraction << " " << display.id;
+            EXPECT_EQ(QString::number(std::lround(level * 100)) + "%", shown) << fraction << " " << display.id;
+        }
+    }
+}
+
 TEST(GroupsPage, SliderRowIsDisabledWithoutDimmableMembersOrWhilePending) {
     Display plain = test::StoreHarness::external("plain");
     plain.capabilities.softwareDimming = false;
@@ -291,12 +315,12 @@ TEST(GroupsPage, SliderRowIsDisabledWithoutDimmableMembersOrWhilePending) {
         GroupRig rig({test::StoreHarness::builtInDisplay(), test::StoreHarness::external("off")}, {"off"});
         rig.turnOff("off");
         EXPECT_EQ(rig.inSection<QLabel>("connectedCount")->text(), "0 of 1 connected");
-        EXPECT_EQ(rig.inSection<QLabel>("members")->text(), "No members connected");
+        EXPECT_EQ(rig.inSection<ElidedLabel>("members")->text(), "No members connected");
         EXPECT_FALSE(rig.inSection<QWidget>("dimmingRow")->isEnabled());
     }
     {
         GroupRig rig({test::StoreHarness::builtInDisplay(), plain}, {"plain"});
-        EXPECT_EQ(rig.inSection<QLabel>("members")->text(), "Display plain");
+        EXPECT_EQ(rig.inSection<ElidedLabel>("members")->text(), "Display plain");
         EXPECT_FALSE(rig.inSection<QWidget>("dimmingRow")->isEnabled());
     }
     {

@@ -1,3 +1,7 @@
+#include "LumentaApp/Kit/Animation.h"
+#include "LumentaApp/Kit/Brand.h"
+#include "LumentaApp/Kit/ElidedLabel.h"
+#include "LumentaApp/MainWindow/BannerReveal.h"
 #include "LumentaApp/MainWindow/ConfirmationBar.h"
 #include "LumentaApp/MainWindow/MainView.h"
 #include "LumentaApp/MainWindow/MessageBar.h"
@@ -8,7 +12,11 @@
 #include "tests/app/support/StoreHarness.h"
 #include "tests/support/Builders.h"
 
+#include <QAccessible>
 #include <QAction>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPainter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -206,6 +214,191 @@ TEST(MainViewTitle, AVanishedDisplayShowsTheEmptyStateAndTheAppTitle) {
     window.store().setSelection(SidebarItem::display("gone"));
     EXPECT_EQ(window.view->title(), "Lumenta");
     EXPECT_EQ(window.view->detail()->objectName(), "emptyState");
+}
+
+TEST(MainViewTitle, TheWindowTitleFollowsTheSelectionAndTheWindowKeepsItsIdentifier) {
+    test::StoreHarness harness;
+    harness.start();
+    AppUpdater updater(harness.queue, AppUpdater::Setup{});
+    QMainWindow window;
+    window.setObjectName("main");
+    window.setWindowTitle("Lumenta");
+    window.setCentralWidget(new MainView(*harness.store, updater));
+    window.show();
+    const QString extName = QString::fromStdString(harness.store->shownName(harness.store->displays().back()));
+    const struct {
+        std::optional<SidebarItem> selection;
+        QString title;
+    } cases[] = {
+        {SidebarItem::page(AppPage::presets), "Presets"},
+        {SidebarItem::display("ext"), extName},
+        {SidebarItem::page(AppPage::settings), "Settings"},
+        {std::nullopt, "Lumenta"},
+    };
+    for (const auto& c : cases) {
+        harness.store->setSelection(c.selection);
+        EXPECT_EQ(window.windowTitle(), c.title);
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(&window)->text(QAccessible::Name), c.title);
+        EXPECT_EQ(window.objectName(), "main");
+    }
+}
+
+TEST(MainViewToolbar, TooltipsNameTheCommandsKeysAsThePlatformWritesThem) {
+    // Alone, the view names the keys the app's menu gives the commands.
+    {
+        Window window;
+        EXPECT_EQ(window.find<QPushButton>("refreshDisplays")->toolTip(),
+                  "Check for connected displays and their current settings (" +
+                      QKeySequence(Qt::CTRL | Qt::Key_R).toString(QKeySequence::NativeText) + ")");
+        EXPECT_EQ(window.find<QPushButton>("resetDimming")->toolTip(),
+                  "Restore full brightness on every dimmed display (" +
+                      QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_0).toString(QKeySequence::NativeText) + ")");
+        EXPECT_FALSE(window.find<QPushButton>("refreshDisplays")->toolTip().contains(QString::fromUtf8("⌘")));
+        EXPECT_FALSE(window.find<QPushButton>("resetDimming")->toolTip().contains(QString::fromUtf8("⌥")));
+    }
+    // In a window, the keys of its own commands.
+    test::StoreHarness harness;
+    harness.start();
+    AppUpdater updater(harness.queue, AppUpdater::Setup{});
+    QMainWindow window;
+    QMenu* view = window.menuBar()->addMenu("View");
+    view->addAction("Refresh Displays")->setShortcut(QKeySequence(Qt::Key_F5));
+    view->addAction("Reset Dimming")->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_0));
+    auto* content = new MainView(*harness.store, updater);
+    window.setCentralWidget(content);
+    window.show();
+    EXPECT_TRUE(content->findChild<QPushButton*>("refreshDisplays")->toolTip().endsWith("(F5)"));
+    EXPECT_TRUE(content->findChild<QPushButton*>("resetDimming")
+                    ->toolTip()
+                    .endsWith("(" + QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_0).toString(QKeySequence::NativeText) + ")"));
+}
+
+// The lightest and darkest ink of an icon.
+std::pair<int, int> inkLightness(const QIcon& icon) {
+    const QImage image = icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+    int lightest = -1, darkest = 256;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.alpha() < 128) continue;
+            lightest = std::max(lightest, pixel.lightness());
+            darkest = std::min(darkest, pixel.lightness());
+        }
+    return {lightest, darkest};
+}
+
+QPalette darkPalette() {
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(30, 30, 30));
+    dark.setColor(QPalette::WindowText, QColor(235, 235, 235));
+    dark.setColor(QPalette::Base, QColor(40, 40, 40));
+    dark.setColor(QPalette::Text, QColor(235, 235, 235));
+    dark.setColor(QPalette::Button, QColor(50, 50, 50));
+    dark.setColor(QPalette::ButtonText, QColor(235, 235, 235));
+    return dark;
+}
+
+TEST(MainViewLook, ALiveSwitchToDarkLooksLikeADarkStart) {
+    Window window;
+    window.store().disconnect(window.store().displays().back());
+    ASSERT_TRUE(window.store().hasPendingChange());
+    auto* refresh = window.find<QPushButton>("refreshDisplays");
+    auto* keep = window.find<QPushButton>("keep");
+    ASSERT_LT(inkLightness(refresh->icon()).first, 128);  // dark ink on the light start
+    ASSERT_TRUE(keep->styleSheet().contains(Brand::accent(false).name()));
+
+    window.view->setPalette(darkPalette());
+    ASSERT_TRUE(Brand::isDark(window.view->palette()));
+    EXPECT_GT(inkLightness(refresh->icon()).second, 128) << "toolbar icon still dark on dark";
+    EXPECT_TRUE(keep->styleSheet().contains(Brand::accent(true).name())) << keep->styleSheet().toStdString();
+
+    // And back.
+    window.view->setPalette(QPalette());
+    EXPECT_LT(inkLightness(refresh->icon()).first, 128);
+    EXPECT_TRUE(keep->styleSheet().contains(Brand::accent(false).name()));
+}
+
+// Whether any pixel of the row, drawn over the highlight, is close to `ink`.
+bool drawsIn(QWidget* row, const QColor& ink) {
+    QImage image(row->size(), QImage::Format_ARGB32);
+    image.fill(row->palette().color(QPalette::Highlight));
+    row->render(&image, {}, {}, QWidget::DrawChildren);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (std::abs(pixel.red() - ink.red()) + std::abs(pixel.green() - ink.green()) + std::abs(pixel.blue() - ink.blue()) < 40)
+                return true;
+        }
+    return false;
+}
+
+TEST(MainViewSidebar, NamesStayOnOneLineCutWithAnEllipsisAndTheSelectedRowUsesHighlightedText) {
+    Display longOne = test::StoreHarness::external("ext");
+    longOne.name = "Built-in Liquid Retina XDR Display with an Unusually Long Name";
+    Display off = test::StoreHarness::external("off");
+    off.name = "Studio Monitor Left of the Window";
+    Window window({test::StoreHarness::builtInDisplay(), longOne, off});
+    for (const auto& display : window.store().displays())
+        if (display.id == "off") window.store().disconnect(display);
+    window.store().confirm();
+    window.view->resize(860, 600);
+    QApplication::processEvents();
+
+    for (const char* id : {"ext", "off"}) {
+        auto* row = window.view->sidebar()->displayRow(id);
+        auto* name = row->findChild<ElidedLabel*>("rowName");
+        const QStringList lines = ElidedLabel::lines(name->text(), name->font(), name->width(), name->maximumLines());
+        ASSERT_EQ(lines.size(), 1) << id;
+        EXPECT_TRUE(lines.front().endsWith(QString::fromUtf8("…"))) << id << " " << lines.front().toStdString();
+        EXPECT_LT(name->height(), 2 * QFontMetrics(name->font()).height()) << id;
+        // The name ends before the button of an off display begins.
+        if (!row->turnOnButton()->isHidden()) {
+            EXPECT_LE(name->mapTo(row, QPoint(name->width(), 0)).x(), row->turnOnButton()->x()) << id;
+        }
+    }
+
+    const QColor highlighted = window.view->palette().color(QPalette::HighlightedText);
+    for (const char* id : {"ext", "off"}) {
+        auto* row = window.view->sidebar()->displayRow(id);
+        auto* name = row->findChild<ElidedLabel*>("rowName");
+        window.store().setSelection(SidebarItem::display(id));
+        EXPECT_TRUE(row->isSelected()) << id;
+        EXPECT_TRUE(drawsIn(name, highlighted)) << id;
+        window.store().setSelection(SidebarItem::page(AppPage::presets));
+        EXPECT_FALSE(row->isSelected()) << id;
+        EXPECT_FALSE(drawsIn(name, highlighted)) << id;
+    }
+}
+
+struct AnimationOn {
+    AnimationOn() { Animation::setEnabled(true); }
+    ~AnimationOn() { Animation::setEnabled(false); }
+};
+
+TEST(MainViewBanners, BannersSlideInAndOutWithoutHoldingBackTheirCommands) {
+    AnimationOn animation;
+    Window window;
+    auto* message = window.find<MessageBar>("messageBar");
+    auto* bar = window.find<ConfirmationBar>("confirmationBar");
+
+    window.store().setErrorMessage("Broken.");
+    EXPECT_TRUE(message->isShown());
+    EXPECT_TRUE(message->isVisible());  // sliding in from no height
+    QTRY_COMPARE(message->maximumHeight(), QWIDGETSIZE_MAX);
+    EXPECT_GT(message->height(), 0);
+    window.store().setErrorMessage(std::nullopt);
+    EXPECT_FALSE(message->isShown());
+    QTRY_VERIFY(!message->isVisible());
+    EXPECT_EQ(message->maximumHeight(), QWIDGETSIZE_MAX);
+
+    // Keep works while the bar is still sliding in; then Return has nothing to keep.
+    window.store().disconnect(window.store().displays().back());
+    ASSERT_TRUE(bar->isShown());
+    window.find<QPushButton>("keep")->click();
+    EXPECT_FALSE(window.store().hasPendingChange());
+    EXPECT_FALSE(bar->isShown());
+    EXPECT_FALSE(bar->handleReturn());
+    QTRY_VERIFY(!bar->isVisible());
 }
 
 }  // namespace

@@ -1,3 +1,6 @@
+#include "LumentaApp/Kit/ElidedLabel.h"
+#include "LumentaApp/Kit/Footnote.h"
+#include "LumentaApp/Kit/FormSection.h"
 #include "LumentaApp/Kit/Caption.h"
 #include "LumentaApp/Kit/MenuPicker.h"
 #include "LumentaApp/Kit/Switch.h"
@@ -65,6 +68,26 @@ TEST(VirtualDisplaysPage, InitialFormIsValidAndRendersAtTwiceTheSize) {
 
     rig.find<Switch>("virtualHiDPI")->click();
     EXPECT_EQ(rig.find<Caption>("hiDPICaption")->text(), "Renders one pixel per point.");
+}
+
+// The "Saved" section's card, or null when the section draws none.
+QWidget* savedCard(QWidget* page) {
+    for (auto* section : page->findChildren<FormSection*>()) {
+        auto* title = section->findChild<ElidedLabel*>(QString(), Qt::FindDirectChildrenOnly);
+        if (!title || title->text() != "Saved") continue;
+        for (auto* child : section->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (child != title && !qobject_cast<Footnote*>(child) && child->isVisible()) return child;
+    }
+    return nullptr;
+}
+
+TEST(VirtualDisplaysPage, AnEmptySavedListShowsItsNoteAndNoEmptyCard) {
+    VirtualRig rig;
+    ASSERT_TRUE(rig.workspace().catalog().definitions.empty());
+    EXPECT_EQ(savedCard(rig.view.get()), nullptr);
+    rig.add()->click();
+    ASSERT_EQ(rig.workspace().catalog().definitions.size(), 1u);
+    EXPECT_NE(savedCard(rig.view.get()), nullptr);
 }
 
 TEST(VirtualDisplaysPage, ValidationMessagesAndTheAddButton) {

@@ -147,10 +147,18 @@ TEST(AppStoreLog, RefreshDisplaysSummarisesUnlessAnErrorShows) {
         EXPECT_EQ(store.notice(), c.notice);
         EXPECT_THAT(harness.messages(), IsEmpty());
     }
+    // An older error still showing gives way to the refresh's own outcome.
     StoreHarness harness;
     AppStore& store = harness.start();
     store.setErrorMessage(std::string("Earlier failure."));
     store.refreshDisplays();
+    EXPECT_EQ(store.errorMessage(), std::nullopt);
+    EXPECT_EQ(store.notice(), "Found 2 displays.");
+    // A refresh that fails shows its own failure and no summary.
+    store.setNotice(std::nullopt);
+    harness.backend->failDiscover(DisplayError::backend("Discovery failed."));
+    store.refreshDisplays();
+    EXPECT_EQ(store.errorMessage(), "Discovery failed.");
     EXPECT_EQ(store.notice(), std::nullopt);
 }
 

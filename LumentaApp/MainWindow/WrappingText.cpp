@@ -1,0 +1,76 @@
+#include "LumentaApp/MainWindow/WrappingText.h"
+
+#include <QFontMetrics>
+#include <QRegularExpression>
+#include <QTextLayout>
+
+#include <algorithm>
+
+namespace lumenta {
+namespace {
+
+constexpr int kMinimumWidth = 80;
+const QChar kBreakChance(0x200B);  // zero-width space
+
+}  // namespace
+
+WrappingText::WrappingText(const QString& text, QWidget* parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
+    setWordWrap(true);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    setContent(text);
+}
+
+void WrappingText::setContent(const QString& text) {
+    if (text == content_ && !QLabel::text().isEmpty() == !text.isEmpty()) return;
+    content_ = text;
+    setAccessibleName(content_);
+    fit();
+    updateGeometry();
+}
+
+QString WrappingText::breakable(int width) const {
+    const QFontMetrics metrics(font());
+    if (width <= 0 || metrics.horizontalAdvance(content_) <= width) return content_;
+    QString result;
+    const QStringList words = content_.split(QLatin1Char(' '));
+    for (qsizetype index = 0; index < words.size(); ++index) {
+        if (index > 0) result += QLatin1Char(' ');
+        const QString& word = words[index];
+        if (metrics.horizontalAdvance(word) <= width) {
+            result += word;
+            continue;
+        }
+        // A chance to break after every character of an over-long word.
+        for (const QChar character : word) {
+            result += character;
+            result += kBreakChance;
+        }
+    }
+    return result;
+}
+
+QSize WrappingText::minimumSizeHint() const {
+    const QSize natural = QLabel::minimumSizeHint();
+    return {std::min(natural.width(), kMinimumWidth), natural.height()};
+}
+
+int WrappingText::heightForWidth(int width) const {
+    const QFontMetrics metrics(font());
+    const QMargins margins = contentsMargins();
+    const int room = std::max(width - margins.left() - margins.right(), 1);
+    return metrics.boundingRect(QRect(0, 0, room, 100000), Qt::TextWordWrap, breakable(room)).height() + margins.top() +
+           margins.bottom();
+}
+
+void WrappingText::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    fit();
+}
+
+void WrappingText::fit() {
+    const QString shown = breakable(contentsRect().width());
+    if (QLabel::text() != shown) setText(shown);
+}
+
+}  // namespace lumenta

@@ -1,0 +1,85 @@
+#include "LumentaApp/Kit/KitAccessibility.h"
+#include "LumentaApp/MainWindow/ConfirmationBar.h"
+#include "LumentaApp/MainWindow/MainView.h"
+#include "LumentaApp/MainWindow/Sidebar.h"
+#include "tests/app/support/FocusWalk.h"
+#include "tests/app/support/MainWindowRig.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace lumenta {
+namespace {
+
+QString describe(const QWidget* widget) {
+    return QString::fromLatin1(widget->metaObject()->className()) + QStringLiteral(" '") + widget->objectName() +
+           QStringLiteral("'");
+}
+
+// Each page of the main window, walked with Tab from the sidebar: every control
+// a person could reach with the mouse is reached, and each one has a name a
+// screen reader can say.
+TEST(MainWindowKeyboard, TabReachesEveryControlOfEveryPageAndEachHasAName) {
+    test::MainWindowRig rig({test::StoreHarness::builtInDisplay(), test::StoreHarness::external("ext")}, {1040, 760},
+                            [](test::StoreHarness& harness) { harness.simulated = true; });
+    Preferences preferences = rig.store().preferences();
+    preferences.groups.push_back(DisplayGroup{.id = Uuid::random(), .name = "Desk", .displayIDs = {"built-in", "ext"}});
+    preferences.presets.push_back(DisplayPreset{.id = Uuid::random(), .name = "Work", .createdAt = Date{}});
+    rig.store().setPreferences(preferences);
+    for (const SidebarItem& item : rig.sidebarItems()) {
+        rig.select(item);
+        const std::string page = item.isPage() ? std::string(rawValue(item.pageValue())) : "display " + item.displayID();
+        const QList<QWidget*> visited = test::FocusWalk::tabOrder(rig.view.get());
+        const std::set<QWidget*> reached(visited.begin(), visited.end());
+        const QList<QWidget*> unnamed = test::FocusWalk::unnamedTabStops(rig.view.get());
+        EXPECT_TRUE(unnamed.isEmpty()) << page << ": " << test::FocusWalk::describe(unnamed).toStdString();
+        for (QWidget* widget : rig.view->findChildren<QWidget*>()) {
+            const bool tabStop = (widget->focusPolicy() & Qt::TabFocus) && widget->isVisible() && widget->isEnabled() &&
+                                 !widget->focusProxy() && widget->window() == rig.view->window() &&
+                                 !KitAccessibility::isDecorative(widget);
+            if (tabStop && !reached.contains(widget))
+                ADD_FAILURE() << page << ": not reached by Tab: " << describe(widget).toStdString();
+        }
+        // The page's scroll area is no stop of its own.
+        for (QWidget* widget : visited)
+            EXPECT_FALSE(widget->objectName().endsWith(QStringLiteral("Scroll"))) << page << ": " << describe(widget).toStdString();
+    }
+}
+
+// A pending change adds the keep-or-revert bar to the walk, after the toolbar
+// and before the page; Return and Escape keep their rules.
+TEST(MainWindowKeyboard, TheConfirmationBarIsInTheWalkBetweenToolbarAndPage) {
+    test::MainWindowRig rig({test::StoreHarness::builtInDisplay(), test::StoreHarness::external("ext")});
+    rig.select(SidebarItem::page(AppPage::presets));
+    rig.view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(rig.view.get()));
+    rig.store().disconnect(rig.store().displays().back());
+    ASSERT_TRUE(rig.store().hasPendingChange());
+    rig.settle();
+    const QList<QWidget*> visited = test::FocusWalk::tabOrder(rig.view.get());
+    const auto position = [&](const char* name) {
+        for (qsizetype index = 0; index < visited.size(); ++index)
+            if (visited[index]->objectName() == name) return static_cast<int>(index);
+        return -1;
+    };
+    ASSERT_GE(position("refreshDisplays"), 0);
+    EXPECT_LT(position("refreshDisplays"), position("revert"));
+    EXPECT_LT(position("revert"), position("keep"));
+    EXPECT_LT(position("keep"), position("presetName"));
+
+    // Escape on a button reverts; the bar goes at once, the change with it.
+    auto* revert = rig.view->findChild<QPushButton*>("revert");
+    revert->setFocus();
+    QTest::keyClick(revert, Qt::Key_Escape);
+    EXPECT_FALSE(rig.store().hasPendingChange());
+    EXPECT_FALSE(rig.view->findChild<ConfirmationBar*>("confirmationBar")->isVisible());
+}
+
+}  // namespace
+}  // namespace lumenta

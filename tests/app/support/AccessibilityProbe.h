@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QAccessible>
+#include <QString>
+
+#include <set>
+#include <vector>
+
+class QObject;
+
+namespace lumenta::test {
+
+// An assistive client in the test: turns accessibility on and answers every
+// accessibility event as the desktop's bridge does (the event's interface, its
+// state, its parent chain, ids for both), then lets the test walk the whole tree
+// and ask again later for every interface it was ever handed, by id. Anything
+// the views delete while an interface of theirs is still cached shows up here
+// as a read through a dead object (AddressSanitizer) or as a problem line.
+class AccessibilityProbe {
+public:
+    AccessibilityProbe();
+    ~AccessibilityProbe();
+    AccessibilityProbe(const AccessibilityProbe&) = delete;
+    AccessibilityProbe& operator=(const AccessibilityProbe&) = delete;
+
+    // Every interface under `root`: name, role, state, each child by index and
+    // back by indexOfChild, each child's parent.
+    void walk(QObject* root);
+    // Asks again for every id handed out so far, as a client holding old paths does.
+    void revisit();
+
+    // What did not hold together (child index round trips, invalid children).
+    std::vector<QString> problems;
+    // Events answered so far.
+    int events = 0;
+
+private:
+    static void handle(QAccessibleEvent* event);
+    void answer(QAccessibleEvent* event);
+    void visit(QAccessibleInterface* iface, int depth);
+    void touch(QAccessibleInterface* iface);
+
+    std::set<QAccessible::Id> seen_;
+    QAccessible::UpdateHandler previous_ = nullptr;
+};
+
+}  // namespace lumenta::test
