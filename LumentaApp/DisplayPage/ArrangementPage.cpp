@@ -6,6 +6,7 @@
 #include "LumentaApp/Kit/FormSection.h"
 #include "LumentaApp/Kit/GroupedForm.h"
 #include "LumentaApp/State/AppStore.h"
+#include "LumentaApp/Kit/WidgetRetirement.h"
 
 #include <QShowEvent>
 
@@ -68,7 +69,7 @@ void ArrangementPage::refresh() {
     for (const Display& display : store_.connectedDisplays())
         if (map_->selection() == display.id) selected = display;
     if (!selected || selected->id != sectionID_) {
-        delete section_;
+        retireWidget(section_);
         section_ = nullptr;
         sectionID_.clear();
     }

@@ -12,6 +12,7 @@
 #include "LumentaApp/Kit/FormSection.h"
 #include "LumentaApp/Kit/Metrics.h"
 #include "LumentaApp/State/AppStore.h"
+#include "LumentaApp/Kit/WidgetRetirement.h"
 
 #include <QEvent>
 #include <QVBoxLayout>
@@ -83,7 +84,7 @@ QWidget* DisplayPage::section(Kind kind) const {
 }
 
 void DisplayPage::clear() {
-    for (auto& [kind, widget] : sections_) delete widget;
+    for (auto& [kind, widget] : sections_) retireWidget(widget);
     sections_.clear();
     kinds_.clear();
 }

@@ -13,6 +13,7 @@
 #include "LumentaApp/Kit/Switch.h"
 #include "LumentaApp/State/AppStore.h"
 #include "LumentaApp/State/HardwareExtrasModel.h"
+#include "LumentaApp/Kit/WidgetRetirement.h"
 
 #include <QHBoxLayout>
 #include <QSignalBlocker>
@@ -76,7 +77,7 @@ void HardwareSection::update(const Display& display) {
 
 void HardwareSection::rebuild() {
     // A status line kept off the rows belongs to the section itself.
-    if (status_ && status_->parentWidget() == this) delete status_;
+    if (status_ && status_->parentWidget() == this) retireWidget(status_);
     status_ = nullptr;
     clearRows();
     sliders_.clear();

@@ -7,6 +7,7 @@
 #include "LumentaApp/Kit/Brand.h"
 #include "LumentaApp/Kit/Look.h"
 #include "LumentaApp/State/AppStore.h"
+#include "LumentaApp/Kit/WidgetRetirement.h"
 
 #include <QPainter>
 #include <QVariantAnimation>
@@ -57,7 +58,7 @@ void WorkspaceMap::refresh() {
     for (const Display& display : store_.displays()) present.insert(display.id);
     for (auto it = tiles_.begin(); it != tiles_.end();) {
         if (present.count(it->first) == 0) {
-            delete it->second;
+            retireWidget(it->second);
             it = tiles_.erase(it);
         } else ++it;
     }

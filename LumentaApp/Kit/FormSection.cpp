@@ -7,6 +7,7 @@
 #include "LumentaApp/Kit/Footnote.h"
 #include "LumentaApp/Kit/Look.h"
 #include "LumentaApp/Kit/Metrics.h"
+#include "LumentaApp/Kit/WidgetRetirement.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -105,11 +106,7 @@ void FormSection::clearRows() {
     // own signal has returned, so neither Qt nor an assistive client reads a
     // deleted widget.
     while (QLayoutItem* item = rowsLayout_->takeAt(0)) {
-        if (QWidget* row = item->widget()) {
-            row->hide();
-            row->setParent(nullptr);
-            row->deleteLater();
-        }
+        retireWidget(item->widget());
         delete item;
     }
     rows_ = 0;

@@ -3,6 +3,7 @@
 #include "LumentaApp/Kit/ChipButton.h"
 #include "LumentaApp/Kit/Metrics.h"
 #include "LumentaApp/Kit/TileButton.h"
+#include "LumentaApp/Kit/WidgetRetirement.h"
 
 #include <QGridLayout>
 
@@ -58,7 +59,7 @@ void MenuChoiceGrid::setChoices(const std::vector<MenuResolutionRules::Choice>& 
             }
             kept[choice.key] = button;
         }
-        for (auto& [key, button] : buttons_) delete button;
+        for (auto& [key, button] : buttons_) retireWidget(button);
         buttons_ = std::move(kept);
         for (int column = 0; column < std::max(columns_, columns); ++column) {
             grid_->setColumnStretch(column, column < columns ? 1 : 0);

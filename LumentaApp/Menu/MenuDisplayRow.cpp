@@ -10,6 +10,7 @@
 #include "LumentaApp/Menu/MenuRowRules.h"
 #include "LumentaApp/Menu/MiddleElidedText.h"
 #include "LumentaApp/State/AppStore.h"
+#include "LumentaApp/Kit/WidgetRetirement.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -96,7 +97,7 @@ void MenuDisplayRow::refresh() {
             slider_->setDisplay(display_);
         }
     } else if (slider_) {
-        delete slider_;
+        retireWidget(slider_);
         slider_ = nullptr;
     }
     sliderBox_->setVisible(slider_ != nullptr);

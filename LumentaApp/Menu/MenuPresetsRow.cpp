@@ -4,6 +4,7 @@
 #include "LumentaApp/Menu/MenuPanelRules.h"
 #include "LumentaApp/Menu/MenuSectionTitle.h"
 #include "LumentaApp/State/AppStore.h"
+#include "LumentaApp/Kit/WidgetRetirement.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -86,7 +87,7 @@ void MenuPresetsRow::refresh() {
         if (reordered) line_->addWidget(button);
     }
     if (reordered) line_->addStretch(1);
-    for (auto& [key, button] : buttons_) delete button;
+    for (auto& [key, button] : buttons_) retireWidget(button);
     buttons_ = std::move(kept);
     order_ = std::move(order);
 }

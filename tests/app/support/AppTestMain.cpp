@@ -12,5 +12,8 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     lumenta::KitAccessibility::install();
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    // Widgets retired during the last test are deleted before the application goes.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return status;
 }
