@@ -1,6 +1,7 @@
 #include "DisplayCore/Demo/DemoBackend.h"
 #include "DisplayCore/Engine/DisplayEngine.h"
 #include "DisplayCore/Support/Date.h"
+#include "bench/BenchFolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -11,24 +12,6 @@
 #include <string>
 
 namespace {
-
-// A fresh data folder for the run, removed afterwards.
-class BenchFolder {
-public:
-    BenchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "lumenta-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~BenchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 // One preview-and-keep round trip over the demo backend: discover, validate, write
 // recovery.json (fsync and rename), apply, rediscover, verify, then keep the

@@ -3,6 +3,7 @@
 #include "DisplayMac/Backend/MacDisplayBackend.h"
 #include "Platform/Simulated/SimulatedMac.h"
 #include "Platform/Simulated/SimulatedScreenList.h"
+#include "bench/BenchFolder.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
@@ -18,24 +19,6 @@
 namespace {
 
 using lumenta::Json;
-
-// A fresh folder for the state file and the store, removed afterwards.
-class BenchFolder {
-public:
-    BenchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "lumenta-simmac-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~BenchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 Json mode(int width, int height, int pixelWidth, int pixelHeight, double refreshRate) {
     return Json{{"width", width}, {"height", height}, {"pixelWidth", pixelWidth}, {"pixelHeight", pixelHeight},
