@@ -1,5 +1,7 @@
 #include "LumentaApp/MainWindow/MainView.h"
 
+#include "LumentaApp/Kit/ElidedLabel.h"
+
 #include "LumentaApp/Kit/KitAccessibility.h"
 #include "LumentaApp/Kit/Look.h"
 #include "LumentaApp/Kit/SymbolPainter.h"
@@ -165,9 +167,11 @@ MainView::MainView(AppStore& store, AppUpdater& updater, QWidget* parent)
     auto* toolLine = new QHBoxLayout(toolbar);
     toolLine->setContentsMargins(20, 10, 14, 10);
     toolLine->setSpacing(8);
-    titleLabel_ = new QLabel(toolbar);
+    // A page named after a long display name elides instead of being cut.
+    titleLabel_ = new ElidedLabel({}, toolbar);
     titleLabel_->setObjectName("windowTitle");
-    titleLabel_->setFont(Look::font(Look::TextStyle::title3, QFont::Bold));
+    titleLabel_->setMaximumLines(1);
+    titleLabel_->setTextFont(Look::font(Look::TextStyle::title3, QFont::Bold));
     KitAccessibility::markHeading(titleLabel_);
     toolLine->addWidget(titleLabel_, 1);
     resetDimming_ = new QPushButton(QString::fromUtf8(kResetDimmingCommand), toolbar);

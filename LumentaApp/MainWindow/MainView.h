@@ -16,6 +16,8 @@ class QStackedLayout;
 
 namespace lumenta {
 
+class ElidedLabel;
+
 class AppStore;
 class AppUpdater;
 class ConfirmationBar;
@@ -81,7 +83,7 @@ private:
     AppStore& store_;
     AppUpdater& updater_;
     Sidebar* sidebar_;
-    QLabel* titleLabel_;
+    ElidedLabel* titleLabel_;
     QPushButton* resetDimming_;
     QPushButton* refresh_;
     ConfirmationBar* confirmation_;
