@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev
   xvfb fonts-dejavu-core
-  edid-decode desktop-file-utils dbus-daemon
+  edid-decode desktop-file-utils dbus-daemon at-spi2-core
 )
 
 missing=()

@@ -77,9 +77,11 @@ public:
         return sidebar ? QAccessible::queryAccessibleInterface(sidebar) : nullptr;
     }
 
+    // The name is the one the sidebar gives the row's entry. The row itself is
+    // asked nothing: a client may ask while the row is still being built (its
+    // pieces announce themselves), before the row has any pieces to read.
     QString text(QAccessible::Text kind) const override {
         if (kind == QAccessible::Name) {
-            if (const auto* display = qobject_cast<const SidebarDisplayRow*>(widget())) return display->spokenName();
             if (QListWidgetItem* item = entry()) {
                 const QString spoken = item->data(Qt::AccessibleTextRole).toString();
                 if (!spoken.isEmpty()) return spoken;
@@ -102,10 +104,10 @@ public:
         return state;
     }
 
-    // A display row shows its "Turn On" button (while the display is off); the
-    // picture and texts are said by the row's name.
+    // A display row in the sidebar shows its "Turn On" button (while the
+    // display is off); the picture and texts are said by the row's name.
     QPushButton* button() const {
-        const auto* display = qobject_cast<const SidebarDisplayRow*>(widget());
+        const auto* display = entry() ? qobject_cast<const SidebarDisplayRow*>(widget()) : nullptr;
         QPushButton* turnOn = display ? display->turnOnButton() : nullptr;
         return turnOn && !turnOn->isHidden() ? turnOn : nullptr;
     }

@@ -47,11 +47,11 @@ private:
     };
     void applyTones();
 
-    DisplayIconTile* tile_;
-    QWidget* main_;
-    ElidedLabel* name_;
-    ElidedLabel* caption_;
-    QPushButton* turnOn_;
+    DisplayIconTile* tile_ = nullptr;
+    QWidget* main_ = nullptr;
+    ElidedLabel* name_ = nullptr;
+    ElidedLabel* caption_ = nullptr;
+    QPushButton* turnOn_ = nullptr;
     std::optional<Shown> shown_;
     bool selected_ = false;
 };

@@ -1,7 +1,10 @@
 #include "tests/app/support/AccessibilityProbe.h"
 
 #include <QAccessibleInterface>
+#include <QDeadlineTimer>
+#include <QGuiApplication>
 #include <QObject>
+#include <QTest>
 
 namespace lumenta::test {
 namespace {
@@ -21,6 +24,10 @@ AccessibilityProbe::AccessibilityProbe() {
     current = this;
     previous_ = QAccessible::installUpdateHandler(&AccessibilityProbe::handle);
     QAccessible::setActive(true);
+    // A desktop bridge turns on once it has reached the accessibility bus.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;
+    const QDeadlineTimer deadline(3000);
+    while (!QAccessible::isActive() && !deadline.hasExpired()) QTest::qWait(20);
 }
 
 AccessibilityProbe::~AccessibilityProbe() {

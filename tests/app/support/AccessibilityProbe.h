@@ -28,6 +28,10 @@ public:
     void walk(QObject* root);
     // Asks again for every id handed out so far, as a client holding old paths does.
     void revisit();
+    // Whether accessibility is really on. It is only where the platform has an
+    // accessibility bridge (a session with an accessibility bus); offscreen
+    // there is none, widgets send no events and the handler hears nothing.
+    bool live() const { return QAccessible::isActive(); }
 
     // What did not hold together (child index round trips, invalid children).
     std::vector<QString> problems;

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Runs app tests with accessibility really on: a private X server (Xvfb), a
+# private session bus with the accessibility bus on it, the xcb platform and
+# Qt's AT-SPI bridge always on. Usage: run-live.sh <app_tests> [gtest options…]
+# Offscreen, Qt has no accessibility bridge and widgets send no accessibility
+# events, so faults that only show while a client listens are only seen here.
+set -euo pipefail
+if [ -z "${LUMENTA_LIVE_SESSION:-}" ]; then
+  exec env LUMENTA_LIVE_SESSION=1 dbus-run-session -- "$0" "$@"
+fi
+launcher=/usr/libexec/at-spi-bus-launcher
+[ -x "$launcher" ] || launcher=/usr/lib/at-spi2-core/at-spi-bus-launcher
+
+work=$(mktemp -d)
+mkfifo "$work/display"
+Xvfb -displayfd 4 -screen 0 1280x1024x24 -nolisten tcp 4>"$work/display" 2>/dev/null &
+xvfb=$!
+read -r number <"$work/display"
+export DISPLAY=":$number"
+"$launcher" --launch-immediately >/dev/null 2>&1 &
+bus=$!
+cleanup() {
+  kill "$bus" "$xvfb" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 LUMENTA_ACCESSIBILITY_LIVE=1
+"$@"
