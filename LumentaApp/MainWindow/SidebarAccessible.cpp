@@ -178,8 +178,15 @@ void SidebarAccessible::install() {
 
 void SidebarAccessible::childrenChanged(QWidget* sidebar) {
     if (!QAccessible::isActive()) return;
-    QAccessibleEvent event(sidebar, QAccessible::ObjectReorder);
-    QAccessible::updateAccessibility(&event);
+    // Each row is announced as a new child. (A reorder of the whole list reaches
+    // AT-SPI clients as a children-changed signal of a signature they reject.)
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(sidebar);
+    for (int index = 0; list && index < list->childCount(); ++index) {
+        QAccessibleInterface* row = list->child(index);
+        if (!row || !row->object()) continue;
+        QAccessibleEvent created(row->object(), QAccessible::ObjectCreated);
+        QAccessible::updateAccessibility(&created);
+    }
 }
 
 }  // namespace lumenta

@@ -14,7 +14,8 @@ class SidebarAccessible {
 public:
     // Registers the interfaces (once per process).
     static void install();
-    // Tells assistive clients that the sidebar's rows were replaced.
+    // Tells assistive clients that the sidebar's rows were replaced: each row
+    // is announced as created, in its place.
     static void childrenChanged(QWidget* sidebar);
 };
 

@@ -5,6 +5,8 @@
 
 #include <QAccessible>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 // With accessibility really on, widgets announce themselves while they are being
@@ -12,7 +14,8 @@
 // event asks about the whole parent chain, including a parent still inside its
 // own constructor. These need a desktop bridge: CTest runs them under Xvfb with
 // an accessibility bus (`app_accessibility_live`); offscreen they are skipped,
-// since offscreen Qt has no bridge and no widget sends any event.
+// since offscreen Qt has no bridge and no widget sends any event. A rebuilt
+// sidebar announces each new row, so a client learns of them without a walk.
 
 namespace lumenta {
 namespace {
@@ -48,6 +51,7 @@ TEST(LiveAccessibility, SidebarRowsBeingBuiltAnswerAClient) {
     } steps[] = {{"two displays gone", 1}, {"all back", 3}, {"one gone", 2}};
     for (const auto& step : steps) {
         const int before = probe.events;
+        probe.heard.clear();
         window.harness.backend->displays.assign(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(step.shown));
         window.store().refreshDisplays();
         window.settle();
@@ -56,6 +60,15 @@ TEST(LiveAccessibility, SidebarRowsBeingBuiltAnswerAClient) {
         probe.revisit();
         EXPECT_TRUE(probe.problems.empty()) << step.what << ": " << probe.problems.front().toStdString();
         probe.problems.clear();
+        // Each row of the rebuilt list is announced to clients as a new child.
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(sidebar);
+        for (int index = 0; index < list->childCount(); ++index) {
+            QObject* row = list->child(index)->object();
+            const bool announced = std::any_of(probe.heard.begin(), probe.heard.end(), [&](const auto& heard) {
+                return heard.first == QAccessible::ObjectCreated && heard.second == row;
+            });
+            EXPECT_TRUE(announced) << step.what << ": row " << index;
+        }
         // Every display row is named "name, caption" once built.
         for (size_t index = 0; index < step.shown; ++index) {
             const QString name = sidebar->displayRow(all[index].id)->spokenName();

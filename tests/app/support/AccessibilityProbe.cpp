@@ -42,6 +42,7 @@ void AccessibilityProbe::handle(QAccessibleEvent* event) {
 
 void AccessibilityProbe::answer(QAccessibleEvent* event) {
     ++events;
+    heard.emplace_back(event->type(), event->object());
     QAccessibleInterface* iface = event->accessibleInterface();
     if (!iface || !iface->isValid()) return;
     touch(iface);

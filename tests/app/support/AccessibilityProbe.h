@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QAccessible>
+#include <QPointer>
 #include <QString>
 
 #include <set>
+#include <utility>
 #include <vector>
 
 class QObject;
@@ -35,8 +37,9 @@ public:
 
     // What did not hold together (child index round trips, invalid children).
     std::vector<QString> problems;
-    // Events answered so far.
+    // Events answered so far, and each one's kind and object.
     int events = 0;
+    std::vector<std::pair<QAccessible::Event, QPointer<QObject>>> heard;
 
 private:
     static void handle(QAccessibleEvent* event);
