@@ -24,5 +24,9 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# libxkbcommon-x11 (connecting to X) calls strndup on names that are not
+# NUL-terminated within the bound; the strict string check would report that
+# inside the system library, so it is off for this run only.
+if [ -n "${ASAN_OPTIONS:-}" ]; then export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"; fi
 export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 LUMENTA_ACCESSIBILITY_LIVE=1
 "$@"
