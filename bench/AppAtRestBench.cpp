@@ -15,6 +15,7 @@
 #include "tests/app/support/WidgetEventCounter.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -29,6 +30,9 @@ namespace {
 using namespace lumenta;
 
 using bench::DemoStore;
+
+// Longer than any arrival animation of the card or the bar.
+constexpr qint64 kArrivalMs = 600;
 
 // The demo store with the main window and the panel shown, and `presets` saved
 // presets in its library.
@@ -66,6 +70,14 @@ struct ShownApp {
             for (const DisplayMode& mode : display.modes) {
                 if (mode.id == display.currentMode->id) continue;
                 store.changeMode(mode, display);
+                settle();
+                // The panel's window follows its content as the card arrives.
+                panel->resize(panel->sizeHint());
+                // The card's fade and the bar's slide run their course before
+                // the ticks are measured.
+                QElapsedTimer arrival;
+                arrival.start();
+                while (arrival.elapsed() < kArrivalMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
                 settle();
                 return store.hasPendingChange();
             }
@@ -109,7 +121,9 @@ BENCHMARK(BM_AppIdleTickWithWindowsShown)
     ->Unit(benchmark::kMicrosecond);
 
 // A tick while a change is pending: each one lands on another second of the
-// countdown, cycling well before the change would run out.
+// countdown, cycling well before the change would run out. Two ticks of each
+// cycle change the number of digits (10 to 9, and back from 2 to 19), where the
+// seconds' texts measure anew and ask for a layout; the others ask for none.
 void BM_AppCountdownTickWithWindowsShown(benchmark::State& state) {
     ShownApp app(0, false);
     if (!app.demo.queue().timer || !app.startChange()) {
