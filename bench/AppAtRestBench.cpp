@@ -16,6 +16,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -98,6 +100,13 @@ void report(benchmark::State& state, const test::WidgetEventCounter& counter) {
     state.counters["layouts/tick"] = benchmark::Counter(counter.layoutRequests(), benchmark::Counter::kAvgIterations);
 }
 
+// With LUMENTA_BENCH_WIDGETS set, which widgets the ticks repainted or laid out.
+void listWidgets(const benchmark::State& state, const test::WidgetEventCounter& counter) {
+    if (!qEnvironmentVariableIsSet("LUMENTA_BENCH_WIDGETS")) return;
+    for (const QString& line : counter.reached()) std::fprintf(stderr, "%s\n", qPrintable(line));
+    std::fprintf(stderr, "(over %lld ticks)\n", static_cast<long long>(state.iterations()));
+}
+
 // A tick with nothing pending. Arguments: the presets in the library, and 1 to
 // show the presets page (else the main display's page).
 void BM_AppIdleTickWithWindowsShown(benchmark::State& state) {
@@ -139,11 +148,33 @@ void BM_AppCountdownTickWithWindowsShown(benchmark::State& state) {
     }
     report(state, counter);
     if (!app.store.hasPendingChange()) state.SkipWithError("the change ran out during the benchmark");
-    if (qEnvironmentVariableIsSet("LUMENTA_BENCH_WIDGETS")) {
-        for (const QString& line : counter.reached()) std::fprintf(stderr, "%s\n", qPrintable(line));
-        std::fprintf(stderr, "(over %lld ticks)\n", static_cast<long long>(state.iterations()));
-    }
+    listWidgets(state, counter);
 }
 BENCHMARK(BM_AppCountdownTickWithWindowsShown)->Unit(benchmark::kMicrosecond);
+
+// A whole second of the countdown as the app lives it: one tick, then the
+// event loop for the rest of the second, so whatever the tick sets running
+// (the card's rolling digits) is measured with it. CPU time per iteration is
+// CPU per second.
+void BM_AppCountdownSecondWithWindowsShown(benchmark::State& state) {
+    ShownApp app(0, false);
+    if (!app.demo.queue().timer || !app.startChange()) {
+        state.SkipWithError("no pending change in the demo");
+        return;
+    }
+    test::WidgetEventCounter counter;
+    int64_t second = 0;
+    for (auto _ : state) {
+        app.demo.queue().shift = std::chrono::seconds(++second % 18);
+        app.demo.queue().timer();
+        QEventLoop rest;
+        QTimer::singleShot(1000, &rest, &QEventLoop::quit);
+        rest.exec();
+    }
+    report(state, counter);
+    if (!app.store.hasPendingChange()) state.SkipWithError("the change ran out during the benchmark");
+    listWidgets(state, counter);
+}
+BENCHMARK(BM_AppCountdownSecondWithWindowsShown)->Iterations(8)->Unit(benchmark::kMillisecond);
 
 }  // namespace

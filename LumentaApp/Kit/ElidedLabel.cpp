@@ -32,7 +32,20 @@ ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QWidget(parent)
 }
 
 ElidedLabel::Hints ElidedLabel::hints() const {
-    return {sizeHint(), minimumSizeHint(), heightForWidth(width()), naturalWidth()};
+    // As sizeHint() measures, with the natural width measured once.
+    const int natural = naturalWidth();
+    const int hintWidth = std::min(natural, kHintWidthCap) + 2 * paddingX_;
+    return {{hintWidth, heightForWidth(hintWidth)}, minimumSizeHint(), heightForWidth(width()), natural};
+}
+
+const QStringList& ElidedLabel::shownLines(int width) const {
+    // Hints and paints ask for the same lines again and again: the last answer is kept.
+    const QString measured = measuredText();
+    if (!shown_ || shown_->text != measured || shown_->width != width || shown_->maximumLines != maximumLines_ ||
+        shown_->font != font()) {
+        shown_ = ShownLines{measured, width, maximumLines_, font(), lines(measured, font(), width, maximumLines_)};
+    }
+    return shown_->lines;
 }
 
 QString ElidedLabel::measuredText() const {
@@ -156,13 +169,13 @@ QStringList ElidedLabel::lines(const QString& text, const QFont& font, int width
 }
 
 int ElidedLabel::heightForWidth(int width) const {
-    const auto shown = lines(measuredText(), font(), width - 2 * paddingX_, maximumLines_);
+    const QStringList& shown = shownLines(width - 2 * paddingX_);
     return static_cast<int>(std::max<qsizetype>(shown.size(), 1)) * QFontMetrics(font()).lineSpacing();
 }
 
 QSize ElidedLabel::sizeHint() const {
     // Long texts ask for a reasonable width and wrap below it.
-    const int width = std::min(naturalWidth(), 360) + 2 * paddingX_;
+    const int width = std::min(naturalWidth(), kHintWidthCap) + 2 * paddingX_;
     return {width, heightForWidth(width)};
 }
 
@@ -181,7 +194,7 @@ void ElidedLabel::paintEvent(QPaintEvent*) {
     if (!isEnabled()) colour = Look::faded(colour, 0.5);
     painter.setPen(colour);
     const int room = width() - 2 * paddingX_;
-    const auto shown = lines(measuredText(), font(), room, maximumLines_);
+    const QStringList& shown = shownLines(room);
     const QFontMetrics metrics(font());
     const int total = static_cast<int>(shown.size()) * metrics.lineSpacing();
     int y = 0;
@@ -212,9 +225,10 @@ void ElidedLabel::paintTabular(QPainter& painter, const QStringList& shown, int 
     qreal y = top;
     for (const QString& line : shown) {
         qreal x = paddingX_;
-        const qreal lineWidth = metrics.horizontalAdvance(line);
-        if (horizontal & Qt::AlignHCenter) x += (room - lineWidth) / 2;
-        else if (horizontal & Qt::AlignRight) x += room - lineWidth;
+        if (horizontal & (Qt::AlignHCenter | Qt::AlignRight)) {
+            const qreal lineWidth = metrics.horizontalAdvance(line);
+            x += (horizontal & Qt::AlignHCenter) ? (room - lineWidth) / 2 : room - lineWidth;
+        }
         qsizetype start = 0;
         while (start < line.size()) {
             if (isDigit(line[start])) {

@@ -62,6 +62,10 @@ private:
         bool operator==(const Hints&) const = default;
     };
     Hints hints() const;
+    // Long texts ask for at most this width and wrap below it.
+    static constexpr int kHintWidthCap = 360;
+    // `lines` of the measured text at a width, kept from the last call.
+    const QStringList& shownLines(int width) const;
     int naturalWidth() const;
     // The text as it is measured and wrapped: with tabular digits, each digit
     // replaced by the widest one.
@@ -77,6 +81,14 @@ private:
     Qt::Alignment alignment_ = Qt::AlignLeading | Qt::AlignTop;
     int paddingX_ = 0;
     bool tabularDigits_ = false;
+    struct ShownLines {
+        QString text;
+        int width = 0;
+        int maximumLines = 0;
+        QFont font;
+        QStringList lines;
+    };
+    mutable std::optional<ShownLines> shown_;
 };
 
 }  // namespace lumenta
