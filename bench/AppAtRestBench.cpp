@@ -155,12 +155,17 @@ BENCHMARK(BM_AppCountdownTickWithWindowsShown)->Unit(benchmark::kMicrosecond);
 // A whole second of the countdown as the app lives it: one tick, then the
 // event loop for the rest of the second, so whatever the tick sets running
 // (the card's rolling digits) is measured with it. CPU time per iteration is
-// CPU per second.
+// CPU per second. Argument: 1 with the panel open (its digits roll), 0 with
+// only the main window (the panel closed, as it mostly is).
 void BM_AppCountdownSecondWithWindowsShown(benchmark::State& state) {
     ShownApp app(0, false);
     if (!app.demo.queue().timer || !app.startChange()) {
         state.SkipWithError("no pending change in the demo");
         return;
+    }
+    if (state.range(0) == 0) {
+        app.panel->hide();
+        ShownApp::settle();
     }
     test::WidgetEventCounter counter;
     int64_t second = 0;
@@ -175,6 +180,6 @@ void BM_AppCountdownSecondWithWindowsShown(benchmark::State& state) {
     if (!app.store.hasPendingChange()) state.SkipWithError("the change ran out during the benchmark");
     listWidgets(state, counter);
 }
-BENCHMARK(BM_AppCountdownSecondWithWindowsShown)->Iterations(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AppCountdownSecondWithWindowsShown)->Arg(0)->Arg(1)->Iterations(8)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <QEasingCurve>
 #include <QPainter>
-#include <QVariantAnimation>
+#include <QTimeLine>
 
 #include <optional>
 
@@ -62,21 +62,21 @@ std::optional<std::vector<QChar>> rollFrom(const QString& from, const QString& t
 }  // namespace
 
 RollingDigits::RollingDigits(const QString& text, QWidget* parent)
-    : ElidedLabel(text, parent), roll_(new QVariantAnimation(this)) {
+    : ElidedLabel(text, parent), roll_(new QTimeLine(kDurationMs, this)) {
     setTabularDigits(true);
     roll_->setObjectName(QStringLiteral("roll"));
-    roll_->setStartValue(0.0);
-    roll_->setEndValue(1.0);
-    roll_->setDuration(kDurationMs);
+    roll_->setUpdateInterval(kFrameMs);
     roll_->setEasingCurve(QEasingCurve::OutCubic);
-    connect(roll_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        progress_ = value.toDouble();
+    connect(roll_, &QTimeLine::valueChanged, this, [this](qreal value) {
+        if (from_.empty()) return;
+        if (value >= 1) return stopRolling();
+        progress_ = value;
         update(cells_);
     });
-    connect(roll_, &QVariantAnimation::finished, this, &RollingDigits::stopRolling);
+    connect(roll_, &QTimeLine::finished, this, &RollingDigits::stopRolling);
 }
 
-bool RollingDigits::isRolling() const { return roll_->state() == QAbstractAnimation::Running; }
+bool RollingDigits::isRolling() const { return roll_->state() == QTimeLine::Running; }
 
 void RollingDigits::setText(const QString& text) {
     const QString shown = this->text();
@@ -90,6 +90,7 @@ void RollingDigits::setText(const QString& text) {
     from_ = std::move(*from);
     cells_ = {};
     progress_ = 0;
+    roll_->setCurrentTime(0);
     roll_->start();
 }
 

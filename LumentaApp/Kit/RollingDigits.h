@@ -6,7 +6,7 @@
 
 #include <vector>
 
-class QVariantAnimation;
+class QTimeLine;
 
 namespace lumenta {
 
@@ -20,7 +20,10 @@ namespace lumenta {
 class RollingDigits final : public ElidedLabel {
     Q_OBJECT
 public:
-    static constexpr int kDurationMs = 350;
+    static constexpr int kDurationMs = 320;
+    // A frame every 40 ms: smooth enough for a digit's short fall, and each
+    // frame wakes the app, which costs more than the small repaint itself.
+    static constexpr int kFrameMs = 40;
 
     explicit RollingDigits(const QString& text = {}, QWidget* parent = nullptr);
 
@@ -33,7 +36,7 @@ protected:
 private:
     void stopRolling();
 
-    QVariantAnimation* roll_;
+    QTimeLine* roll_;
     double progress_ = 1;
     // For each digit of the text, the digit it rolls from, or a null QChar
     // when it stays as it is.

@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QPaintEvent>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
+#include <QTimeLine>
 
 #include <gtest/gtest.h>
 
@@ -57,7 +57,7 @@ struct Stage {
     static void settle() {
         for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
     }
-    QVariantAnimation* roll() const { return label->findChild<QVariantAnimation*>(QStringLiteral("roll")); }
+    QTimeLine* roll() const { return label->findChild<QTimeLine*>(QStringLiteral("roll")); }
     // The label as a label that never rolled shows the same text.
     QImage plain() const {
         QWidget holder;
