@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 
@@ -64,8 +65,11 @@ TEST(StatusItem, TheCountdownUsesDigitsOfOneWidth) {
     EXPECT_FALSE(QFontInfo(item.titleFont(QApplication::font())).fixedPitch());
     item.apply(StatusItemAppearance::forPendingSeconds(17));
     ASSERT_TRUE(item.monospacedDigits());
-    const QFont font = item.titleFont(QApplication::font());
-    EXPECT_TRUE(QFontInfo(font).fixedPitch()) << QFontInfo(font).family().toStdString();
+    const QFontMetrics digits(item.titleFont(QApplication::font()));
+    for (const QChar digit : QStringLiteral("0123456789")) {
+        EXPECT_EQ(digits.horizontalAdvance(digit), digits.horizontalAdvance(QLatin1Char('0')))
+            << "digit " << digit.toLatin1() << " in " << QFontInfo(item.titleFont(QApplication::font())).family().toStdString();
+    }
     const int wide = item.window()->sizeHint().width();
     item.apply(StatusItemAppearance::forPendingSeconds(11));
     EXPECT_EQ(item.window()->sizeHint().width(), wide) << "the item does not jump as the seconds change";
