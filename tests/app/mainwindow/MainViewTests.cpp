@@ -318,6 +318,38 @@ TEST(MainViewLook, ALiveSwitchToDarkLooksLikeADarkStart) {
     EXPECT_TRUE(keep->styleSheet().contains(Brand::accent(false).name()));
 }
 
+// The system's theme changes the application's palette: every part of the
+// sidebar follows it, as a start in that theme would look.
+TEST(MainViewLook, AnApplicationThemeSwitchReachesEverySidebarRow) {
+    Window window;
+    window.store().disconnect(window.store().displays().back());  // its row offers "Turn On"
+    window.view->window()->show();
+    const QPalette original = QApplication::palette();
+    QApplication::setPalette(darkPalette());
+    QCoreApplication::processEvents();
+    const auto* sidebar = window.find<Sidebar>("sidebar");
+    const QList<QLabel*> labels = sidebar->findChildren<QLabel*>();
+    const QList<QPushButton*> buttons = sidebar->findChildren<QPushButton*>();
+    ASSERT_FALSE(labels.isEmpty());
+    ASSERT_FALSE(buttons.isEmpty());
+    for (const QLabel* label : labels) {
+        if (!label->isVisibleTo(sidebar) || label->text().isEmpty()) continue;
+        EXPECT_GT(label->palette().color(QPalette::WindowText).lightness(), 128) << label->text().toStdString();
+    }
+    for (const QPushButton* button : buttons) {
+        EXPECT_LT(button->palette().color(QPalette::Button).lightness(), 128) << button->objectName().toStdString();
+        EXPECT_GT(button->palette().color(QPalette::ButtonText).lightness(), 128) << button->objectName().toStdString();
+    }
+    QApplication::setPalette(original);
+    QCoreApplication::processEvents();
+    const QRgb onHighlight = original.color(QPalette::HighlightedText).rgb();
+    for (const QLabel* label : labels) {
+        if (!label->isVisibleTo(sidebar) || label->text().isEmpty()) continue;
+        if (label->palette().color(QPalette::WindowText).rgb() == onHighlight) continue;  // the selected row
+        EXPECT_LT(label->palette().color(QPalette::WindowText).lightness(), 128) << label->text().toStdString();
+    }
+}
+
 // Whether any pixel of the row, drawn over the highlight, is close to `ink`.
 bool drawsIn(QWidget* row, const QColor& ink) {
     QImage image(row->size(), QImage::Format_ARGB32);

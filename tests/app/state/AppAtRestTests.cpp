@@ -55,8 +55,9 @@ protected:
         for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
     }
 
-    // Runs `ticks` seconds of the store's timer, each followed by the event
-    // loop's turn, and counts what reached the widgets.
+    // Lets `ticks` seconds pass (the store's timer runs while a change is
+    // pending), each followed by the event loop's turn, and counts what
+    // reached the widgets.
     void tick(int ticks) {
         counter.reset();
         for (int i = 0; i < ticks; ++i) {
@@ -88,7 +89,7 @@ protected:
     test::WidgetEventCounter counter;
 };
 
-TEST_F(AppAtRest, IdleTicksRepaintAndRelayOutNothingWhateverTheWindowShows) {
+TEST_F(AppAtRest, SecondsAtRestRepaintAndRelayOutNothingWhateverTheWindowShows) {
     std::vector<SidebarItem> shown;
     for (const Display& display : store().displays()) shown.push_back(SidebarItem::display(display.id));
     for (AppPage page : kAllAppPages) shown.push_back(SidebarItem::page(page));
