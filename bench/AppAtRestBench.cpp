@@ -3,8 +3,9 @@
 // builds it) and the status panel over the demo displays, shown offscreen. Each
 // iteration runs the store's timer if it runs one and then the event loop's
 // turn, so the repaints and layouts it causes are measured with it; the
-// counters give the paint events and layout requests per iteration. With LUMENTA_BENCH_WIDGETS set, the countdown benchmark writes to
-// standard error which widgets a countdown tick repaints or lays out again.
+// counters give the paint events and layout requests per iteration. With
+// LUMENTA_BENCH_WIDGETS set, the countdown benchmarks write to standard error
+// which widgets the countdown repainted or laid out again.
 #include "DisplayCore/Model/DisplayPreset.h"
 #include "LumentaApp/Shell/LumentaApp.h"
 #include "LumentaApp/Shell/MainScene.h"

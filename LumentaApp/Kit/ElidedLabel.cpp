@@ -241,7 +241,8 @@ void ElidedLabel::paintTabular(QPainter& painter, const QStringList& shown, int 
             while (end < line.size() && !isDigit(line[end])) ++end;
             const QString run = line.mid(start, end - start);
             const qreal runWidth = metrics.horizontalAdvance(run);
-            painter.drawText(QRectF(x, y, runWidth + 1, lineHeight), int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip), run);
+            painter.drawText(QRectF(x, y, runWidth + 1, lineHeight),
+                             int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip), run);
             x += runWidth;
             start = end;
         }

@@ -74,8 +74,10 @@ protected:
         for (QWidget* root : {static_cast<QWidget*>(window.get()), panel.get()}) {
             for (QWidget* widget : root->findChildren<QWidget*>()) {
                 const QString name = widget->objectName();
-                if (name == QStringLiteral("pendingSubtitle") || name == QStringLiteral("confirmationMessage") ||
-                    (name == QStringLiteral("rowCaption") && widget->accessibleName().contains(QStringLiteral("turns back on"))))
+                const bool counts = name == QStringLiteral("rowCaption") &&
+                                    widget->accessibleName().contains(QStringLiteral("turns back on"));
+                if (counts || name == QStringLiteral("pendingSubtitle") ||
+                    name == QStringLiteral("confirmationMessage"))
                     found.push_back(widget);
             }
         }
