@@ -160,7 +160,7 @@ TEST(MainViewBanners, ConfirmationBarLabelsAndKeysPerState) {
     auto* bar = window.find<ConfirmationBar>("confirmationBar");
     EXPECT_FALSE(bar->isVisible());
     bar->setSeconds(12);
-    EXPECT_EQ(window.find<QLabel>("confirmationMessage")->text(),
+    EXPECT_EQ(window.find<ElidedLabel>("confirmationMessage")->text(),
               QString::fromUtf8("Reverting in 12 s. Kept changes last until Lumenta quits."));
     EXPECT_EQ(window.find<QPushButton>("keep")->text(), "Keep");
     EXPECT_EQ(window.find<QPushButton>("revert")->text(), "Revert");
