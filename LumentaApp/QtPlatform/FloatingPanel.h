@@ -35,7 +35,7 @@ public:
     std::function<void()> onResize;
 
     // Puts the panel under the item's frame on the item's screen; without a
-    // frame (a tray icon) under the cursor. The place anchored to is kept.
+    // frame (a tray that reports none) under the cursor. The place anchored to is kept.
     void anchorUnder(const std::optional<QRect>& itemFrame);
     // Places the panel again after it changed size or the screens changed:
     // under the item's frame when it has one, else where it was anchored (the
