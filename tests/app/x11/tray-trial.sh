@@ -231,8 +231,8 @@ trial_quit() {
         "recovery record left $records/$runs"
 }
 
-snap() {  # snap GEOMETRY FILE: a part of the screen, enlarged
-    import -window root "$out/screen.png" && convert "$out/screen.png" -crop "$1" +repage -scale 600% "$2"
+snap() {  # snap GEOMETRY FILE [SCALE]: a part of the screen, enlarged
+    import -window root "$out/screen.png" && convert "$out/screen.png" -crop "$1" +repage -scale "${3:-600%}" "$2"
 }
 # (d) Pictures of the icon on a dark and a light bar, idle and counting down.
 trial_icon() {
@@ -245,10 +245,12 @@ trial_icon() {
         snap "$crop" "$out/icon-${bar%%:*}.png"
         panel=""; open_panel; click_in_panel 166 27; sleep 0.8; click_in_panel 60 156; sleep 1.5
         snap "$crop" "$out/icon-${bar%%:*}-countdown.png"
+        read -r x y w h _ <<< "$(geometry "$panel")"
+        snap "$((w + 16))x$((h + 16))+$((x > 8 ? x - 8 : 0))+$((y > 8 ? y - 8 : 0))" "$out/panel-${bar%%:*}.png" 100%
         click_in_panel 82 80; sleep 1.2
         close_panel
     done
-    echo "icon: pictures in $out/icon-*.png"
+    echo "icon: pictures in $out/icon-*.png and $out/panel-*.png"
 }
 
 start_tray 0x202020
