@@ -1,9 +1,9 @@
-// What the app costs per one-second tick with its windows up: the real main
-// window (MainView inside its window, as the app builds it) and the status
-// panel over the demo displays, shown offscreen. Each iteration runs one tick
-// and then the event loop's turn, so the repaints and layouts it causes are
-// measured with it; the counters give the paint events and layout requests
-// per tick. With LUMENTA_BENCH_WIDGETS set, the countdown benchmark writes to
+// What the app costs at rest and per one-second countdown tick with its
+// windows up: the real main window (MainView inside its window, as the app
+// builds it) and the status panel over the demo displays, shown offscreen. Each
+// iteration runs the store's timer if it runs one and then the event loop's
+// turn, so the repaints and layouts it causes are measured with it; the
+// counters give the paint events and layout requests per iteration. With LUMENTA_BENCH_WIDGETS set, the countdown benchmark writes to
 // standard error which widgets a countdown tick repaints or lays out again.
 #include "DisplayCore/Model/DisplayPreset.h"
 #include "LumentaApp/Shell/LumentaApp.h"
@@ -86,22 +86,21 @@ void report(benchmark::State& state, const test::WidgetEventCounter& counter) {
     state.counters["layouts/tick"] = benchmark::Counter(counter.layoutRequests(), benchmark::Counter::kAvgIterations);
 }
 
-// A tick with nothing pending. Arguments: the presets in the library, and 1 to
-// show the presets page (else the main display's page).
-void BM_AppIdleTickWithWindowsShown(benchmark::State& state) {
+// One second at rest: the store runs no timer while nothing is pending, so
+// all there is to run is the event loop's turn. Arguments: the presets in the
+// library, and 1 to show the presets page (else the main display's page). The
+// "timers" counter is 1 if the store left a timer running at rest.
+void BM_AppSecondAtRestWithWindowsShown(benchmark::State& state) {
     ShownApp app(state.range(0), state.range(1) != 0);
-    if (!app.demo.queue().timer) {
-        state.SkipWithError("the store started no timer");
-        return;
-    }
     test::WidgetEventCounter counter;
     for (auto _ : state) {
-        app.demo.queue().timer();
+        if (app.demo.queue().timerRunning()) app.demo.queue().timer();
         ShownApp::settle();
     }
     report(state, counter);
+    state.counters["timers"] = app.demo.queue().timerRunning() ? 1 : 0;
 }
-BENCHMARK(BM_AppIdleTickWithWindowsShown)
+BENCHMARK(BM_AppSecondAtRestWithWindowsShown)
     ->Args({0, 0})
     ->Args({0, 1})
     ->Args({10'000, 0})
@@ -112,7 +111,7 @@ BENCHMARK(BM_AppIdleTickWithWindowsShown)
 // countdown, cycling well before the change would run out.
 void BM_AppCountdownTickWithWindowsShown(benchmark::State& state) {
     ShownApp app(0, false);
-    if (!app.demo.queue().timer || !app.startChange()) {
+    if (!app.startChange() || !app.demo.queue().timerRunning()) {
         state.SkipWithError("no pending change in the demo");
         return;
     }

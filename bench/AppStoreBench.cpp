@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -45,17 +47,30 @@ void BM_AppStoreChangeModeAndConfirm(benchmark::State& state) {
 }
 BENCHMARK(BM_AppStoreChangeModeAndConfirm)->Unit(benchmark::kMicrosecond);
 
-// One firing of the one-second timer with nothing pending, on a store with no
-// views attached: the store's own share. The tick with the windows shown is
-// BM_AppIdleTickWithWindowsShown.
-void BM_AppStoreIdleTickWithoutViews(benchmark::State& state) {
+// One firing of the one-second timer while a change is pending, on a store
+// with no views attached: the store's own share of a countdown second (the
+// timer runs only then). With the windows shown: BM_AppCountdownTickWithWindowsShown.
+void BM_AppStoreCountdownTickWithoutViews(benchmark::State& state) {
     DemoStore demo("lumenta-store-bench");
-    if (!demo.queue().timer) {
-        state.SkipWithError("the store started no timer");
+    AppStore& store = demo.store();
+    const Display display = studio(store);
+    for (const DisplayMode& mode : display.modes) {
+        if (display.currentMode && mode.id != display.currentMode->id) {
+            store.changeMode(mode, display);
+            break;
+        }
+    }
+    if (!store.hasPendingChange() || !demo.queue().timerRunning()) {
+        state.SkipWithError("no pending change in the demo");
         return;
     }
-    for (auto _ : state) demo.queue().timer();
+    int64_t second = 0;
+    for (auto _ : state) {
+        demo.queue().shift = std::chrono::seconds(++second % 18);
+        demo.queue().timer();
+    }
+    if (!store.hasPendingChange()) state.SkipWithError("the change ran out during the benchmark");
 }
-BENCHMARK(BM_AppStoreIdleTickWithoutViews)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_AppStoreCountdownTickWithoutViews)->Unit(benchmark::kNanosecond);
 
 }  // namespace

@@ -5,19 +5,23 @@
 namespace lumenta::bench {
 
 // A main queue that keeps the repeating task it is given (the store's one-second
-// timer) so a benchmark can run it by hand; other work is dropped. Its clock is
-// the system clock moved by `shift`, so a benchmark can make a countdown's
-// seconds pass without waiting for them.
+// timer, which runs only while a change is pending) so a benchmark can run it by
+// hand; other work is dropped. Its clock is the system clock moved by `shift`,
+// so a benchmark can make a countdown's seconds pass without waiting for them.
 class HeldTimerQueue final : public MainQueue {
 public:
     void post(QObject*, Task) override {}
     Cancellable after(double, QObject*, Task) override { return Cancellable::make(); }
     Cancellable every(double, QObject*, Task task) override {
         timer = std::move(task);
-        return Cancellable::make();
+        handle = Cancellable::make();
+        return handle;
     }
     Clock::time_point now() const override { return Clock::now() + shift; }
+    // A repeating task is held and has not been cancelled.
+    bool timerRunning() const { return timer && !handle.isCancelled(); }
     Task timer;
+    Cancellable handle;
     Clock::duration shift{};
 };
 

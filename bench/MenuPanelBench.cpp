@@ -56,7 +56,7 @@ void BM_MenuPanelCountdownUpdate(benchmark::State& state) {
         }
         if (demo.store.hasPendingChange()) break;
     }
-    if (!demo.store.hasPendingChange() || !demo.queue.timer) {
+    if (!demo.store.hasPendingChange() || !demo.queue.timerRunning()) {
         state.SkipWithError("no pending change in the demo");
         return;
     }

@@ -3,9 +3,11 @@
 # (voluntary and involuntary context switches of all its threads) per second of
 # `Lumenta --demo` with its main window shown offscreen, beside the floor, a
 # plain Qt window of the same size (idle_floor), and that window with a
-# one-second timer doing nothing (what the app's tick costs by itself). Each
-# program gets a private home, runs `settle` seconds untimed, then `seconds`
-# measured.
+# one-second timer doing nothing (what a one-second tick costs by itself). Each
+# program gets a private home, runs `settle` seconds untimed (by default 35:
+# longer than the 30 s after which Qt's thread pool ends the idle threads that
+# painted the first frames, so their endings are not counted as wake-ups),
+# then `seconds` measured.
 #
 #   bench/idle-cost.sh [build folder, default build/release] [seconds, default 20]
 #
@@ -15,7 +17,7 @@ set -eu
 
 build=${1:-build/release}
 seconds=${2:-20}
-settle=${SETTLE:-5}
+settle=${SETTLE:-35}
 app="$build/bin/Lumenta"
 floor="$build/bin/idle_floor"
 for program in "$app" "$floor"; do

@@ -162,19 +162,12 @@ void AppStore::start() {
     };
 
     registerObservers();
-    timer_ = queue_->every(kTickInterval, this, [this] {
-        if (tickDeferred_) return;
-        if (!isBusy()) {
-            tick();
-            return;
-        }
-        // One put-off tick is enough, however long the change takes.
-        tickDeferred_ = true;
-        whenIdle([this] {
-            tickDeferred_ = false;
-            tick();
-        });
-    });
+    // The countdown's seconds as they are now (a failed refresh above did not
+    // publish them); the one-second timer runs from here on whenever a change
+    // is pending.
+    tickArmed_ = true;
+    setPendingSeconds(secondsLeft());
+    updateTimer();
 }
 
 void AppStore::registerObservers() {
@@ -236,7 +229,33 @@ void AppStore::setNotice(std::optional<std::string> notice) {
 void AppStore::setPendingSeconds(std::optional<int64_t> seconds) {
     if (pendingSeconds_ == seconds) return;
     pendingSeconds_ = seconds;
+    updateTimer();
     emit pendingSecondsChanged();
+}
+
+void AppStore::updateTimer() {
+    // The one-second timer has nothing to do while no change is pending, so it
+    // runs only while one is: at rest the app is not woken at all.
+    const bool wanted = tickArmed_ && !shutDown_ && pendingSeconds_.has_value();
+    if (wanted == static_cast<bool>(timer_)) return;
+    if (!wanted) {
+        timer_.cancel();
+        timer_ = {};
+        return;
+    }
+    timer_ = queue_->every(kTickInterval, this, [this] {
+        if (tickDeferred_) return;
+        if (!isBusy()) {
+            tick();
+            return;
+        }
+        // One put-off tick is enough, however long the change takes.
+        tickDeferred_ = true;
+        whenIdle([this] {
+            tickDeferred_ = false;
+            tick();
+        });
+    });
 }
 
 void AppStore::setHardwareValues(HardwareValues values) {
@@ -478,6 +497,7 @@ void AppStore::shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
     timer_.cancel();
+    timer_ = {};
     wakeRestore_.cancel();
     const BusyScope busy(*this);
     // A pending change is restored while every display it names still exists: a

@@ -260,6 +260,8 @@ private:
     std::optional<int64_t> secondsLeft() const;
     void repairSelection();
     void tick();
+    // Starts the one-second timer when a change became pending, stops it when none is.
+    void updateTimer();
     void resumeRecoveryIfReady();
     void applyOrigins(const std::string& message, const std::map<std::string, int64_t>& xs,
                       const std::map<std::string, int64_t>& ys);
@@ -328,6 +330,7 @@ private:
     int busyDepth_ = 0;
     std::vector<std::function<void()>> deferred_;
     bool tickDeferred_ = false;
+    bool tickArmed_ = false;  // set once start-up has got as far as the timer
     bool shutDown_ = false;
 
     // Hands DDC outcomes back to the main queue with this store as context. Last,

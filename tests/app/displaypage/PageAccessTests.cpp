@@ -3,6 +3,7 @@
 #include "LumentaApp/DisplayPage/ScreenTile.h"
 #include "LumentaApp/DisplayPage/WorkspaceMap.h"
 #include "tests/app/displaypage/PageRig.h"
+#include "tests/app/support/FocusWalk.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -19,6 +20,7 @@ namespace {
 
 using test::DisplayPageRig;
 using test::flushPage;
+using test::FocusWalk;
 using test::StoreHarness;
 
 QAccessibleActionInterface* actionsOf(QWidget* widget) {
@@ -180,58 +182,27 @@ TEST(WorkspaceMapSelection, TilesAreNamedAndReachable) {
 
 // ---- Tab walk ----
 
-// Tab order from the first focusable widget of `root`: each widget reached once,
-// in order, listing those an assistive client would read no name for.
-struct TabWalk {
-    std::vector<QWidget*> reached;
-    std::vector<std::string> unnamed;
-};
-
-TabWalk walk(QWidget* root) {
-    TabWalk result;
-    root->window()->activateWindow();
-    QWidget* first = nullptr;
-    for (QWidget* widget = root->nextInFocusChain(); widget && widget != root; widget = widget->nextInFocusChain())
-        if (root->isAncestorOf(widget) && widget->isVisibleTo(root) && widget->isEnabled() &&
-            (widget->focusPolicy() & Qt::TabFocus)) {
-            first = widget;
-            break;
-        }
-    if (!first) return result;
-    first->setFocus(Qt::TabFocusReason);
-    for (QWidget* at = QApplication::focusWidget(); at && root->isAncestorOf(at);) {
-        if (std::find(result.reached.begin(), result.reached.end(), at) != result.reached.end()) break;
-        result.reached.push_back(at);
-        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(at);
-        if (!face || face->text(QAccessible::Name).trimmed().isEmpty())
-            result.unnamed.push_back(at->objectName().toStdString() + " (" + at->metaObject()->className() + ")");
-        QTest::keyClick(at, Qt::Key_Tab);
-        at = QApplication::focusWidget();
-    }
-    return result;
-}
-
 TEST(PageKeyboard, EveryControlIsReachedByTabAndNamed) {
     DisplayPageRig rig({StoreHarness::builtInDisplay(), test::withMoreSpace([](Display& d) { d.hdr = HDRStatus::off; })});
     DisplayPage& page = rig.open("ext");
-    const TabWalk onPage = walk(&page);
-    EXPECT_GT(onPage.reached.size(), 10u);
-    EXPECT_EQ(onPage.unnamed, std::vector<std::string>{});
+    const QList<QWidget*> onPage = FocusWalk::tabOrder(page.window());
+    EXPECT_GT(onPage.size(), 10);
+    EXPECT_EQ(FocusWalk::describe(FocusWalk::unnamedTabStops(page.window())).toStdString(), "");
     for (const char* name : {"setAsMain", "displayOn", "dimmingSlider", "moreSpace:3072 × 1728", "rotation", "hdr",
                              "mirror", "move", "technicalDetails"}) {
         QWidget* control = page.findChild<QWidget*>(QString::fromUtf8(name));
         ASSERT_NE(control, nullptr) << name;
-        const bool reached = std::any_of(onPage.reached.begin(), onPage.reached.end(), [&](QWidget* widget) {
+        const bool reached = std::any_of(onPage.begin(), onPage.end(), [&](QWidget* widget) {
             return widget == control || control->isAncestorOf(widget);
         });
         EXPECT_TRUE(reached) << name;
     }
 
     MapPage map(threeDisplays());
-    const TabWalk onMap = walk(map.page.get());
-    EXPECT_EQ(onMap.unnamed, std::vector<std::string>{});
-    for (const char* id : {"a", "b", "c"})
-        EXPECT_NE(std::find(onMap.reached.begin(), onMap.reached.end(), map.tile(id)), onMap.reached.end()) << id;
+    QWidget* mapWindow = map.page->window();
+    const QList<QWidget*> onMap = FocusWalk::tabOrder(mapWindow);
+    EXPECT_EQ(FocusWalk::describe(FocusWalk::unnamedTabStops(mapWindow)).toStdString(), "");
+    for (const char* id : {"a", "b", "c"}) EXPECT_TRUE(onMap.contains(map.tile(id))) << id;
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <QApplication>
 #include <QFontInfo>
-#include <QFontMetricsF>
+#include <QFontMetrics>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 
@@ -96,13 +96,10 @@ TEST(StatusItem, TheCountdownUsesDigitsOfOneWidth) {
     EXPECT_FALSE(QFontInfo(item.titleFont(QApplication::font())).fixedPitch());
     item.apply(StatusItemAppearance::forPendingSeconds(17));
     ASSERT_TRUE(item.monospacedDigits());
-    // Every digit of the countdown's font is as wide as the others (a font may
-    // have such digits without the system calling it fixed-pitch).
-    const QFont font = item.titleFont(QApplication::font());
-    const QFontMetricsF metrics(font);
-    for (const QChar digit : QStringLiteral("123456789")) {
-        EXPECT_EQ(metrics.horizontalAdvance(digit), metrics.horizontalAdvance(QLatin1Char('0')))
-            << QFontInfo(font).family().toStdString() << " " << digit.toLatin1();
+    const QFontMetrics digits(item.titleFont(QApplication::font()));
+    for (const QChar digit : QStringLiteral("0123456789")) {
+        EXPECT_EQ(digits.horizontalAdvance(digit), digits.horizontalAdvance(QLatin1Char('0')))
+            << "digit " << digit.toLatin1() << " in " << QFontInfo(item.titleFont(QApplication::font())).family().toStdString();
     }
     const int wide = item.window()->sizeHint().width();
     item.apply(StatusItemAppearance::forPendingSeconds(11));

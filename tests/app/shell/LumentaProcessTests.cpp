@@ -20,6 +20,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -79,8 +81,38 @@ public:
         process_.start(kLumenta, arguments);
         ASSERT_TRUE(process_.waitForStarted()) << process_.errorString().toStdString();
     }
-    void terminate() { ::kill(static_cast<pid_t>(process_.processId()), SIGTERM); }
+    void signal(int number) { ::kill(static_cast<pid_t>(process_.processId()), number); }
+    void terminate() { signal(SIGTERM); }
     bool finish() { return process_.waitForFinished(60'000); }
+
+    // Starts the demo and waits until its launch is over (the snapshot folder is
+    // made by the last launch step); false when it never was.
+    bool startDemoAndWaitForLaunch() {
+        const fs::path launched = path("snapshots");
+        set("LUMENTA_SNAPSHOTS", QString::fromStdString(launched.string()));
+        start({"--demo"});
+        return waitFor([&] { return fs::exists(launched); }, process_);
+    }
+
+    // Runs over the simulated desk machine, its state in this home.
+    void useDesk() {
+        set("LUMENTA_SIM_MACHINE", QString::fromStdString(kDesk.string()));
+        set("LUMENTA_SIM_STATE", QString::fromStdString(deskState().string()));
+    }
+    fs::path deskState() const { return path("simulated-mac.json"); }
+    std::vector<SimulatedMac::DisplayView> deskDisplays() const {
+        return SimulatedMac::fromFile(kDesk, {.statePath = deskState()})->view().displays;
+    }
+    bool deskDisplayEnabled(const std::string& name) const {
+        for (const auto& display : deskDisplays()) {
+            if (display.name == name) return display.enabled;
+        }
+        return true;
+    }
+    // What the app remembers of the displays it turned off.
+    DisconnectedDisplayStore memory() const {
+        return DisconnectedDisplayStore{.url = path("data/Lumenta/disconnected-displays.json")};
+    }
 
     QProcess& process() { return process_; }
     std::string standardError() {
@@ -112,11 +144,7 @@ TEST(LumentaProcess, WithoutADisplayPlatformItRefusesInOneLine) {
 
 TEST(LumentaProcess, DemoModeStartsAndQuitsCleanlyOnSIGTERM) {
     AppProcess app;
-    const fs::path launched = app.path("snapshots");
-    app.set("LUMENTA_SNAPSHOTS", QString::fromStdString(launched.string()));
-    app.start({"--demo"});
-    // The snapshot folder is made by the last launch step.
-    ASSERT_TRUE(waitFor([&] { return fs::exists(launched); }, app.process())) << app.standardError();
+    ASSERT_TRUE(app.startDemoAndWaitForLaunch()) << app.standardError();
     app.terminate();
     ASSERT_TRUE(app.finish());
     EXPECT_EQ(app.process().exitStatus(), QProcess::NormalExit);
@@ -132,28 +160,20 @@ TEST(LumentaProcess, AQuitSignalTurnsBackOnWhatTheAppTurnedOff) {
     } cases[] = {{SIGTERM, true}, {SIGINT, true}, {SIGHUP, true}, {SIGKILL, false}};
     for (const auto& [signal, quitsInOrder] : cases) {
         AppProcess app;
-        const fs::path state = app.path("simulated-mac.json");
-        app.set("LUMENTA_SIM_MACHINE", QString::fromStdString(kDesk.string()));
-        app.set("LUMENTA_SIM_STATE", QString::fromStdString(state.string()));
+        app.useDesk();
         // Every display dimmed by colour tables, then the HP monitor turned off and the change kept.
         app.set("LUMENTA_TEST_TURN_OFF", "HP 24mh");
         fs::create_directories(app.path("config/Lumenta"));
         std::ofstream(app.path("config/Lumenta/Lumenta.ini")) << "[General]\ndimmingMethod=colorTable\n";
-        const auto shown = [&] { return SimulatedMac::fromFile(kDesk, {.statePath = state})->view(); };
-        const auto hpEnabled = [&] {
-            for (const auto& display : shown().displays) {
-                if (display.name == "HP 24mh") return display.enabled;
-            }
-            return true;
-        };
-        const DisconnectedDisplayStore memory{.url = app.path("data/Lumenta/disconnected-displays.json")};
+        const auto hpEnabled = [&] { return app.deskDisplayEnabled("HP 24mh"); };
+        const DisconnectedDisplayStore memory = app.memory();
 
         app.start({});
-        ASSERT_TRUE(waitFor([&] { return fs::exists(state) && !hpEnabled(); }, app.process()))
+        ASSERT_TRUE(waitFor([&] { return fs::exists(app.deskState()) && !hpEnabled(); }, app.process()))
             << "signal " << signal << ": " << app.standardError();
         EXPECT_FALSE(memory.load().empty()) << "the app remembers the display it turned off";
 
-        ::kill(static_cast<pid_t>(app.process().processId()), signal);
+        app.signal(signal);
         ASSERT_TRUE(app.finish());
         expectNoFaultReport(app.standardError());
         if (!quitsInOrder) {
@@ -164,7 +184,7 @@ TEST(LumentaProcess, AQuitSignalTurnsBackOnWhatTheAppTurnedOff) {
         }
         EXPECT_EQ(app.process().exitStatus(), QProcess::NormalExit) << "signal " << signal;
         EXPECT_EQ(app.process().exitCode(), 0);
-        for (const auto& display : shown().displays) {
+        for (const auto& display : app.deskDisplays()) {
             EXPECT_TRUE(display.enabled) << display.name << " left off after signal " << signal;
         }
         EXPECT_TRUE(memory.load().empty());
@@ -178,23 +198,16 @@ TEST(LumentaProcess, AQuitSignalDuringTheLaunchEndsItInOrder) {
     // store and shuts down, instead of dying with status 143.
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         AppProcess app;
-        const fs::path state = app.path("simulated-mac.json");
-        app.set("LUMENTA_SIM_MACHINE", QString::fromStdString(kDesk.string()));
-        app.set("LUMENTA_SIM_STATE", QString::fromStdString(state.string()));
-        const auto shown = [&] { return SimulatedMac::fromFile(kDesk, {.statePath = state})->view(); };
-        const auto hpEnabled = [&] {
-            for (const auto& display : shown().displays) {
-                if (display.name == "HP 24mh") return display.enabled;
-            }
-            return true;
-        };
-        const DisconnectedDisplayStore memory{.url = app.path("data/Lumenta/disconnected-displays.json")};
+        app.useDesk();
+        const auto hpEnabled = [&] { return app.deskDisplayEnabled("HP 24mh"); };
+        const DisconnectedDisplayStore memory = app.memory();
 
         // An earlier run killed outright left a display off.
         app.set("LUMENTA_TEST_TURN_OFF", "HP 24mh");
         app.start({});
-        ASSERT_TRUE(waitFor([&] { return fs::exists(state) && !hpEnabled(); }, app.process())) << app.standardError();
-        ::kill(static_cast<pid_t>(app.process().processId()), SIGKILL);
+        ASSERT_TRUE(waitFor([&] { return fs::exists(app.deskState()) && !hpEnabled(); }, app.process()))
+            << app.standardError();
+        app.signal(SIGKILL);
         ASSERT_TRUE(app.finish());
         ASSERT_FALSE(memory.load().empty());
 
@@ -208,7 +221,7 @@ TEST(LumentaProcess, AQuitSignalDuringTheLaunchEndsItInOrder) {
             },
             app.process()))
             << app.standardError();
-        ::kill(static_cast<pid_t>(app.process().processId()), signal);
+        app.signal(signal);
         ASSERT_TRUE(app.finish());
         expectNoFaultReport(app.standardError());
         EXPECT_EQ(app.process().exitStatus(), QProcess::NormalExit) << "signal " << signal;
@@ -224,10 +237,7 @@ TEST(LumentaProcess, APreferencesFileThatIsNoRegularFileIsReportedAndNeverWaited
     fs::create_directories(app.path("config/Lumenta"));
     const fs::path preferences = app.path("config/Lumenta/Lumenta.ini");
     ASSERT_EQ(::mkfifo(preferences.c_str(), 0600), 0);
-    const fs::path launched = app.path("snapshots");
-    app.set("LUMENTA_SNAPSHOTS", QString::fromStdString(launched.string()));
-    app.start({"--demo"});
-    ASSERT_TRUE(waitFor([&] { return fs::exists(launched); }, app.process())) << app.standardError();
+    ASSERT_TRUE(app.startDemoAndWaitForLaunch()) << app.standardError();
     app.terminate();
     ASSERT_TRUE(app.finish());
     EXPECT_EQ(app.process().exitCode(), 0);
@@ -251,10 +261,7 @@ TEST(LumentaProcess, TemporaryFilesOfKilledWritersAreRemovedAtLaunch) {
                                   leave("data/Lumenta/.disconnected-displays.json.9F8E7D6C"),
                                   leave("config/Lumenta/Lumenta.ini.Ab12Cd")};
     const fs::path kept[] = {leave("data/Lumenta-Demo/notes.txt"), leave("config/Lumenta/Lumenta.ini.lock")};
-    const fs::path launched = app.path("snapshots");
-    app.set("LUMENTA_SNAPSHOTS", QString::fromStdString(launched.string()));
-    app.start({"--demo"});
-    ASSERT_TRUE(waitFor([&] { return fs::exists(launched); }, app.process())) << app.standardError();
+    ASSERT_TRUE(app.startDemoAndWaitForLaunch()) << app.standardError();
     app.terminate();
     ASSERT_TRUE(app.finish());
     for (const fs::path& file : leftovers) EXPECT_FALSE(fs::exists(file)) << file;

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace lumenta {
 namespace {
@@ -37,6 +40,33 @@ TEST(AppStoreCountdown, APreviewLeftAloneCountsDownRevertsOnceAndLogsOnce) {
     const auto messages = harness.messages();
     EXPECT_EQ(std::count(messages.begin(), messages.end(), "Unconfirmed display change reverted."), 1);
     EXPECT_FALSE(std::filesystem::exists(harness.recoveryPath()));
+}
+
+// Nothing is queued at rest, so the app is never woken while no change waits;
+// the one-second tick runs from a change's start to its end, however it ends.
+TEST(AppStoreCountdown, TheTickRunsOnlyWhileAChangeIsPending) {
+    StoreHarness harness;
+    AppStore& store = harness.start();
+    harness.advance(10);
+    EXPECT_EQ(harness.queue.pending(), 0u) << "at rest";
+
+    const auto endings = std::vector<std::pair<const char*, std::function<void()>>>{
+        {"kept", [&] { store.confirm(); }},
+        {"reverted", [&] { store.revert(); }},
+        {"run out", [&] { harness.advance(20); }},
+    };
+    for (const auto& [ending, end] : endings) {
+        SCOPED_TRACE(ending);
+        const Display ext = test::find(store.displays(), "ext");
+        store.changeMode(otherMode(ext), ext);
+        ASSERT_TRUE(store.hasPendingChange());
+        harness.advance(2);
+        EXPECT_EQ(store.pendingSeconds(), 18) << "the tick counts down";
+        end();
+        harness.advance(10);
+        EXPECT_FALSE(store.hasPendingChange());
+        EXPECT_EQ(harness.queue.pending(), 0u) << "the tick stopped with the change";
+    }
 }
 
 TEST(AppStoreCountdown, AFailedRestoreIsShownOnceAndAReturningDisplayFinishesIt) {
@@ -73,12 +103,13 @@ TEST(AppStoreCountdown, AFailedRestoreIsShownOnceAndAReturningDisplayFinishesIt)
 TEST(AppStoreCountdown, ConfirmAfterTheDeadlineReportsTheEngineAndStillKeepsMoreSpace) {
     StoreHarness harness;
     AppStore& store = harness.start();
-    // The deadline falls between two ticks.
-    harness.advance(0.5);
     const Display ext = test::find(store.displays(), "ext");
     const DisplayMode before = *ext.currentMode;
     store.changeMode(otherMode(ext), ext);
-    harness.advance(20.2);
+    // The deadline passes while the main thread is held up, before the tick
+    // that would revert the change has run.
+    harness.advance(19.5);
+    harness.queue.stall(0.7);
     ASSERT_TRUE(store.hasPendingChange());
     ASSERT_FALSE(harness.defaults->contains(store.defaultsKey("moreSpace")));
 

@@ -76,6 +76,11 @@ void ManualMainQueue::advance(double seconds) {
     if (now_ < limit) now_ = limit;
 }
 
+void ManualMainQueue::stall(double seconds) {
+    std::lock_guard lock(mutex_);
+    now_ += micros(seconds);
+}
+
 size_t ManualMainQueue::pending() const {
     std::lock_guard lock(mutex_);
     size_t count = 0;

@@ -26,6 +26,10 @@ public:
     // Moves the clock forward, running each task at its own due time, in order
     // of due time and then of queueing.
     void advance(double seconds);
+    // Moves the clock forward running nothing, as when the main thread is held
+    // up or the machine sleeps: what fell due meanwhile runs at the next
+    // runUntilIdle() or advance().
+    void stall(double seconds);
     // Tasks queued, not yet run and not cancelled.
     size_t pending() const;
 
