@@ -205,7 +205,7 @@ trial_double() {
 # (c) Ctrl+Q with the panel focused quits through the quit path; a change
 # pending is reverted on the way out (its recovery record is gone).
 trial_quit() {
-    local runs=$(( repeat < 6 ? repeat : 6 )) fails=0 ambiguous=0 records=0
+    local runs=$repeat fails=0 ambiguous=0 records=0
     stop_app
     for i in $(seq "$runs"); do
         start_app
@@ -213,6 +213,10 @@ trial_quit() {
         open_panel
         local pending=$((i % 2))
         if [ "$pending" = 1 ]; then click_in_panel 166 27; sleep 0.8; click_in_panel 60 156; sleep 1; fi
+        local focus
+        focus=$(xprop -root _NET_ACTIVE_WINDOW 2> /dev/null | sed 's/.*# //')
+        local shown
+        shown=$(geometry "$panel")
         xdotool key ctrl+q
         local status=timeout
         for _ in $(seq 100); do
@@ -224,7 +228,9 @@ trial_quit() {
         [ "$status" != 0 ] && fails=$((fails + 1))
         grep -q "Ambiguous shortcut" "$out/app.err" && ambiguous=$((ambiguous + 1))
         [ -n "$(find "$XDG_DATA_HOME" -name recovery.json)" ] && records=$((records + 1))
-        echo "  run $i (pending $pending): exit $status" >> "$out/quit.log"
+        echo "  run $i (pending $pending): exit $status; before the keys the panel $panel was at $shown," \
+            "the active window $focus" >> "$out/quit.log"
+        [ "$status" != 0 ] && cp "$out/app.err" "$out/quit-$i.err"
     done
     start_app
     echo "ctrl+q: not quit with status 0 $fails/$runs, ambiguous shortcut $ambiguous/$runs," \
@@ -254,6 +260,9 @@ trial_icon() {
 }
 
 start_tray 0x202020
+# Which window is active, as it changes, for reading a failed run.
+xprop -spy -root _NET_ACTIVE_WINDOW > "$out/focus.log" 2>&1 &
+pids+=($!)
 start_app
 for trial in "${trials[@]}"; do
     : > "$out/$trial.log"
