@@ -3,8 +3,9 @@
 // builds it) and the status panel over the demo displays, shown offscreen. Each
 // iteration runs the store's timer if it runs one and then the event loop's
 // turn, so the repaints and layouts it causes are measured with it; the
-// counters give the paint events and layout requests per iteration. With LUMENTA_BENCH_WIDGETS set, the countdown benchmark writes to
-// standard error which widgets a countdown tick repaints or lays out again.
+// counters give the paint events and layout requests per iteration. With
+// LUMENTA_BENCH_WIDGETS set, the countdown benchmarks write to standard error
+// which widgets the countdown repainted or laid out again.
 #include "DisplayCore/Model/DisplayPreset.h"
 #include "LumentaApp/Shell/LumentaApp.h"
 #include "LumentaApp/Shell/MainScene.h"
@@ -15,6 +16,9 @@
 #include "tests/app/support/WidgetEventCounter.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -29,6 +33,9 @@ namespace {
 using namespace lumenta;
 
 using bench::DemoStore;
+
+// Longer than any arrival animation of the card or the bar.
+constexpr qint64 kArrivalMs = 600;
 
 // The demo store with the main window and the panel shown, and `presets` saved
 // presets in its library.
@@ -67,6 +74,14 @@ struct ShownApp {
                 if (mode.id == display.currentMode->id) continue;
                 store.changeMode(mode, display);
                 settle();
+                // The panel's window follows its content as the card arrives.
+                panel->resize(panel->sizeHint());
+                // The card's fade and the bar's slide run their course before
+                // the ticks are measured.
+                QElapsedTimer arrival;
+                arrival.start();
+                while (arrival.elapsed() < kArrivalMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+                settle();
                 return store.hasPendingChange();
             }
         }
@@ -84,6 +99,13 @@ struct ShownApp {
 void report(benchmark::State& state, const test::WidgetEventCounter& counter) {
     state.counters["paints/tick"] = benchmark::Counter(counter.paints(), benchmark::Counter::kAvgIterations);
     state.counters["layouts/tick"] = benchmark::Counter(counter.layoutRequests(), benchmark::Counter::kAvgIterations);
+}
+
+// With LUMENTA_BENCH_WIDGETS set, which widgets the ticks repainted or laid out.
+void listWidgets(const benchmark::State& state, const test::WidgetEventCounter& counter) {
+    if (!qEnvironmentVariableIsSet("LUMENTA_BENCH_WIDGETS")) return;
+    for (const QString& line : counter.reached()) std::fprintf(stderr, "%s\n", qPrintable(line));
+    std::fprintf(stderr, "(over %lld ticks)\n", static_cast<long long>(state.iterations()));
 }
 
 // One second at rest: the store runs no timer while nothing is pending, so
@@ -108,7 +130,9 @@ BENCHMARK(BM_AppSecondAtRestWithWindowsShown)
     ->Unit(benchmark::kMicrosecond);
 
 // A tick while a change is pending: each one lands on another second of the
-// countdown, cycling well before the change would run out.
+// countdown, cycling well before the change would run out. Two ticks of each
+// cycle change the number of digits (10 to 9, and back from 2 to 19), where the
+// seconds' texts measure anew and ask for a layout; the others ask for none.
 void BM_AppCountdownTickWithWindowsShown(benchmark::State& state) {
     ShownApp app(0, false);
     if (!app.startChange() || !app.demo.queue().timerRunning()) {
@@ -124,11 +148,38 @@ void BM_AppCountdownTickWithWindowsShown(benchmark::State& state) {
     }
     report(state, counter);
     if (!app.store.hasPendingChange()) state.SkipWithError("the change ran out during the benchmark");
-    if (qEnvironmentVariableIsSet("LUMENTA_BENCH_WIDGETS")) {
-        for (const QString& line : counter.reached()) std::fprintf(stderr, "%s\n", qPrintable(line));
-        std::fprintf(stderr, "(over %lld ticks)\n", static_cast<long long>(state.iterations()));
-    }
+    listWidgets(state, counter);
 }
 BENCHMARK(BM_AppCountdownTickWithWindowsShown)->Unit(benchmark::kMicrosecond);
+
+// A whole second of the countdown as the app lives it: one tick, then the
+// event loop for the rest of the second, so whatever the tick sets running
+// (the card's rolling digits) is measured with it. CPU time per iteration is
+// CPU per second. Argument: 1 with the panel open (its digits roll), 0 with
+// only the main window (the panel closed, as it mostly is).
+void BM_AppCountdownSecondWithWindowsShown(benchmark::State& state) {
+    ShownApp app(0, false);
+    if (!app.startChange() || !app.demo.queue().timerRunning()) {
+        state.SkipWithError("no pending change in the demo");
+        return;
+    }
+    if (state.range(0) == 0) {
+        app.panel->hide();
+        ShownApp::settle();
+    }
+    test::WidgetEventCounter counter;
+    int64_t second = 0;
+    for (auto _ : state) {
+        app.demo.queue().shift = std::chrono::seconds(++second % 18);
+        app.demo.queue().timer();
+        QEventLoop rest;
+        QTimer::singleShot(1000, &rest, &QEventLoop::quit);
+        rest.exec();
+    }
+    report(state, counter);
+    if (!app.store.hasPendingChange()) state.SkipWithError("the change ran out during the benchmark");
+    listWidgets(state, counter);
+}
+BENCHMARK(BM_AppCountdownSecondWithWindowsShown)->Arg(0)->Arg(1)->Iterations(8)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,12 +3,25 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QStyle>
 #include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
 
 namespace lumenta {
+
+namespace {
+bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+QChar widestDigit(const QFontMetricsF& metrics) {
+    QChar widest = QLatin1Char('0');
+    for (char16_t d = u'1'; d <= u'9'; ++d) {
+        if (metrics.horizontalAdvance(QChar(d)) > metrics.horizontalAdvance(widest)) widest = QChar(d);
+    }
+    return widest;
+}
+}  // namespace
 
 ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QWidget(parent), text_(text) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -19,7 +32,30 @@ ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QWidget(parent)
 }
 
 ElidedLabel::Hints ElidedLabel::hints() const {
-    return {sizeHint(), minimumSizeHint(), heightForWidth(width()), naturalWidth()};
+    // As sizeHint() measures, with the natural width measured once.
+    const int natural = naturalWidth();
+    const int hintWidth = std::min(natural, kHintWidthCap) + 2 * paddingX_;
+    return {{hintWidth, heightForWidth(hintWidth)}, minimumSizeHint(), heightForWidth(width()), natural};
+}
+
+const QStringList& ElidedLabel::shownLines(int width) const {
+    // Hints and paints ask for the same lines again and again: the last answer is kept.
+    const QString measured = measuredText();
+    if (!shown_ || shown_->text != measured || shown_->width != width || shown_->maximumLines != maximumLines_ ||
+        shown_->font != font()) {
+        shown_ = ShownLines{measured, width, maximumLines_, font(), lines(measured, font(), width, maximumLines_)};
+    }
+    return shown_->lines;
+}
+
+QString ElidedLabel::measuredText() const {
+    if (!tabularDigits_) return text_;
+    const QChar widest = widestDigit(QFontMetricsF(font()));
+    QString measured = text_;
+    for (QChar& c : measured) {
+        if (isDigit(c)) c = widest;
+    }
+    return measured;
 }
 
 int ElidedLabel::naturalWidth() const {
@@ -27,7 +63,7 @@ int ElidedLabel::naturalWidth() const {
     // whole pixel below the text's advance, the text would wrap and need a
     // second line its height did not ask for.
     int natural = 0;
-    for (const auto& paragraph : text_.split(QLatin1Char('\n'))) {
+    for (const auto& paragraph : measuredText().split(QLatin1Char('\n'))) {
         QTextLayout layout(paragraph, font());
         layout.beginLayout();
         QTextLine line = layout.createLine();
@@ -88,6 +124,13 @@ void ElidedLabel::setAlignment(Qt::Alignment alignment) {
     update();
 }
 
+void ElidedLabel::setTabularDigits(bool tabular) {
+    if (tabularDigits_ == tabular) return;
+    const Hints before = hints();
+    tabularDigits_ = tabular;
+    changed(before);
+}
+
 void ElidedLabel::setPaddingX(int padding) {
     padding = std::max(padding, 0);
     if (paddingX_ == padding) return;
@@ -126,19 +169,20 @@ QStringList ElidedLabel::lines(const QString& text, const QFont& font, int width
 }
 
 int ElidedLabel::heightForWidth(int width) const {
-    const auto shown = lines(text_, font(), width - 2 * paddingX_, maximumLines_);
+    const QStringList& shown = shownLines(width - 2 * paddingX_);
     return static_cast<int>(std::max<qsizetype>(shown.size(), 1)) * QFontMetrics(font()).lineSpacing();
 }
 
 QSize ElidedLabel::sizeHint() const {
     // Long texts ask for a reasonable width and wrap below it.
-    const int width = std::min(naturalWidth(), 360) + 2 * paddingX_;
+    const int width = std::min(naturalWidth(), kHintWidthCap) + 2 * paddingX_;
     return {width, heightForWidth(width)};
 }
 
 QSize ElidedLabel::minimumSizeHint() const {
     const QFontMetrics metrics(font());
-    const int width = std::min(metrics.horizontalAdvance(text_), metrics.horizontalAdvance(QStringLiteral("MMMM"))) +
+    const int width =
+        std::min(metrics.horizontalAdvance(measuredText()), metrics.horizontalAdvance(QStringLiteral("MMMM"))) +
                       2 * paddingX_;
     return {width, metrics.lineSpacing()};
 }
@@ -150,17 +194,64 @@ void ElidedLabel::paintEvent(QPaintEvent*) {
     if (!isEnabled()) colour = Look::faded(colour, 0.5);
     painter.setPen(colour);
     const int room = width() - 2 * paddingX_;
-    const auto shown = lines(text_, font(), room, maximumLines_);
+    const QStringList& shown = shownLines(room);
     const QFontMetrics metrics(font());
     const int total = static_cast<int>(shown.size()) * metrics.lineSpacing();
     int y = 0;
     if (alignment_ & Qt::AlignVCenter) y = (height() - total) / 2;
     else if (alignment_ & Qt::AlignBottom) y = height() - total;
+    if (tabularDigits_) return paintTabular(painter, shown, y);
     const Qt::Alignment horizontal = alignment_ & Qt::AlignHorizontal_Mask;
     for (const auto& line : shown) {
         painter.drawText(QRect(paddingX_, y, room, metrics.lineSpacing()), int(horizontal | Qt::AlignVCenter), line);
         y += metrics.lineSpacing();
     }
+}
+
+void ElidedLabel::paintTabular(QPainter& painter, const QStringList& shown, int top) {
+    // The lines were wrapped with every digit the widest one; the digits are
+    // the text's own in the same order, each drawn in a cell of that width.
+    const QFontMetricsF metrics(font());
+    const qreal cellWidth = metrics.horizontalAdvance(widestDigit(metrics));
+    const qreal lineHeight = QFontMetrics(font()).lineSpacing();
+    const int room = width() - 2 * paddingX_;
+    const Qt::Alignment horizontal = QStyle::visualAlignment(layoutDirection(), alignment_) & Qt::AlignHorizontal_Mask;
+    qsizetype digit = 0;  // the next of the text's digits
+    qsizetype source = 0;  // where the search for it goes on
+    const auto nextDigit = [&]() -> QChar {
+        while (source < text_.size() && !isDigit(text_[source])) ++source;
+        return source < text_.size() ? text_[source++] : QLatin1Char('0');
+    };
+    qreal y = top;
+    for (const QString& line : shown) {
+        qreal x = paddingX_;
+        if (horizontal & (Qt::AlignHCenter | Qt::AlignRight)) {
+            const qreal lineWidth = metrics.horizontalAdvance(line);
+            x += (horizontal & Qt::AlignHCenter) ? (room - lineWidth) / 2 : room - lineWidth;
+        }
+        qsizetype start = 0;
+        while (start < line.size()) {
+            if (isDigit(line[start])) {
+                paintDigit(painter, QRectF(x, y, cellWidth, lineHeight), digit++, nextDigit());
+                x += cellWidth;
+                ++start;
+                continue;
+            }
+            qsizetype end = start;
+            while (end < line.size() && !isDigit(line[end])) ++end;
+            const QString run = line.mid(start, end - start);
+            const qreal runWidth = metrics.horizontalAdvance(run);
+            painter.drawText(QRectF(x, y, runWidth + 1, lineHeight),
+                             int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip), run);
+            x += runWidth;
+            start = end;
+        }
+        y += lineHeight;
+    }
+}
+
+void ElidedLabel::paintDigit(QPainter& painter, const QRectF& cell, qsizetype, QChar digit) {
+    painter.drawText(cell, int(Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextDontClip), QString(digit));
 }
 
 void ElidedLabel::changeEvent(QEvent* event) {

@@ -6,13 +6,17 @@
 
 #include <optional>
 
+class QPainter;
+
 namespace lumenta {
 
 // Text that wraps at word boundaries, in a tone of the palette's foreground
 // colour, up to a number of lines (0 for no limit); the last line that fits
 // ends in "…". The colour follows the palette whenever it changes. Setting
 // what it already shows repaints nothing; a new text that measures the same
-// repaints without asking for a layout.
+// repaints without asking for a layout. With tabular digits every digit takes
+// the width of the font's widest one, so a number keeps its width while it
+// counts (a countdown's next second measures the same).
 class ElidedLabel : public QWidget {
     Q_OBJECT
 public:
@@ -30,6 +34,8 @@ public:
     void setAlignment(Qt::Alignment alignment);
     // Horizontal padding on each side.
     void setPaddingX(int padding);
+    bool tabularDigits() const { return tabularDigits_; }
+    void setTabularDigits(bool tabular);
 
     // The lines shown for a given width: wrapped, at most `maximumLines`, the
     // last one elided when text is left over.
@@ -43,6 +49,9 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // Draws the digit that is the `index`-th digit of the text (counted from
+    // its start) in its cell, only with tabular digits; centred by default.
+    virtual void paintDigit(QPainter& painter, const QRectF& cell, qsizetype index, QChar digit);
 
 private:
     struct Hints {
@@ -53,7 +62,15 @@ private:
         bool operator==(const Hints&) const = default;
     };
     Hints hints() const;
+    // Long texts ask for at most this width and wrap below it.
+    static constexpr int kHintWidthCap = 360;
+    // `lines` of the measured text at a width, kept from the last call.
+    const QStringList& shownLines(int width) const;
     int naturalWidth() const;
+    // The text as it is measured and wrapped: with tabular digits, each digit
+    // replaced by the widest one.
+    QString measuredText() const;
+    void paintTabular(QPainter& painter, const QStringList& shown, int top);
     // Repaints, and asks for a layout when the hints differ from `before`.
     void changed(const Hints& before);
 
@@ -63,6 +80,15 @@ private:
     std::optional<QColor> colour_;
     Qt::Alignment alignment_ = Qt::AlignLeading | Qt::AlignTop;
     int paddingX_ = 0;
+    bool tabularDigits_ = false;
+    struct ShownLines {
+        QString text;
+        int width = 0;
+        int maximumLines = 0;
+        QFont font;
+        QStringList lines;
+    };
+    mutable std::optional<ShownLines> shown_;
 };
 
 }  // namespace lumenta

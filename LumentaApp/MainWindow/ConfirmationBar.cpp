@@ -2,11 +2,11 @@
 
 #include "LumentaApp/Kit/KitAccessibility.h"
 #include "LumentaApp/Kit/Brand.h"
+#include "LumentaApp/Kit/ElidedLabel.h"
 #include "LumentaApp/MainWindow/BannerReveal.h"
 #include "LumentaApp/Kit/Look.h"
 #include "LumentaApp/Kit/SymbolView.h"
 #include "LumentaApp/MainWindow/MainWindowLook.h"
-#include "LumentaApp/MainWindow/ToneLabel.h"
 #include "LumentaApp/State/AppStore.h"
 
 #include <QEvent>
@@ -31,11 +31,11 @@ ConfirmationBar::ConfirmationBar(AppStore& store, QWidget* parent) : QWidget(par
     title_ = new QLabel(this);
     title_->setObjectName("confirmationTitle");
     title_->setFont(Look::font(Look::TextStyle::body, QFont::DemiBold));
-    auto* message = new ToneLabel({}, this);
-    message->setTone(Look::Tone::secondary);
-    message_ = message;
+    message_ = new ElidedLabel({}, this);
     message_->setObjectName("confirmationMessage");
-    message_->setFont(Look::font(Look::TextStyle::callout));
+    message_->setTone(Look::Tone::secondary);
+    message_->setTextFont(Look::font(Look::TextStyle::callout));
+    message_->setTabularDigits(true);
     column->addWidget(title_);
     column->addWidget(message_);
     line->addLayout(column, 1);

@@ -12,6 +12,7 @@ namespace lumenta {
 
 class AppStore;
 class BannerReveal;
+class ElidedLabel;
 class SymbolView;
 
 // The keep-or-revert bar over the detail column while a previewed change waits.
@@ -44,7 +45,8 @@ private:
     int64_t seconds_ = -1;
     SymbolView* icon_;
     QLabel* title_;
-    QLabel* message_;
+    // The seconds, in digits of one width: a new second measures the same.
+    ElidedLabel* message_;
     QPushButton* revert_;
     QPushButton* keep_;
     QColor accent_;

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 
 #include <charconv>
 #include <cmath>
@@ -19,6 +20,24 @@ namespace lumenta {
 namespace {
 
 constexpr int kItemRole = Qt::UserRole + 1;
+
+// Paints only the selected row's rounded highlight; the row's own widget draws
+// everything else. Drawn from the palette at
+// paint time (no style sheet, whose palettes would not follow a theme switch).
+class SidebarRowDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex&) const override {
+        if (!(option.state & QStyle::State_Selected)) return;
+        constexpr qreal kRadius = 6;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(option.palette.color(QPalette::Active, QPalette::Highlight));
+        painter->drawRoundedRect(QRectF(option.rect), kRadius, kRadius);
+        painter->restore();
+    }
+};
 
 QString encode(const SidebarItem& item) {
     if (item.isDisplay()) return QStringLiteral("display:") + QString::fromStdString(item.displayID());
@@ -47,9 +66,9 @@ Sidebar::Sidebar(AppStore& store, QWidget* parent) : QListWidget(parent), store_
     setAccessibleName(QStringLiteral("Sidebar"));
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QListWidget { background: transparent; outline: none; }"
-                                 "QListWidget::item { border-radius: 6px; margin: 0px 8px; }"
-                                 "QListWidget::item:selected { background: palette(highlight); }"));
+    setItemDelegate(new SidebarRowDelegate(this));
+    // Rows and their highlight stand in from the sidebar's edges.
+    setViewportMargins(8, 0, 8, 0);
     connect(this, &QListWidget::currentItemChanged, this, [this] { userSelected(); });
     // An assistive client selects a row through the selection, not the current item.
     // Queued: a click changes the selection before the current item, and is

@@ -43,6 +43,8 @@ MenuDisplayRow::MenuDisplayRow(AppStore& store, const Display& display, std::fun
     caption_ = new Caption({}, header_);
     caption_->setObjectName(QStringLiteral("rowCaption"));
     caption_->setMaximumLines(1);
+    // A countdown in the caption keeps its width from one second to the next.
+    caption_->setTabularDigits(true);
     texts->addWidget(name_);
     texts->addWidget(caption_);
     auto* chevron = new SymbolView(QStringLiteral("chevron.right"), metrics::kCaptionFont, header_);

@@ -212,9 +212,11 @@ void MenuPanel::refreshCard() {
     }
     // A card's texts change while it is hidden without telling the slot's layout,
     // whose cached height would then be the old text's: measure afresh, but only
-    // when something shown changed.
+    // when something shown changed. The pending card's seconds are not such a
+    // change: they change while it shows, and its texts ask for a layout
+    // themselves when they measure differently.
     const QString shown = QString::number(static_cast<int>(card)) + QLatin1Char('\n') + message +
-                          QLatin1Char('\n') + (pendingNow ? pendingCard_->accessibleName() : QString());
+                          QLatin1Char('\n') + (pendingNow ? pendingCard_->texts().title : QString());
     if (shown != shownCard_) {
         shownCard_ = shown;
         cardSlot_->layout()->invalidate();

@@ -1,13 +1,14 @@
 #include "LumentaApp/Menu/MenuPendingCard.h"
 
+#include "LumentaApp/Kit/ElidedLabel.h"
 #include "LumentaApp/Kit/Look.h"
 #include "LumentaApp/Kit/Metrics.h"
+#include "LumentaApp/Kit/RollingDigits.h"
 #include "LumentaApp/Kit/SymbolView.h"
 #include "LumentaApp/Menu/MenuCardButton.h"
 #include "LumentaApp/State/AppStore.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 namespace lumenta {
@@ -30,13 +31,13 @@ MenuPendingCard::MenuPendingCard(AppStore& store, QWidget* parent)
     symbol->setColour(tint());
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    title_ = new QLabel(this);
-    title_->setFont(Look::font(Look::TextStyle::body, QFont::DemiBold));
-    title_->setWordWrap(true);
-    subtitle_ = new QLabel(this);
-    QFont caption = Look::font(Look::TextStyle::caption);
-    subtitle_->setFont(caption);
-    subtitle_->setWordWrap(true);
+    title_ = new ElidedLabel({}, this);
+    title_->setObjectName(QStringLiteral("pendingTitle"));
+    title_->setTextFont(Look::font(Look::TextStyle::body, QFont::DemiBold));
+    subtitle_ = new RollingDigits({}, this);
+    subtitle_->setObjectName(QStringLiteral("pendingSubtitle"));
+    subtitle_->setTextFont(Look::font(Look::TextStyle::caption));
+    subtitle_->setTone(Look::Tone::secondary);
     texts->addWidget(title_);
     texts->addWidget(subtitle_);
     // Extra height goes below the texts, never between the title and the subtitle.
@@ -70,10 +71,8 @@ QAbstractButton* MenuPendingCard::leading() const { return leading_; }
 QAbstractButton* MenuPendingCard::trailing() const { return trailing_; }
 
 void MenuPendingCard::setSeconds(int64_t seconds) {
-    QPalette palette = subtitle_->palette();
-    palette.setColor(QPalette::WindowText, Look::tone(this->palette(), Look::Tone::secondary));
-    subtitle_->setPalette(palette);
-    // The same second again changes nothing; each label repaints itself.
+    // The same second again changes nothing. A new one repaints the seconds
+    // alone: the subtitle measures the same while the number of digits stays.
     if (!texts_.title.isEmpty() && seconds == seconds_) return;
     seconds_ = seconds;
     texts_ = MenuPanelRules::pendingTexts(seconds);

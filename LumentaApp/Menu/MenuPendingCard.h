@@ -7,12 +7,12 @@
 
 #include <cstdint>
 
-class QLabel;
-
 namespace lumenta {
 
 class AppStore;
+class ElidedLabel;
 class MenuCardButton;
+class RollingDigits;
 
 // The keep-or-revert card: a countdown with "Revert" and "Keep", or, once the
 // automatic restore failed, "Try Again" and "Keep Current". Escape acts as the
@@ -31,8 +31,9 @@ private:
     AppStore& store_;
     MenuPanelRules::PendingTexts texts_;
     int64_t seconds_ = 0;
-    QLabel* title_ = nullptr;
-    QLabel* subtitle_ = nullptr;
+    ElidedLabel* title_ = nullptr;
+    // The seconds: digits of one width that roll as they count down.
+    RollingDigits* subtitle_ = nullptr;
     MenuCardButton* leading_ = nullptr;
     MenuCardButton* trailing_ = nullptr;
 };

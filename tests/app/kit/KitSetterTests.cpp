@@ -7,6 +7,7 @@
 #include "LumentaApp/Kit/GlyphButton.h"
 #include "LumentaApp/Kit/ItemButton.h"
 #include "LumentaApp/Kit/LitScreen.h"
+#include "LumentaApp/Kit/RollingDigits.h"
 #include "LumentaApp/Kit/Look.h"
 #include "LumentaApp/Kit/SegmentedControl.h"
 #include "LumentaApp/Kit/Switch.h"
@@ -83,6 +84,11 @@ TEST(KitSetters, HandingAWidgetWhatItShowsRepaintsAndRelaysOutNothing) {
              caption.setText(QStringLiteral("Main display"));
              caption.setTone(Look::Tone::secondary);
              caption.setTextFont(Look::font(Look::TextStyle::caption));
+         }},
+        {"rolling digits", [] { return new RollingDigits(QStringLiteral("Reverting in 19 s.")); },
+         [](QWidget* w) {
+             as<RollingDigits>(w).setText(QStringLiteral("Reverting in 19 s."));
+             as<RollingDigits>(w).setTabularDigits(true);
          }},
         {"fitting text", [] { return new FittingText(QStringLiteral("2560 × 1440")); },
          [](QWidget* w) {
@@ -183,6 +189,10 @@ TEST(KitSetters, ANewValueRepaintsAndAsksForALayoutOnlyWhenItsSizeMoves) {
          [](QWidget* w) { as<ElidedLabel>(w).setText(QStringLiteral("Keep this arrangement")); }, true},
         {"label, another tone", [] { return new ElidedLabel(QStringLiteral("Keep")); },
          [](QWidget* w) { as<ElidedLabel>(w).setTone(Look::Tone::tertiary); }, false},
+        {"rolling digits, the next second", [] { return new RollingDigits(QStringLiteral("Reverting in 10 s.")); },
+         [](QWidget* w) { as<RollingDigits>(w).setText(QStringLiteral("Reverting in 11 s.")); }, false},
+        {"rolling digits, a digit fewer", [] { return new RollingDigits(QStringLiteral("Reverting in 10 s.")); },
+         [](QWidget* w) { as<RollingDigits>(w).setText(QStringLiteral("Reverting in 9 s.")); }, true},
         {"fitting text, the next second", [] { return new FittingText(QStringLiteral("Reverting in 19 s")); },
          [](QWidget* w) { as<FittingText>(w).setText(QStringLiteral("Reverting in 18 s")); }, false},
         {"badge, a longer text", [] { return new Badge(QStringLiteral("Off"), Qt::red); },

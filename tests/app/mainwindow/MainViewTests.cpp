@@ -160,7 +160,7 @@ TEST(MainViewBanners, ConfirmationBarLabelsAndKeysPerState) {
     auto* bar = window.find<ConfirmationBar>("confirmationBar");
     EXPECT_FALSE(bar->isVisible());
     bar->setSeconds(12);
-    EXPECT_EQ(window.find<QLabel>("confirmationMessage")->text(),
+    EXPECT_EQ(window.find<ElidedLabel>("confirmationMessage")->text(),
               QString::fromUtf8("Reverting in 12 s. Kept changes last until Lumenta quits."));
     EXPECT_EQ(window.find<QPushButton>("keep")->text(), "Keep");
     EXPECT_EQ(window.find<QPushButton>("revert")->text(), "Revert");
@@ -316,6 +316,38 @@ TEST(MainViewLook, ALiveSwitchToDarkLooksLikeADarkStart) {
     window.view->setPalette(QPalette());
     EXPECT_LT(inkLightness(refresh->icon()).first, 128);
     EXPECT_TRUE(keep->styleSheet().contains(Brand::accent(false).name()));
+}
+
+// The system's theme changes the application's palette: every part of the
+// sidebar follows it, as a start in that theme would look.
+TEST(MainViewLook, AnApplicationThemeSwitchReachesEverySidebarRow) {
+    Window window;
+    window.store().disconnect(window.store().displays().back());  // its row offers "Turn On"
+    window.view->window()->show();
+    const QPalette original = QApplication::palette();
+    QApplication::setPalette(darkPalette());
+    QCoreApplication::processEvents();
+    const auto* sidebar = window.find<Sidebar>("sidebar");
+    const QList<QLabel*> labels = sidebar->findChildren<QLabel*>();
+    const QList<QPushButton*> buttons = sidebar->findChildren<QPushButton*>();
+    ASSERT_FALSE(labels.isEmpty());
+    ASSERT_FALSE(buttons.isEmpty());
+    for (const QLabel* label : labels) {
+        if (!label->isVisibleTo(sidebar) || label->text().isEmpty()) continue;
+        EXPECT_GT(label->palette().color(QPalette::WindowText).lightness(), 128) << label->text().toStdString();
+    }
+    for (const QPushButton* button : buttons) {
+        EXPECT_LT(button->palette().color(QPalette::Button).lightness(), 128) << button->objectName().toStdString();
+        EXPECT_GT(button->palette().color(QPalette::ButtonText).lightness(), 128) << button->objectName().toStdString();
+    }
+    QApplication::setPalette(original);
+    QCoreApplication::processEvents();
+    const QRgb onHighlight = original.color(QPalette::HighlightedText).rgb();
+    for (const QLabel* label : labels) {
+        if (!label->isVisibleTo(sidebar) || label->text().isEmpty()) continue;
+        if (label->palette().color(QPalette::WindowText).rgb() == onHighlight) continue;  // the selected row
+        EXPECT_LT(label->palette().color(QPalette::WindowText).lightness(), 128) << label->text().toStdString();
+    }
 }
 
 // Whether any pixel of the row, drawn over the highlight, is close to `ink`.

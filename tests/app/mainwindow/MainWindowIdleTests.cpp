@@ -1,3 +1,4 @@
+#include "LumentaApp/Kit/ElidedLabel.h"
 #include "LumentaApp/MainWindow/ConfirmationBar.h"
 #include "LumentaApp/MainWindow/MainView.h"
 #include "tests/app/support/MainWindowRig.h"
@@ -110,7 +111,7 @@ TEST(MainWindowIdle, ACountdownTickRepaintsOnlyTheSeconds) {
     rig.settle();
     QTest::qWait(20);
     RepaintCounter counter(rig.view.get());
-    auto* seconds = rig.view->findChild<QLabel*>("confirmationMessage");
+    auto* seconds = rig.view->findChild<ElidedLabel*>("confirmationMessage");
     const QString before = seconds->text();
     rig.harness.advance(1);
     rig.settle();

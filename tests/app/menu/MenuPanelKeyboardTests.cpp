@@ -11,7 +11,7 @@
 #include "LumentaApp/Shell/AppCommands.h"
 #include "tests/app/menu/MenuPanelRig.h"
 #include "tests/app/support/FocusWalk.h"
-#include "tests/app/support/WidgetWork.h"
+#include "tests/app/support/WidgetEventCounter.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -32,7 +32,7 @@ using test::AnimationOn;
 using test::FocusWalk;
 using test::PanelRig;
 using test::StoreHarness;
-using test::WidgetWork;
+using test::WidgetEventCounter;
 using test::otherMode;
 
 std::vector<Display> threeDisplays() {
@@ -177,14 +177,15 @@ TEST(MenuPanelWork, HandingTheViewsWhatTheyShowDoesNothing) {
     for (const std::optional<std::string>& page : {std::optional<std::string>(), std::optional<std::string>("ext")}) {
         SCOPED_TRACE(page.value_or("list"));
         rig.panel->navigate(page, false);
-        WidgetWork work(rig.panel.get());
+        WidgetEventCounter work(rig.panel.get());
         work.settle();
+        work.reset();
         rig.panel->refresh();
         if (rig.panel->detail() && page) rig.panel->detail()->setDisplay(rig.display("ext"));
         for (MenuDisplayRow* row : rig.panel->rows()) row->setDisplay(row->display());
-        const auto done = work.settle();
-        EXPECT_TRUE(done.laidOut.isEmpty()) << WidgetWork::names(done.laidOut).join(", ").toStdString();
-        EXPECT_TRUE(done.painted.isEmpty()) << WidgetWork::names(done.painted).join(", ").toStdString();
+        work.settle();
+        EXPECT_TRUE(work.laidOutWidgets().isEmpty()) << WidgetEventCounter::names(work.laidOutWidgets());
+        EXPECT_TRUE(work.paintedWidgets().isEmpty()) << WidgetEventCounter::names(work.paintedWidgets());
     }
 }
 
@@ -193,21 +194,22 @@ TEST(MenuPanelWork, ACountdownTickRepaintsOnlyTheSeconds) {
     rig.store().disconnect(rig.display("other"));  // its row counts down too
     ASSERT_TRUE(rig.store().hasPendingChange());
     activate(rig.panel.get());
-    WidgetWork work(rig.panel.get());
+    WidgetEventCounter work(rig.panel.get());
     work.settle();
+    work.reset();
     rig.harness.advance(1);
-    const auto done = work.settle();
+    work.settle();
     MenuPendingCard* card = rig.panel->pendingCard();
-    for (QWidget* widget : done.painted) {
+    for (QWidget* widget : work.paintedWidgets()) {
         // What shows the seconds, and what lies under it.
         const bool seconds = widget->isAncestorOf(card) || widget == card || card->isAncestorOf(widget) ||
                              widget->objectName() == QStringLiteral("rowCaption") ||
                              widget->isAncestorOf(rig.panel->row("other")->header());
-        EXPECT_TRUE(seconds) << WidgetWork::names({widget}).join("").toStdString();
+        EXPECT_TRUE(seconds) << WidgetEventCounter::name(widget).toStdString();
     }
     for (QWidget* quiet : {static_cast<QWidget*>(rig.panel->row("ext")), static_cast<QWidget*>(rig.panel->footer()),
                            static_cast<QWidget*>(card->leading())}) {
-        EXPECT_FALSE(done.painted.contains(quiet)) << WidgetWork::names({quiet}).join("").toStdString();
+        EXPECT_FALSE(work.paintedWidgets().contains(quiet)) << WidgetEventCounter::name(quiet).toStdString();
     }
 }
 

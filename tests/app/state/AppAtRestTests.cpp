@@ -8,10 +8,12 @@
 #include "tests/app/support/WidgetEventCounter.h"
 
 #include <QCoreApplication>
+#include <QSet>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,14 +55,33 @@ protected:
         for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
     }
 
-    // Runs `ticks` seconds of the store's timer, each followed by the event
-    // loop's turn, and counts what reached the widgets.
+    // Lets `ticks` seconds pass (the store's timer runs while a change is
+    // pending), each followed by the event loop's turn, and counts what
+    // reached the widgets.
     void tick(int ticks) {
         counter.reset();
         for (int i = 0; i < ticks; ++i) {
             harness.advance(1);
             settle();
         }
+    }
+
+    // The widgets that show the pending change's seconds in both windows:
+    // the card's subtitle, the bar's message and the captions of the rows of
+    // displays that turn back on.
+    std::vector<QWidget*> secondsWidgets() const {
+        std::vector<QWidget*> found;
+        for (QWidget* root : {static_cast<QWidget*>(window.get()), panel.get()}) {
+            for (QWidget* widget : root->findChildren<QWidget*>()) {
+                const QString name = widget->objectName();
+                const bool counts = name == QStringLiteral("rowCaption") &&
+                                    widget->accessibleName().contains(QStringLiteral("turns back on"));
+                if (counts || name == QStringLiteral("pendingSubtitle") ||
+                    name == QStringLiteral("confirmationMessage"))
+                    found.push_back(widget);
+            }
+        }
+        return found;
     }
 
     test::StoreHarness harness;
@@ -70,7 +91,7 @@ protected:
     test::WidgetEventCounter counter;
 };
 
-TEST_F(AppAtRest, IdleTicksRepaintAndRelayOutNothingWhateverTheWindowShows) {
+TEST_F(AppAtRest, SecondsAtRestRepaintAndRelayOutNothingWhateverTheWindowShows) {
     std::vector<SidebarItem> shown;
     for (const Display& display : store().displays()) shown.push_back(SidebarItem::display(display.id));
     for (AppPage page : kAllAppPages) shown.push_back(SidebarItem::page(page));
@@ -98,6 +119,51 @@ TEST_F(AppAtRest, AChangeThatEndsLeavesTheTicksQuietAgain) {
     tick(3);
     EXPECT_EQ(counter.paints(), 0) << counter.reached().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(counter.layoutRequests(), 0) << counter.reached().join(QLatin1Char('\n')).toStdString();
+}
+
+// A countdown second repaints what shows the seconds (and what lies behind
+// them) and asks for no layout: the seconds' texts measure the same.
+TEST_F(AppAtRest, ACountdownTickRepaintsOnlyTheSecondsAndAsksForNoLayout) {
+    struct Case {
+        const char* name;
+        std::function<void(AppStore&, const Display& external)> start;
+        qsizetype seconds;  // widgets that count down
+    };
+    const Case cases[] = {
+        {"a new mode", [](AppStore& store, const Display& d) { store.changeMode(test::otherMode(d), d); }, 2},
+        {"a display turned off", [](AppStore& store, const Display& d) { store.disconnect(d); }, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Display external = store().displays().back();
+        ASSERT_FALSE(external.isBuiltIn);
+        store().setSelection(SidebarItem::display(store().displays().front().id));
+        c.start(store(), external);
+        ASSERT_TRUE(store().hasPendingChange());
+        settle();
+        panel->resize(panel->sizeHint());  // as its window follows the card's arrival
+        settle();
+        const std::vector<QWidget*> seconds = secondsWidgets();
+        ASSERT_EQ(static_cast<qsizetype>(seconds.size()), c.seconds);
+        // The seconds' widgets and everything under them, as the counter names them.
+        QSet<QString> allowed;
+        for (QWidget* widget : seconds) {
+            for (QWidget* up = widget; up; up = up->parentWidget()) allowed.insert(test::WidgetEventCounter::name(up));
+        }
+        tick(2);  // 19 and 18 seconds: the number of digits stays
+        EXPECT_EQ(counter.layoutRequests(), 0) << counter.reached().join(QLatin1Char('\n')).toStdString();
+        for (const QString& line : counter.reached()) {
+            if (!line.startsWith(QStringLiteral("paint"))) continue;
+            const QString name = line.mid(7, line.lastIndexOf(QStringLiteral(" × ")) - 7);
+            EXPECT_TRUE(allowed.contains(name)) << line.toStdString();
+        }
+        for (QWidget* widget : seconds) {
+            const QString name = test::WidgetEventCounter::name(widget);
+            EXPECT_TRUE(counter.reached().contains(QStringLiteral("paint  %1 × 2").arg(name))) << name.toStdString();
+        }
+        store().revert();
+        settle();
+    }
 }
 
 }  // namespace

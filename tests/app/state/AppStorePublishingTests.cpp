@@ -73,7 +73,7 @@ TEST(AppStorePublishing, EachValueIsPublishedOnceWhenSetTwice) {
     }
 }
 
-TEST(AppStorePublishing, IdleTicksPublishNothingAndACountdownPublishesEachSecondOnce) {
+TEST(AppStorePublishing, SecondsAtRestPublishNothingAndACountdownPublishesEachSecondOnce) {
     StoreHarness harness;
     AppStore& store = harness.start();
     harness.advance(1);

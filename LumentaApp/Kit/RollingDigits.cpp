@@ -1,0 +1,122 @@
+#include "LumentaApp/Kit/RollingDigits.h"
+
+#include "LumentaApp/Kit/Animation.h"
+
+#include <QEasingCurve>
+#include <QPainter>
+#include <QTimeLine>
+
+#include <optional>
+
+namespace lumenta {
+
+namespace {
+
+bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+// The text's runs of digits, and what lies between them.
+struct Shape {
+    QString between;  // the text with each run of digits as one '#'
+    std::vector<QString> runs;
+};
+
+Shape shape(const QString& text) {
+    Shape result;
+    for (qsizetype i = 0; i < text.size();) {
+        if (!isDigit(text[i])) {
+            result.between += text[i++];
+            continue;
+        }
+        const qsizetype start = i;
+        while (i < text.size() && isDigit(text[i])) ++i;
+        result.between += QLatin1Char('#');
+        result.runs.push_back(text.mid(start, i - start));
+    }
+    return result;
+}
+
+// For each digit of `to`, the digit of `from` it rolls from (numbers aligned
+// on their last digit), or a null QChar where it stays; nothing when the texts
+// differ elsewhere than in their digits, or not at all.
+std::optional<std::vector<QChar>> rollFrom(const QString& from, const QString& to) {
+    const Shape before = shape(from);
+    const Shape after = shape(to);
+    if (before.between != after.between) return std::nullopt;
+    std::vector<QChar> result;
+    bool changes = false;
+    for (size_t run = 0; run < after.runs.size(); ++run) {
+        const QString& old = before.runs[run];
+        const QString& now = after.runs[run];
+        for (qsizetype i = 0; i < now.size(); ++i) {
+            const qsizetype j = i - (now.size() - old.size());
+            const QChar previous = j >= 0 ? old[j] : QChar(QLatin1Char(' '));
+            const bool rolls = previous != now[i];
+            result.push_back(rolls ? previous : QChar());
+            changes = changes || rolls;
+        }
+    }
+    if (!changes) return std::nullopt;
+    return result;
+}
+
+}  // namespace
+
+RollingDigits::RollingDigits(const QString& text, QWidget* parent)
+    : ElidedLabel(text, parent), roll_(new QTimeLine(kDurationMs, this)) {
+    setTabularDigits(true);
+    roll_->setObjectName(QStringLiteral("roll"));
+    roll_->setUpdateInterval(kFrameMs);
+    roll_->setEasingCurve(QEasingCurve::OutCubic);
+    connect(roll_, &QTimeLine::valueChanged, this, [this](qreal value) {
+        if (from_.empty()) return;
+        if (value >= 1) return stopRolling();
+        progress_ = value;
+        update(cells_);
+    });
+    connect(roll_, &QTimeLine::finished, this, &RollingDigits::stopRolling);
+}
+
+bool RollingDigits::isRolling() const { return roll_->state() == QTimeLine::Running; }
+
+void RollingDigits::setText(const QString& text) {
+    const QString shown = this->text();
+    if (shown == text) return;
+    roll_->stop();
+    from_.clear();
+    ElidedLabel::setText(text);
+    if (!Animation::enabled() || !isVisible()) return;
+    auto from = rollFrom(shown, text);
+    if (!from) return;
+    from_ = std::move(*from);
+    cells_ = {};
+    progress_ = 0;
+    roll_->setCurrentTime(0);
+    roll_->start();
+}
+
+void RollingDigits::stopRolling() {
+    roll_->stop();
+    if (from_.empty()) return;
+    from_.clear();
+    progress_ = 1;
+    update(cells_);
+    cells_ = {};
+}
+
+void RollingDigits::paintDigit(QPainter& painter, const QRectF& cell, qsizetype index, QChar digit) {
+    const bool rolls = index >= 0 && static_cast<size_t>(index) < from_.size() && !from_[index].isNull();
+    if (!rolls) return ElidedLabel::paintDigit(painter, cell, index, digit);
+    cells_ += cell.toAlignedRect();
+    // Counting down: the old digit falls out of its cell, the new one drops in from above.
+    const qreal travel = cell.height() * 0.6;
+    painter.save();
+    painter.setClipRect(cell, Qt::IntersectClip);
+    const qreal opacity = painter.opacity();
+    painter.setOpacity(opacity * (1 - progress_));
+    ElidedLabel::paintDigit(painter, cell.translated(0, travel * progress_), index, from_[index]);
+    painter.setOpacity(opacity * progress_);
+    ElidedLabel::paintDigit(painter, cell.translated(0, -travel * (1 - progress_)), index, digit);
+    painter.restore();
+}
+
+}  // namespace lumenta

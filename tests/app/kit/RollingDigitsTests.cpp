@@ -1,0 +1,171 @@
+#include "LumentaApp/Kit/Animation.h"
+#include "LumentaApp/Kit/Look.h"
+#include "LumentaApp/Kit/RollingDigits.h"
+
+#include <QAccessible>
+#include <QCoreApplication>
+#include <QImage>
+#include <QPaintEvent>
+#include <QVBoxLayout>
+#include <QTimeLine>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+namespace lumenta {
+namespace {
+
+const QString kNineteen = QStringLiteral("Reverting in 19 s. Kept changes last until you quit.");
+const QString kEighteen = QStringLiteral("Reverting in 18 s. Kept changes last until you quit.");
+
+struct AnimationOn {
+    AnimationOn() { Animation::setEnabled(true); }
+    ~AnimationOn() { Animation::setEnabled(false); }
+};
+
+// Where each widget's paint events fell, in the window's coordinates.
+class PaintRegions final : public QObject {
+public:
+    PaintRegions() { QCoreApplication::instance()->installEventFilter(this); }
+    ~PaintRegions() override { QCoreApplication::instance()->removeEventFilter(this); }
+    std::map<QWidget*, QRegion> regions;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            const QPoint offset = widget->mapTo(widget->window(), QPoint());
+            regions[widget] += static_cast<QPaintEvent*>(event)->region().translated(offset);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// A shown window with the label above another text, both at a fixed width.
+struct Stage {
+    explicit Stage(const QString& text) : label(new RollingDigits(text)), other(new RollingDigits(kNineteen)) {
+        auto* column = new QVBoxLayout(&window);
+        label->setTextFont(Look::font(Look::TextStyle::caption));
+        column->addWidget(label);
+        column->addWidget(other);
+        window.resize(260, 120);
+        window.show();
+        settle();
+    }
+    static void settle() {
+        for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+    }
+    QTimeLine* roll() const { return label->findChild<QTimeLine*>(QStringLiteral("roll")); }
+    // The label as a label that never rolled shows the same text.
+    QImage plain() const {
+        QWidget holder;
+        auto* fresh = new RollingDigits(label->text(), &holder);
+        fresh->setTextFont(label->font());
+        fresh->resize(label->size());
+        return fresh->grab().toImage();
+    }
+
+    QWidget window;
+    RollingDigits* label;
+    RollingDigits* other;
+};
+
+TEST(RollingDigits, WithoutAnimationTheNewTextShowsAtOnce) {
+    Stage stage(kNineteen);
+    stage.label->setText(kEighteen);
+    EXPECT_FALSE(stage.label->isRolling());
+    EXPECT_EQ(stage.label->text(), kEighteen);
+    EXPECT_EQ(stage.label->accessibleName(), kEighteen);
+    EXPECT_EQ(stage.label->grab().toImage(), stage.plain());
+}
+
+TEST(RollingDigits, ANewNumberRollsAndEndsOnThePlainText) {
+    Stage stage(kNineteen);
+    const QImage before = stage.label->grab().toImage();
+    AnimationOn animation;
+    stage.label->setText(kEighteen);
+    ASSERT_TRUE(stage.label->isRolling());
+    // Nothing waits for the roll: the text and its name are the new ones.
+    EXPECT_EQ(stage.label->text(), kEighteen);
+    EXPECT_EQ(stage.label->accessibleName(), kEighteen);
+    stage.roll()->setCurrentTime(RollingDigits::kDurationMs / 3);
+    const QImage middle = stage.label->grab().toImage();
+    EXPECT_NE(middle, before);
+    EXPECT_NE(middle, stage.plain());
+    stage.roll()->setCurrentTime(RollingDigits::kDurationMs);
+    EXPECT_FALSE(stage.label->isRolling());
+    EXPECT_EQ(stage.label->grab().toImage(), stage.plain());
+}
+
+TEST(RollingDigits, EachStepRepaintsOnlyTheChangingDigit) {
+    Stage stage(kNineteen);
+    AnimationOn animation;
+    stage.label->setText(kEighteen);
+    Stage::settle();  // the new text's own repaint
+    const QRect label(stage.label->mapTo(&stage.window, QPoint()), stage.label->size());
+    const int cell = QFontMetrics(stage.label->font()).horizontalAdvance(QLatin1Char('0')) + 2;
+    for (const int step : {1, 2, 3, 4}) {
+        SCOPED_TRACE(step);
+        PaintRegions paints;
+        stage.roll()->setCurrentTime(RollingDigits::kDurationMs * step / 5);
+        Stage::settle();
+        ASSERT_TRUE(paints.regions.count(stage.label));
+        const QRect digit = paints.regions[stage.label].boundingRect();
+        EXPECT_TRUE(label.contains(digit));
+        EXPECT_LE(digit.width(), cell) << "only the 9 that becomes an 8";
+        EXPECT_LE(digit.height(), QFontMetrics(stage.label->font()).lineSpacing() + 1);
+        EXPECT_FALSE(paints.regions.count(stage.other));
+        for (const auto& [widget, region] : paints.regions) {
+            EXPECT_TRUE(digit.contains(region.boundingRect())) << widget->metaObject()->className();
+        }
+    }
+}
+
+TEST(RollingDigits, RollsOnlyWhenJustTheDigitsChange) {
+    struct Case {
+        const char* name;
+        QString from;
+        QString to;
+        bool rolls;
+    };
+    const Case cases[] = {
+        {"the next second", kNineteen, kEighteen, true},
+        {"one digit fewer", QStringLiteral("Reverting in 10 s."), QStringLiteral("Reverting in 9 s."), true},
+        {"another text", kNineteen, QStringLiteral("Try again, or keep the displays as they are now."), false},
+        {"the digits elsewhere", QStringLiteral("Reverting in 19 s."), QStringLiteral("19 s to go."), false},
+        {"from nothing", QString(), kNineteen, false},
+    };
+    AnimationOn animation;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stage stage(c.from);
+        stage.label->setText(c.to);
+        EXPECT_EQ(stage.label->isRolling(), c.rolls);
+        EXPECT_EQ(stage.label->text(), c.to);
+        stage.roll()->setCurrentTime(RollingDigits::kDurationMs);
+        EXPECT_EQ(stage.label->grab().toImage(), stage.plain());
+    }
+    // A hidden label does not roll.
+    RollingDigits hidden(kNineteen);
+    hidden.setText(kEighteen);
+    EXPECT_FALSE(hidden.isRolling());
+}
+
+// Digits of one width: every number of as many digits measures the same, so a
+// countdown's next second needs no new layout, whatever the font's own digits.
+TEST(RollingDigits, NumbersOfAsManyDigitsMeasureTheSame) {
+    RollingDigits label(QStringLiteral("Reverting in 11 s."));
+    label.setTextFont(Look::font(Look::TextStyle::caption));
+    const QSize eleven = label.sizeHint();
+    for (const char* text : {"Reverting in 88 s.", "Reverting in 47 s.", "Reverting in 10 s."}) {
+        label.setText(QString::fromLatin1(text));
+        EXPECT_EQ(label.sizeHint(), eleven) << text;
+    }
+    label.setText(QStringLiteral("Reverting in 9 s."));
+    EXPECT_LT(label.sizeHint().width(), eleven.width());
+}
+
+}  // namespace
+}  // namespace lumenta
