@@ -1,12 +1,15 @@
 #include "LumentaApp/QtPlatform/FloatingPanel.h"
 
 #include "LumentaApp/QtPlatform/PanelAnchor.h"
+#include "LumentaApp/QtPlatform/WindowCompositing.h"
 
 #include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygon>
+#include <QRegion>
 #include <QScreen>
 
 #include <cmath>
@@ -54,7 +57,9 @@ std::optional<int> wholePixels(qreal length) {
 }  // namespace
 
 FloatingPanel::FloatingPanel(MainQueue& queue, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), queue_(queue) {
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      isCompositing(&WindowCompositing::isActive),
+      queue_(queue) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TranslucentBackground);
     setObjectName(QStringLiteral("StatusPanel"));
@@ -141,7 +146,20 @@ void FloatingPanel::paintEvent(QPaintEvent*) {
 void FloatingPanel::resizeEvent(QResizeEvent* event) {
     if (content_) content_->setGeometry(rect());
     border_->setGeometry(rect());
+    if (cut_) cutToOutline();
     QWidget::resizeEvent(event);
 }
+
+void FloatingPanel::showEvent(QShowEvent* event) {
+    cut_ = isCompositing && !isCompositing();
+    if (cut_) {
+        cutToOutline();
+    } else {
+        clearMask();
+    }
+    QWidget::showEvent(event);
+}
+
+void FloatingPanel::cutToOutline() { setMask(QRegion(outline(QRectF(rect())).toFillPolygon().toPolygon())); }
 
 }  // namespace lumenta

@@ -35,7 +35,7 @@ public:
     std::function<void()> onResize;
 
     // Puts the panel under the item's frame on the item's screen; without a
-    // frame (a tray icon) under the cursor. The place anchored to is kept.
+    // frame (a tray that reports none) under the cursor. The place anchored to is kept.
     void anchorUnder(const std::optional<QRect>& itemFrame);
     // Places the panel again after it changed size or the screens changed:
     // under the item's frame when it has one, else where it was anchored (the
@@ -44,20 +44,28 @@ public:
     // Shows the panel in front and makes it the key window.
     void present();
 
+    // Whether translucent windows are blended (a compositor runs). Without it
+    // the corners outside the rounded outline would show black, so the panel
+    // is cut to its outline instead; asked each time the panel shows.
+    std::function<bool()> isCompositing;
+
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void followContent();
+    void cutToOutline();
 
     MainQueue& queue_;
     QPointer<QWidget> content_;
     QWidget* border_ = nullptr;
     QSize targetSize_;
     std::optional<QRect> anchor_;
+    bool cut_ = false;
 };
 
 }  // namespace lumenta

@@ -41,7 +41,7 @@ public:
     void setImagePainter(ImagePainter painter);
 
     // The item's frame on screen; nothing where the item has no known place
-    // (a tray icon), in which case the panel goes under the cursor.
+    // (a tray that reports none), in which case the panel goes under the cursor.
     virtual std::optional<QRect> geometry() const = 0;
     virtual void show() = 0;
 

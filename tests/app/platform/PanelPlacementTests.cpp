@@ -96,5 +96,33 @@ TEST(FloatingPanel, ItsEdgeShowsOverAWhiteWindowInTheLightPalette) {
     EXPECT_LT(edge.lightness(), 230) << edge.name().toStdString();
 }
 
+// Without a compositor (many X11 sessions) the transparent corners would show
+// black: the panel is cut to its rounded outline, and follows it on resizes.
+// With one it keeps its soft, blended edge.
+TEST(FloatingPanel, IsCutToItsOutlineWhereNothingBlendsItsCorners) {
+    for (const bool compositing : {false, true}) {
+        SCOPED_TRACE(compositing ? "compositing" : "no compositor");
+        test::ManualMainQueue queue;
+        FloatingPanel panel(queue);
+        panel.isCompositing = [compositing] { return compositing; };
+        auto* content = new SizedContent;
+        panel.setContent(content);
+        panel.show();
+        EXPECT_EQ(panel.mask().isEmpty(), compositing);
+        content->want(QSize(300, 420));
+        QCoreApplication::sendPostedEvents();
+        queue.runUntilIdle();
+        ASSERT_EQ(panel.size(), QSize(300, 420));
+        if (compositing) continue;
+        const QRegion mask = panel.mask();
+        for (const QPoint corner : {QPoint(0, 0), QPoint(299, 0), QPoint(0, 419), QPoint(299, 419)}) {
+            EXPECT_FALSE(mask.contains(corner)) << corner.x() << "," << corner.y();
+        }
+        EXPECT_TRUE(mask.contains(QPoint(150, 2)));
+        EXPECT_TRUE(mask.contains(QPoint(150, 417))) << "the cut follows the new height";
+        EXPECT_TRUE(mask.contains(QPoint(1, 210)));
+    }
+}
+
 }  // namespace
 }  // namespace lumenta

@@ -59,6 +59,37 @@ TEST(TrayStatusItem, ReadsOnLightAndDarkBarsAndFollowsThePalette) {
     EXPECT_NE(before, after) << "drawn again for the new palette";
 }
 
+// A tray shows the icon in a cell of 16 to 24 pixels: each size is drawn for
+// itself (a scaled-down 32-pixel drawing blurs the digits), and the countdown
+// spans most of the cell's width without being cut at either side.
+TEST(TrayStatusItem, DrawsEachTraySizeWithTheCountdownWhole) {
+    TrayStatusItem item;
+    for (const int64_t seconds : {20, 9, 0}) {
+        item.apply(StatusItemAppearance::forPendingSeconds(seconds));
+        const QList<QSize> sizes = item.icon().availableSizes();
+        for (const int side : {16, 22, 24}) {
+            SCOPED_TRACE(testing::Message() << seconds << " s at " << side);
+            EXPECT_TRUE(sizes.contains(QSize(side, side)));
+            const QImage image = item.icon().pixmap(side, side).toImage();
+            // The columns with ink in the lower half, where the title is.
+            int left = side;
+            int right = -1;
+            for (int y = side / 2; y < side; ++y) {
+                for (int x = 0; x < side; ++x) {
+                    if (qAlpha(image.pixel(x, y)) < 128) continue;
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+            EXPECT_GT(left, 0) << "cut at the left";
+            EXPECT_LT(right, side - 1) << "cut at the right";
+            if (seconds > 0) {
+                EXPECT_GE(right - left + 1, side / 2) << "digits large enough to read";
+            }
+        }
+    }
+}
+
 TEST(StatusItem, TheCountdownUsesDigitsOfOneWidth) {
     SimulatedStatusItem item;
     item.apply(StatusItemAppearance::forPendingSeconds(std::nullopt));

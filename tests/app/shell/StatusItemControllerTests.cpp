@@ -1,12 +1,14 @@
 #include "LumentaApp/Kit/Brand.h"
 #include "LumentaApp/QtPlatform/PanelAnchor.h"
 #include "LumentaApp/QtPlatform/SimulatedStatusItem.h"
+#include "LumentaApp/QtPlatform/TrayStatusItem.h"
 #include "LumentaApp/Shell/StatusItemController.h"
 #include "LumentaApp/State/AppUpdater.h"
 #include "tests/app/support/StoreHarness.h"
 #include "tests/support/Builders.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QTest>
@@ -34,12 +36,16 @@ private:
     QSize size_;
 };
 
-// A store on the hand-driven queue with a controller over the simulated menu-bar item.
+// A store on the hand-driven queue with a controller over the simulated
+// menu-bar item, or over the item given.
 struct PanelRig {
-    PanelRig() {
+    explicit PanelRig(std::unique_ptr<StatusItem> item = nullptr) {
         store = &harness.start();
-        auto item = std::make_unique<SimulatedStatusItem>();
-        simulatedItem = item.get();
+        if (!item) {
+            auto simulated = std::make_unique<SimulatedStatusItem>();
+            simulatedItem = simulated.get();
+            item = std::move(simulated);
+        }
         controller = std::make_unique<StatusItemController>(
             *store, updater, harness.queue, std::move(item), [this](std::function<void()> dismiss) {
                 this->dismiss = std::move(dismiss);
@@ -171,6 +177,55 @@ TEST(StatusItemController, MovingTheItemReanchorsTheOpenPanel) {
     rig.harness.queue.runUntilIdle();
     const QRect item = rig.itemFrame();
     EXPECT_EQ(rig.panelFrame().y(), item.y() + item.height() + PanelAnchor::kGap);
+}
+
+// A tray reports where its icon is (an XEmbed tray does): the panel goes
+// beside the icon, never over it, with the pointer pressed on the icon's lower
+// half, and it keeps its edge next to the icon while a pending card grows and
+// shrinks it. Frames as a 28-pixel tray shows a 22 × 26 icon at each end.
+TEST(StatusItemController, ATrayIconsOwnFrameAnchorsThePanelBesideIt) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const int right = screen.x() + screen.width();
+    const int bottom = screen.y() + screen.height();
+    const struct {
+        const char* name;
+        QRect icon;
+        bool below;
+    } cases[] = {
+        {"top bar, right end", QRect(right - 23, screen.y() + 1, 22, 26), true},
+        {"bottom bar, right end", QRect(right - 23, bottom - 27, 22, 26), false},
+        {"left bar, bottom end", QRect(screen.x() + 3, bottom - 27, 22, 26), false},
+        {"left bar, top end", QRect(screen.x() + 3, screen.y() + 1, 22, 26), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PanelRig rig(std::make_unique<TrayStatusItem>([&c] { return c.icon; }));
+        QCursor::setPos(c.icon.center().x(), c.icon.y() + c.icon.height() - 4);
+        emit rig.controller->item().pressed();
+        ASSERT_TRUE(rig.controller->isOpen());
+        const QRect opened = rig.panelFrame();
+        EXPECT_FALSE(opened.intersects(c.icon));
+        EXPECT_TRUE(screen.contains(opened));
+        if (c.below) {
+            EXPECT_EQ(opened.y(), c.icon.y() + c.icon.height() + PanelAnchor::kGap);
+        } else {
+            EXPECT_EQ(opened.y() + opened.height(), c.icon.y() - PanelAnchor::kGap);
+        }
+
+        for (const int height : {480, 400}) {  // a pending card comes, then goes
+            rig.controller->panel().contentSizeChanged(QSizeF(300, height));
+            rig.settle();
+            const QRect now = rig.panelFrame();
+            EXPECT_EQ(now.height(), height);
+            EXPECT_EQ(now.x(), opened.x());
+            if (c.below) {
+                EXPECT_EQ(now.y(), opened.y());
+            } else {
+                EXPECT_EQ(now.y() + now.height(), opened.y() + opened.height());
+            }
+            EXPECT_FALSE(now.intersects(c.icon));
+        }
+    }
 }
 
 TEST(StatusItemController, EscapeClosesOnlyWhenNothingIsPending) {
