@@ -12,8 +12,6 @@
 namespace lumenta {
 
 namespace {
-bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
-
 QChar widestDigit(const QFontMetricsF& metrics) {
     QChar widest = QLatin1Char('0');
     for (char16_t d = u'1'; d <= u'9'; ++d) {
@@ -53,7 +51,7 @@ QString ElidedLabel::measuredText() const {
     const QChar widest = widestDigit(QFontMetricsF(font()));
     QString measured = text_;
     for (QChar& c : measured) {
-        if (isDigit(c)) c = widest;
+        if (isTabularDigit(c)) c = widest;
     }
     return measured;
 }
@@ -219,7 +217,7 @@ void ElidedLabel::paintTabular(QPainter& painter, const QStringList& shown, int 
     qsizetype digit = 0;  // the next of the text's digits
     qsizetype source = 0;  // where the search for it goes on
     const auto nextDigit = [&]() -> QChar {
-        while (source < text_.size() && !isDigit(text_[source])) ++source;
+        while (source < text_.size() && !isTabularDigit(text_[source])) ++source;
         return source < text_.size() ? text_[source++] : QLatin1Char('0');
     };
     qreal y = top;
@@ -231,14 +229,14 @@ void ElidedLabel::paintTabular(QPainter& painter, const QStringList& shown, int 
         }
         qsizetype start = 0;
         while (start < line.size()) {
-            if (isDigit(line[start])) {
+            if (isTabularDigit(line[start])) {
                 paintDigit(painter, QRectF(x, y, cellWidth, lineHeight), digit++, nextDigit());
                 x += cellWidth;
                 ++start;
                 continue;
             }
             qsizetype end = start;
-            while (end < line.size() && !isDigit(line[end])) ++end;
+            while (end < line.size() && !isTabularDigit(line[end])) ++end;
             const QString run = line.mid(start, end - start);
             const qreal runWidth = metrics.horizontalAdvance(run);
             painter.drawText(QRectF(x, y, runWidth + 1, lineHeight),

@@ -36,6 +36,8 @@ public:
     void setPaddingX(int padding);
     bool tabularDigits() const { return tabularDigits_; }
     void setTabularDigits(bool tabular);
+    // The characters tabular digits apply to: 0 to 9.
+    static bool isTabularDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
     // The lines shown for a given width: wrapped, at most `maximumLines`, the
     // last one elided when text is left over.

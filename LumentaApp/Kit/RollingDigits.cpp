@@ -12,8 +12,6 @@ namespace lumenta {
 
 namespace {
 
-bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
-
 // The text's runs of digits, and what lies between them.
 struct Shape {
     QString between;  // the text with each run of digits as one '#'
@@ -23,12 +21,12 @@ struct Shape {
 Shape shape(const QString& text) {
     Shape result;
     for (qsizetype i = 0; i < text.size();) {
-        if (!isDigit(text[i])) {
+        if (!ElidedLabel::isTabularDigit(text[i])) {
             result.between += text[i++];
             continue;
         }
         const qsizetype start = i;
-        while (i < text.size() && isDigit(text[i])) ++i;
+        while (i < text.size() && ElidedLabel::isTabularDigit(text[i])) ++i;
         result.between += QLatin1Char('#');
         result.runs.push_back(text.mid(start, i - start));
     }

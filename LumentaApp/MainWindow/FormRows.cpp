@@ -10,6 +10,24 @@
 
 namespace lumenta::FormRows {
 
+namespace {
+
+// Two widgets side by side, 12 points apart, with the stretch each takes.
+QWidget* pair(QWidget* first, int firstStretch, QWidget* second, int secondStretch, Qt::Alignment secondAlignment,
+              QWidget* parent) {
+    auto* box = new QWidget(parent);
+    auto* line = new QHBoxLayout(box);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(12);
+    first->setParent(box);
+    line->addWidget(first, firstStretch);
+    second->setParent(box);
+    line->addWidget(second, secondStretch, secondAlignment);
+    return box;
+}
+
+}  // namespace
+
 void letShrink(QWidget* widget) {
     QSizePolicy policy = widget->sizePolicy();
     policy.setHorizontalPolicy(QSizePolicy::Ignored);
@@ -34,15 +52,7 @@ QWidget* twoLineLabel(const QString& title, const QString& description, QWidget*
 }
 
 QWidget* row(QWidget* label, QWidget* content, QWidget* parent) {
-    auto* box = new QWidget(parent);
-    auto* line = new QHBoxLayout(box);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(12);
-    label->setParent(box);
-    line->addWidget(label, 1);
-    content->setParent(box);
-    line->addWidget(content, 0, Qt::AlignRight | Qt::AlignVCenter);
-    return box;
+    return pair(label, 1, content, 0, Qt::AlignRight | Qt::AlignVCenter, parent);
 }
 
 QWidget* labelled(const QString& title, QWidget* control, QWidget* parent) {
@@ -69,15 +79,7 @@ QWidget* fact(const QString& label, const QString& value, const QString& name, Q
     // even that is too little (a long file name), so the row never overflows.
     auto* shown = new FactValueLabel(value);
     shown->setObjectName(name.isEmpty() ? label : name);
-    auto* box = new QWidget(parent);
-    auto* line = new QHBoxLayout(box);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(12);
-    title->setParent(box);
-    line->addWidget(title, 0);
-    shown->setParent(box);
-    line->addWidget(shown, 1);
-    return box;
+    return pair(title, 0, shown, 1, {}, parent);
 }
 
 }  // namespace lumenta::FormRows

@@ -163,11 +163,8 @@ void AppStore::start() {
 
     registerObservers();
     // The countdown's seconds as they are now (a failed refresh above did not
-    // publish them); the one-second timer runs from here on whenever a change
-    // is pending.
-    tickArmed_ = true;
+    // publish them), which starts the one-second timer if a change is pending.
     setPendingSeconds(secondsLeft());
-    updateTimer();
 }
 
 void AppStore::registerObservers() {
@@ -236,7 +233,7 @@ void AppStore::setPendingSeconds(std::optional<int64_t> seconds) {
 void AppStore::updateTimer() {
     // The one-second timer has nothing to do while no change is pending, so it
     // runs only while one is: at rest the app is not woken at all.
-    const bool wanted = tickArmed_ && !shutDown_ && pendingSeconds_.has_value();
+    const bool wanted = !shutDown_ && pendingSeconds_.has_value();
     if (wanted == static_cast<bool>(timer_)) return;
     if (!wanted) {
         timer_.cancel();

@@ -330,7 +330,6 @@ private:
     int busyDepth_ = 0;
     std::vector<std::function<void()>> deferred_;
     bool tickDeferred_ = false;
-    bool tickArmed_ = false;  // set once start-up has got as far as the timer
     bool shutDown_ = false;
 
     // Hands DDC outcomes back to the main queue with this store as context. Last,
