@@ -50,9 +50,11 @@ protected:
 
     AppStore& store() { return *harness.store; }
 
-    // Delivers every posted layout request and paint.
+    // Delivers every posted layout request and paint, until a pass adds none
+    // (a page just shown may take several passes).
     static void settle() {
         for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+        test::WidgetEventCounter().settle();
     }
 
     // Lets `ticks` seconds pass (the store's timer runs while a change is
