@@ -80,14 +80,14 @@ DisplayRect rectOf(const DesktopRect& bounds) {
 
 SimulatedMac::SimulatedMac(MachineFixture fixture, std::string digest, Options options)
     : fixture_(std::move(fixture)),
-      clock_(options.clock ? std::move(options.clock) : Clock(systemMilliseconds)),
       systemClock_(!options.clock),
+      clock_(options.clock ? std::move(options.clock) : Clock(systemMilliseconds)),
       stateFile_(options.statePath, readBootID(), std::move(digest), fixture_.virtualDisplays.firstDisplayID),
       journalling_(options.journal),
-      watch_(options.watch),
       faults_(fixture_.faults),
       faultMatches_(faults_.size(), 0),
       transferTables_(std::make_unique<SimulatedTransferTables>(*this)) {
+    watch_ = options.watch;
     const auto machine = sharedView();
     if (const DisplayView* main = machine->find(machine->main)) {
         cursor = DesktopPoint{.x = main->bounds.x + main->bounds.width / 2, .y = main->bounds.y + main->bounds.height / 2};

@@ -177,6 +177,8 @@ private:
     void rememberAnnounced();
 
     MachineFixture fixture_;
+    // Settle delays run on the system clock (none was injected).
+    bool systemClock_ = true;
     Clock clock_;
     SimulatedStateFile stateFile_;
 
@@ -195,7 +197,6 @@ private:
     std::map<uint64_t, ReconfigurationCallback> callbacks_;
     uint64_t nextCallback_ = 1;
     bool watch_ = false;
-    bool systemClock_ = true;
     std::optional<std::vector<Announced>> announced_;
     // Started with the first callback when watching; runs until the Mac goes.
     std::unique_ptr<StateFileWatch> watcher_;

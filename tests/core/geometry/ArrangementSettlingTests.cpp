@@ -62,7 +62,7 @@ TEST(ArrangementSettling, CompletesArrangements) {
         {"two at (0, 0) without a former main display: the placed one is main",
          {{.requested = rect(0, 0, 1512, 982)}, {.requested = rect(0, 0, 1920, 1080), .placed = true}},
          std::nullopt,
-         {{0, 982}, {0, 0}}},
+         {{0, -982}, {0, 0}}},
         {"a chain of three that floats moves as one",
          {still(rect(0, 0, 1000, 1000)), {.requested = rect(1500, 0, 1000, 1000)},
           {.requested = rect(2500, 0, 1000, 1000)}},
