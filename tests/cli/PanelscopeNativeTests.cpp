@@ -30,6 +30,8 @@ fs::path machine(const std::string& name) { return fs::path(LUMENTA_SOURCE_DIR) 
 class NativeSession {
 public:
     explicit NativeSession(const std::string& fixture) : fixture_(machine(fixture)) {}
+    // A fixture given by its full path.
+    static NativeSession at(fs::path fixture) { return NativeSession(std::move(fixture), 0); }
 
     std::vector<std::string> environment() const {
         return {"XDG_DATA_HOME=" + (folder_ / "data").string(), "LUMENTA_SIM_MACHINE=" + fixture_.string(),
@@ -74,6 +76,8 @@ public:
     }
 
 private:
+    NativeSession(fs::path fixture, int) : fixture_(std::move(fixture)) {}
+
     test::TempFolder folder_;
     fs::path fixture_;
 };
@@ -181,6 +185,66 @@ TEST(PanelscopeNative, AnotherProcessDiscoveringDuringATurnOffKeepsItsRecord) {
     EXPECT_EQ(test::readFileBytes(session.store().url), staleBytes);
     ASSERT_EQ(session.inAnotherProcess(discoverOnce), 0);
     EXPECT_FALSE(fs::exists(session.store().url));
+}
+
+TEST(PanelscopeNative, ReconnectAllKeepsTheRecordOfATurnOffUnderWayAndForgetsAnOldOne) {
+    const NativeSession session("three-displays-instant.json");
+    // Another process wrote its record a moment ago and has not turned the display off yet.
+    const DisconnectedDisplayRecord turningOff{.displayID = "22222222-2222-4222-8222-222222222222",
+                                               .systemID = 2,
+                                               .name = "HDR Monitor",
+                                               .disconnectedAt = Date(std::chrono::floor<std::chrono::seconds>(currentDate()))};
+    session.store().upsert(turningOff);
+    const auto reconnect = session.panelscope({"reconnect-all"});
+    EXPECT_EQ(reconnect.exitStatus, 0) << reconnect.standardError;
+    EXPECT_EQ(session.store().load(), std::vector<DisconnectedDisplayRecord>{turningOff});
+
+    // The record of a display that is on, older than any turn-off, is over.
+    DisconnectedDisplayRecord stale = turningOff;
+    stale.disconnectedAt -= std::chrono::minutes(1);
+    session.store().save({stale});
+    EXPECT_EQ(session.panelscope({"reconnect-all"}).exitStatus, 0);
+    EXPECT_FALSE(fs::exists(session.store().url));
+    EXPECT_TRUE(session.shown().find(2)->active);
+}
+
+// A turn-off in one process and reconnect-all in another, at once, over one data
+// folder and the desk (whose displays take a moment to go dark): however they
+// interleave, a display that ends up off is still remembered, so it can be turned
+// back on.
+TEST(PanelscopeNative, ReconnectAllRacingATurnOffNeverLeavesADisplayOffUnremembered) {
+    const fs::path desk = fs::path(LUMENTA_SOURCE_DIR) / "Platform/Simulated/machines/desk.json";
+    for (int round = 0; round < 16; ++round) {
+        SCOPED_TRACE(round);
+        const NativeSession session = NativeSession::at(desk);
+        const pid_t turning = ::fork();
+        ASSERT_GE(turning, 0);
+        if (turning == 0) {
+            for (const auto& entry : session.environment()) {
+                const auto equals = entry.find('=');
+                ::setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
+            }
+            // Spread the start over panelscope's run, so the rounds meet at different moments.
+            ::usleep(static_cast<useconds_t>((round % 8) * 15'000));
+            int status = 2;
+            try {
+                status = turnOff(2);
+            } catch (...) {
+            }
+            ::_exit(status);
+        }
+        const auto reconnect = session.panelscope({"reconnect-all"});
+        int status = 0;
+        ::waitpid(turning, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        const auto shown = session.shown();
+        if (!shown.find(2)->active) {
+            const auto records = session.store().load();
+            EXPECT_TRUE(std::any_of(records.begin(), records.end(),
+                                    [](const DisconnectedDisplayRecord& record) { return record.systemID == 2; }))
+                << reconnect.standardOutput << reconnect.standardError;
+        }
+    }
 }
 
 TEST(PanelscopeNative, ReconnectAllReportsAListItCannotRead) {
