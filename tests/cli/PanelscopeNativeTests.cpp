@@ -214,7 +214,7 @@ TEST(PanelscopeNative, ReconnectAllKeepsTheRecordOfATurnOffUnderWayAndForgetsAnO
 // back on.
 TEST(PanelscopeNative, ReconnectAllRacingATurnOffNeverLeavesADisplayOffUnremembered) {
     const fs::path desk = fs::path(LUMENTA_SOURCE_DIR) / "Platform/Simulated/machines/desk.json";
-    for (int round = 0; round < 16; ++round) {
+    for (int round = 0; round < 20; ++round) {
         SCOPED_TRACE(round);
         const NativeSession session = NativeSession::at(desk);
         const pid_t turning = ::fork();
@@ -224,8 +224,6 @@ TEST(PanelscopeNative, ReconnectAllRacingATurnOffNeverLeavesADisplayOffUnremembe
                 const auto equals = entry.find('=');
                 ::setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
             }
-            // Spread the start over panelscope's run, so the rounds meet at different moments.
-            ::usleep(static_cast<useconds_t>((round % 8) * 15'000));
             int status = 2;
             try {
                 status = turnOff(2);
@@ -233,6 +231,8 @@ TEST(PanelscopeNative, ReconnectAllRacingATurnOffNeverLeavesADisplayOffUnremembe
             }
             ::_exit(status);
         }
+        // Spread panelscope's start over the turn-off, so the rounds meet at different moments.
+        ::usleep(static_cast<useconds_t>((round * 7 % 20) * 8'000));
         const auto reconnect = session.panelscope({"reconnect-all"});
         int status = 0;
         ::waitpid(turning, &status, 0);
