@@ -15,9 +15,10 @@ SimulatedDesk::SimulatedDesk(const std::string& fixture, const Json& patch) {
     if (!std::filesystem::exists(path)) path = std::filesystem::path(LUMENTA_SOURCE_DIR) / "tests/data/machines" / fixture;
     Json document = parseJson(JSONFile::readBytes(path));
     document.merge_patch(patch);
+    // Kept as a file, so that another process (panelscope) can run on the same machine.
+    JSONFile::writeBytes(writeJson(document), fixturePath());
     auto clock = clock_;
-    mac = SimulatedMac::fromBytes(writeJson(document),
-                                  {.statePath = folder_ / "state.json", .clock = [clock] { return *clock; }});
+    mac = SimulatedMac::fromFile(fixturePath(), {.statePath = statePath(), .clock = [clock] { return *clock; }});
     platform = mac->services();
 }
 

@@ -22,6 +22,8 @@ public:
     explicit SimulatedDesk(const std::string& fixture);
 
     void advance(int64_t milliseconds) { *clock_ += milliseconds; }
+    std::filesystem::path fixturePath() const { return folder_ / "machine.json"; }
+    std::filesystem::path statePath() const { return folder_ / "state.json"; }
     std::shared_ptr<SimulatedMac> mac;
     PlatformServices platform;
 
