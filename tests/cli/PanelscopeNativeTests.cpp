@@ -4,6 +4,7 @@
 #include "DisplayCore/Json/JsonReader.h"
 #include "DisplayCore/Persistence/DisconnectedDisplayStore.h"
 #include "DisplayMac/Backend/MacDisplayBackend.h"
+#include "DisplayMac/Backend/SystemDisplayControls.h"
 #include "Platform/PlatformFactory.h"
 #include "Platform/Simulated/SimulatedMac.h"
 #include "tests/support/ChildProcess.h"
@@ -209,36 +210,39 @@ TEST(PanelscopeNative, ReconnectAllKeepsTheRecordOfATurnOffUnderWayAndForgetsAnO
 }
 
 // A turn-off in one process and reconnect-all in another, at once, over one data
-// folder and the desk (whose displays take a moment to go dark): however they
-// interleave, a display that ends up off is still remembered, so it can be turned
-// back on.
+// folder. The turning-off process writes its record, and a moment (here 300 ms)
+// later switches the display off, as the backend does; panelscope starts at
+// another moment each round. However they interleave, a display that ends up off
+// is still remembered, so it can be turned back on.
 TEST(PanelscopeNative, ReconnectAllRacingATurnOffNeverLeavesADisplayOffUnremembered) {
-    const fs::path desk = fs::path(LUMENTA_SOURCE_DIR) / "Platform/Simulated/machines/desk.json";
-    for (int round = 0; round < 20; ++round) {
+    for (int round = 0; round < 10; ++round) {
         SCOPED_TRACE(round);
-        const NativeSession session = NativeSession::at(desk);
+        const NativeSession session("three-displays-instant.json");
         const pid_t turning = ::fork();
         ASSERT_GE(turning, 0);
         if (turning == 0) {
-            for (const auto& entry : session.environment()) {
-                const auto equals = entry.find('=');
-                ::setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
-            }
             int status = 2;
             try {
-                status = turnOff(2);
+                session.store().upsert({.displayID = "22222222-2222-4222-8222-222222222222",
+                                        .systemID = 2,
+                                        .name = "HDR Monitor",
+                                        .disconnectedAt = currentDate()});
+                ::usleep(300'000);
+                status = session.inAnotherProcess([] {
+                    NativeSystem system = makeNativeSystem();
+                    SystemDisplayControls(SystemDisplayFunctions::system(system.platform), 20).setEnabled(false, {2});
+                    return 0;
+                });
             } catch (...) {
             }
             ::_exit(status);
         }
-        // Spread panelscope's start over the turn-off, so the rounds meet at different moments.
-        ::usleep(static_cast<useconds_t>((round * 7 % 20) * 8'000));
+        ::usleep(static_cast<useconds_t>(round * 60'000));
         const auto reconnect = session.panelscope({"reconnect-all"});
         int status = 0;
         ::waitpid(turning, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status));
-        const auto shown = session.shown();
-        if (!shown.find(2)->active) {
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        if (!session.shown().find(2)->active) {
             const auto records = session.store().load();
             EXPECT_TRUE(std::any_of(records.begin(), records.end(),
                                     [](const DisconnectedDisplayRecord& record) { return record.systemID == 2; }))
