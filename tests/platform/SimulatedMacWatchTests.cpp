@@ -11,9 +11,7 @@
 
 #include <chrono>
 #include <mutex>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 namespace lumenta {
 namespace {
@@ -51,21 +49,16 @@ private:
     std::vector<std::pair<DisplayID, uint32_t>> calls_;
 };
 
-TEST(SimulatedMacWatch, AChangeOfAnotherProcessReachesTheCallbacks) {
+TEST(SimulatedMacWatch, AChangeOfAnotherWriterReachesTheCallbacks) {
     test::TempFolder folder;
     const auto state = folder / "state.json";
     auto mac = SimulatedMac::fromFile(machine(), {.statePath = state, .watch = true});
     Calls calls(*mac);
 
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        auto other = SimulatedMac::fromFile(machine(), {.statePath = state});
-        ::_exit(other->commit({{2, "enabled", false}}, true) == 0 ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    // Another writer of the state file, as another process is (no fork: the watch
+    // runs a thread).
+    auto other = SimulatedMac::fromFile(machine(), {.statePath = state});
+    ASSERT_EQ(other->commit({{2, "enabled", false}}, true), 0);
 
     EXPECT_TRUE(calls.await(2, ReconfigurationFlag::removed));
     EXPECT_FALSE(mac->view().find(2)->active);
@@ -77,16 +70,10 @@ TEST(SimulatedMacWatch, ItsOwnChangeIsToldOnce) {
     Calls calls(*mac);
     ASSERT_EQ(mac->commit({{2, "origin", Json{{"x", 1512}, {"y", 300}}}}, false), 0);
     EXPECT_EQ(calls.count(2, ReconfigurationFlag::moved), 1u);
-    // Once the watch has told a later change of another process, it has seen the
+    // Once the watch has told a later change of another writer, it has seen the
     // file of the own change too, and told it no second time.
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        auto other = SimulatedMac::fromFile(machine(), {.statePath = folder / "state.json"});
-        ::_exit(other->commit({{3, "enabled", false}}, true) == 0 ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
+    auto other = SimulatedMac::fromFile(machine(), {.statePath = folder / "state.json"});
+    ASSERT_EQ(other->commit({{3, "enabled", false}}, true), 0);
     ASSERT_TRUE(calls.await(3, ReconfigurationFlag::removed));
     EXPECT_EQ(calls.count(2, ReconfigurationFlag::moved), 1u);
 }

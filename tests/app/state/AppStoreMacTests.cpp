@@ -12,6 +12,10 @@
 #include "DisplayCore/Json/JsonReader.h"
 #include "tests/support/Builders.h"
 #include "tests/support/ChildProcess.h"
+#include "DisplayCore/Persistence/DisconnectedDisplayStore.h"
+
+#include <chrono>
+#include <thread>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -29,7 +33,22 @@ constexpr const char* kHP = "E3A1C6D2-7B84-4C09-9F2E-5D6B8A0C1E47";
 // changes come from the window server through the queue.
 class StoreOnDesk {
 public:
-    explicit StoreOnDesk(const Json& patch = Json::object()) : desk("desk.json", patch) {
+    explicit StoreOnDesk(const Json& patch = Json::object()) : desk("desk.json", patch) { setUp(); }
+    explicit StoreOnDesk(test::SimulatedDesk::Live live) : desk("desk.json", Json::object(), live) { setUp(); }
+
+    Display find(const std::string& id) { return test::find(harness.store->displays(), id); }
+    int count(const std::string& message) {
+        const auto messages = harness.messages();
+        return static_cast<int>(std::count(messages.begin(), messages.end(), message));
+    }
+
+    test::SimulatedDesk desk;
+    StoreHarness harness;
+    std::shared_ptr<MacDisplayBackend> backend;
+    int slices = 0;
+
+private:
+    void setUp() {
         auto scheduler = std::make_shared<MainQueueScheduler>(harness.queue);
         AppKitServices appKit{.screens = std::make_shared<SimulatedScreenList>(desk.mac), .mainThread = scheduler};
         backend = std::make_shared<MacDisplayBackend>(
@@ -50,17 +69,6 @@ public:
             services.keepAlive = {scheduler, watcher};
         };
     }
-
-    Display find(const std::string& id) { return test::find(harness.store->displays(), id); }
-    int count(const std::string& message) {
-        const auto messages = harness.messages();
-        return static_cast<int>(std::count(messages.begin(), messages.end(), message));
-    }
-
-    test::SimulatedDesk desk;
-    StoreHarness harness;
-    std::shared_ptr<MacDisplayBackend> backend;
-    int slices = 0;
 };
 
 DisplayMode modeSized(const Display& display, int64_t width, int64_t height, bool moreSpace = false) {
@@ -285,6 +293,46 @@ TEST(AppStoreOnTheSimulatedMac, AVirtualDisplayComesAndGoesWithoutARefresh) {
     settle(desk);
     EXPECT_EQ(named(), 0);
     EXPECT_EQ(store.displays().size(), 3u);
+}
+
+// The DELL is turned off elsewhere, then panelscope turns it back on: the running
+// store sees both through the screen-change notices alone, without a refresh.
+TEST(AppStoreOnTheSimulatedMac, SeesWhatAnotherProcessChanges) {
+    StoreOnDesk desk(test::SimulatedDesk::Live{});
+    AppStore& store = desk.harness.start();
+    const auto dellOn = [&] {
+        for (const Display& display : store.displays()) {
+            if (display.id == kDell) return display.isEnabled;
+        }
+        return false;
+    };
+    // Runs the queue until the store shows what is expected (at most ten seconds).
+    const auto reaches = [&](bool on) {
+        for (int i = 0; i < 500 && dellOn() != on; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            desk.harness.advance(0.02);
+        }
+        return dellOn() == on;
+    };
+    ASSERT_TRUE(dellOn());
+    const std::vector<std::string> environment = {"LUMENTA_SIM_MACHINE=" + desk.desk.fixturePath().string(),
+                                                  "LUMENTA_SIM_STATE=" + desk.desk.statePath().string(),
+                                                  "XDG_DATA_HOME=" + (desk.harness.folder / "other").string()};
+
+    // Another writer of the shared state turns it off, as another app would; its
+    // record goes where panelscope looks.
+    auto elsewhere = SimulatedMac::fromFile(desk.desk.fixturePath(), {.statePath = desk.desk.statePath()});
+    ASSERT_EQ(elsewhere->commit({{2, "enabled", false}}, true), 0);
+    DisconnectedDisplayStore{.url = desk.harness.folder / "other" / "Lumenta" / "disconnected-displays.json"}.upsert(
+        {.displayID = kDell, .systemID = 2, .name = "DELL U2723QE", .disconnectedAt = currentDate()});
+    EXPECT_TRUE(reaches(false));
+
+    // panelscope, another process, turns it back on.
+    const auto reconnect = test::runProcess(std::string(LUMENTA_BINARY_DIR) + "/panelscope", {"reconnect-all"},
+                                            {.environment = environment});
+    ASSERT_EQ(reconnect.exitStatus, 0) << reconnect.standardError;
+    EXPECT_EQ(reconnect.standardOutput, "Reconnected 1 of 1 disconnected display(s).\n");
+    EXPECT_TRUE(reaches(true));
 }
 
 }  // namespace
