@@ -394,6 +394,8 @@ int32_t SimulatedMac::commit(const std::vector<Change>& changes, bool forSession
     const int64_t now = clock_();
     const ProcessIdentity self = ProcessIdentity::current();
     std::vector<Change> made;
+    // The watch sees the new file only once it is remembered as told.
+    std::unique_lock told(mutex_);
     const bool written = update([&](SimulatedState& state) {
         const MachineView before = buildView(state, kEventually);
         auto write = [&](const Change& change) {
@@ -413,6 +415,7 @@ int32_t SimulatedMac::commit(const std::vector<Change>& changes, bool forSession
     });
     if (!written) return WindowServerStatus::failure;
     rememberAnnounced();
+    told.unlock();
     notify(made);
     return WindowServerStatus::success;
 }
