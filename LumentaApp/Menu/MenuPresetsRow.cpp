@@ -8,9 +8,42 @@
 
 #include <QHBoxLayout>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace lumenta {
+namespace {
+
+// The strip's scroll area follows Tab so that the focused capsule's start is
+// in view (Qt's own rule centres a capsule wider than the view on its middle).
+class PresetStripArea final : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+
+protected:
+    bool focusNextPrevChild(bool next) override {
+        if (!QAbstractScrollArea::focusNextPrevChild(next)) return false;
+        QWidget* focus = focusWidget();
+        if (focus && widget() && widget()->isAncestorOf(focus)) showStartOf(focus);
+        return true;
+    }
+
+private:
+    static constexpr int kMargin = 6;
+
+    void showStartOf(QWidget* capsule) {
+        const int left = capsule->mapTo(widget(), QPoint()).x() - kMargin;
+        const int right = left + capsule->width() + 2 * kMargin;
+        QScrollBar* bar = horizontalScrollBar();
+        const int view = viewport()->width();
+        if (left < bar->value()) bar->setValue(left);
+        else if (right > bar->value() + view) bar->setValue(std::min(left, right - view));
+    }
+};
+
+}  // namespace
 
 MenuPresetsRow::MenuPresetsRow(AppStore& store, QWidget* parent) : QWidget(parent), store_(store) {
     auto* layout = new QVBoxLayout(this);
@@ -20,7 +53,7 @@ MenuPresetsRow::MenuPresetsRow(AppStore& store, QWidget* parent) : QWidget(paren
     title->setPaddingX(6);
     layout->addWidget(title);
 
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new PresetStripArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -36,8 +69,14 @@ MenuPresetsRow::MenuPresetsRow(AppStore& store, QWidget* parent) : QWidget(paren
     scroll->setWidget(strip_);
     scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     layout->addWidget(scroll);
-    refresh();
     scroll->setFixedHeight(CapsuleButton(QStringLiteral("A")).sizeHint().height());
+    connect(&store_, &AppStore::preferencesChanged, this, [this] { stale_ = true; });
+    connect(&store_, &AppStore::displaysChanged, this, [this] { stale_ = true; });
+}
+
+void MenuPresetsRow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    refresh();
 }
 
 CapsuleButton* MenuPresetsRow::button(const std::string& presetID) const {
@@ -46,6 +85,15 @@ CapsuleButton* MenuPresetsRow::button(const std::string& presetID) const {
 }
 
 void MenuPresetsRow::refresh() {
+    // Nothing is made for a panel not shown yet; its first showing builds.
+    if (!isVisible()) return;
+    if (!stale_ && pending_ == store_.hasPendingChange()) return;
+    rebuild();
+}
+
+void MenuPresetsRow::rebuild() {
+    stale_ = false;
+    pending_ = store_.hasPendingChange();
     const auto& presets = store_.preferences().presets;
     std::map<std::string, CapsuleButton*> kept;
     std::vector<std::string> order;
@@ -63,6 +111,8 @@ void MenuPresetsRow::refresh() {
             buttons_.erase(found);
         } else {
             button = new CapsuleButton({}, strip_);
+            ++capsulesMade_;
+            button->setMaximumWidth(kMaximumCapsuleWidth);
             button->setObjectName(QStringLiteral("preset:") + QString::fromStdString(key));
             connect(button, &QAbstractButton::clicked, this, [this, key] {
                 for (const auto& current : store_.preferences().presets) {
@@ -82,7 +132,7 @@ void MenuPresetsRow::refresh() {
         }
         const QString help = MenuPanelRules::presetHelp(preset, connected);
         if (button->toolTip() != help) button->setToolTip(help);
-        button->setEnabled(connected && !store_.hasPendingChange());
+        button->setEnabled(connected && !pending_);
         kept[key] = button;
         if (reordered) line_->addWidget(button);
     }
