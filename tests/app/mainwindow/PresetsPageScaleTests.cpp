@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QChildEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
 
@@ -96,13 +97,19 @@ TEST(PresetsPageScale, ACountdownSecondWithAThousandPresetsShownTouchesNothingOn
 
 // Tab from the name field walks the page in reading order: "Save", then each
 // preset's "Apply" and its actions menu, row after row to the last one, though
-// only the rows in view exist at any moment. Each stop has a name and is
-// brought into the page's view.
+// only the rows in view exist when it starts. Each stop has a name and is
+// brought into the page's view; Shift+Tab walks back the same way.
 TEST(PresetsPageScale, TabReachesEveryRowsControlsInOrderEachNamedAndInView) {
     constexpr int kPresets = 40;
     LibraryRig library(kPresets, {860, 600});
     QScrollArea* area = library.rig.pageScrollArea();
     ASSERT_NE(area, nullptr);
+    // Only the rows in and next to the view exist when the walk starts: the
+    // rest are made as Tab reaches them.
+    int applyButtons = 0;
+    for (const QWidget* button : library.page()->findChildren<QPushButton*>())
+        if (button->objectName().startsWith(QStringLiteral("apply:")) && button->isVisible()) ++applyButtons;
+    EXPECT_LT(applyButtons, kPresets / 2);
     auto* field = library.page()->findChild<QLineEdit*>(QStringLiteral("presetName"));
     ASSERT_NE(field, nullptr);
     field->setText(QStringLiteral("Desk"));  // so that "Save" takes part
