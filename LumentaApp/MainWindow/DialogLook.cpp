@@ -23,9 +23,9 @@ namespace {
 constexpr int kTitleBarChrome = 140;
 constexpr int kWidestTitle = 640;
 // A field holds a usual name (about 30 characters) whole, and widens for a
-// longer one up to about 60.
+// longer one up to about 80.
 constexpr int kFieldCharacters = 30;
-constexpr int kWidestFieldCharacters = 60;
+constexpr int kWidestFieldCharacters = 80;
 constexpr int kSymbolSize = 40;
 
 }  // namespace

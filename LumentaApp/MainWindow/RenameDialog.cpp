@@ -27,6 +27,9 @@ QInputDialog* openRenameDialog(QWidget* parent, const QString& objectName, const
     QObject::connect(dialog, &QInputDialog::textValueSelected, dialog,
                      [rename = std::move(rename)](const QString& text) { rename(text); });
     dialog->open();
+    // The whole name selected, as the dialog has it, but shown from its start.
+    if (auto* field = dialog->findChild<QLineEdit*>())
+        field->setSelection(static_cast<int>(field->text().size()), -static_cast<int>(field->text().size()));
     return dialog;
 }
 
