@@ -227,6 +227,32 @@ void BM_PresetsFloorCountdownLabel(benchmark::State& state) {
 }
 BENCHMARK(BM_PresetsFloorCountdownLabel)->Unit(benchmark::kMicrosecond);
 
+// The status panel's first opening over `count` presets (its preset strip is
+// made then): from show() to the first paint of the panel, wall-clock.
+void BM_PanelFirstOpenWithPresets(benchmark::State& state) {
+    LibraryApp app(state.range(0));
+    const AppDelegate::Views views = LumentaApp::views();
+    for (auto _ : state) {
+        std::unique_ptr<QWidget> panel(views.makePanelContent(app.store, app.updater, [] {}));
+        settleFully();
+        QWidget* shown = panel.get();
+        FirstPaint painted([shown](QWidget* widget) { return widget == shown; });
+        QElapsedTimer clock;
+        clock.start();
+        panel->resize(panel->sizeHint());
+        panel->show();
+        if (!painted.wait()) {
+            state.SkipWithError("the panel was not painted");
+            return;
+        }
+        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+        settleFully();
+    }
+}
+BENCHMARK(BM_PanelFirstOpenWithPresets)
+    ->Arg(0)->Arg(100)->Arg(1'000)->Arg(10'000)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
+
 // The settings file of a library of `count` presets, as the app writes it.
 std::string settingsWithLibrary(int64_t count) {
     bench::DemoStore seed("lumenta-launch-seed");

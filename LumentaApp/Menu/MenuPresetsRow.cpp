@@ -6,6 +6,7 @@
 #include "LumentaApp/State/AppStore.h"
 #include "LumentaApp/Kit/WidgetRetirement.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -100,8 +101,16 @@ void MenuPresetsRow::rebuild() {
     for (const auto& preset : presets) order.push_back(preset.id.uuidString());
     // The strip is laid out again only when the presets or their order change.
     const bool reordered = order != order_;
+    // Capsules are added to the strip while it is hidden: a child shown in a
+    // shown parent lays out all its ancestors at once, which for a long
+    // library made each new capsule cost the whole strip again.
+    const bool hidden = reordered && !strip_->isHidden();
+    QWidget* focus = QApplication::focusWidget();
+    const std::string focused = focus && strip_->isAncestorOf(focus) ? focus->objectName().toStdString() : std::string();
+    if (hidden) strip_->hide();
     if (reordered) {
-        while (line_->count() > 0) delete line_->takeAt(0);
+        // From the end: taking the first item moves every other one.
+        for (int index = line_->count() - 1; index >= 0; --index) delete line_->takeAt(index);
     }
     for (const auto& preset : presets) {
         const std::string key = preset.id.uuidString();
@@ -137,9 +146,15 @@ void MenuPresetsRow::rebuild() {
         if (reordered) line_->addWidget(button);
     }
     if (reordered) line_->addStretch(1);
+    if (hidden) strip_->show();
     for (auto& [key, button] : buttons_) retireWidget(button);
     buttons_ = std::move(kept);
     order_ = std::move(order);
+    // The capsule that had the focus keeps it through the strip's hiding.
+    const std::string prefix = "preset:";
+    if (hidden && focused.starts_with(prefix)) {
+        if (auto* button = this->button(focused.substr(prefix.size()))) button->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 }  // namespace lumenta
