@@ -78,7 +78,10 @@ int64_t PresetsView::missingCount(const DisplayPreset& preset) const {
 }
 
 PresetRowContent PresetsView::content(size_t index) const {
-    const DisplayPreset& preset = store_.preferences().presets.at(index);
+    const auto& presets = store_.preferences().presets;
+    // The list asks only for rows it was told of; an empty row, never a throw, if it is behind.
+    if (index >= presets.size()) return {};
+    const DisplayPreset& preset = presets[index];
     const int64_t missing = missingCount(preset);
     const auto total = static_cast<qlonglong>(preset.configurations.size());
     PresetRowContent made{

@@ -6,10 +6,10 @@
 #include "LumentaApp/State/AppStore.h"
 #include "LumentaApp/Kit/WidgetRetirement.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -88,72 +88,85 @@ CapsuleButton* MenuPresetsRow::button(const std::string& presetID) const {
 void MenuPresetsRow::refresh() {
     // Nothing is made for a panel not shown yet; its first showing builds.
     if (!isVisible()) return;
-    if (!stale_ && pending_ == store_.hasPendingChange()) return;
-    rebuild();
+    if (stale_ || pending_ != store_.hasPendingChange()) sync();
+    else if (built_ < order_.size()) buildMore(kLaterCapsules);
 }
 
-void MenuPresetsRow::rebuild() {
+void MenuPresetsRow::sync() {
     stale_ = false;
     pending_ = store_.hasPendingChange();
     const auto& presets = store_.preferences().presets;
-    std::map<std::string, CapsuleButton*> kept;
     std::vector<std::string> order;
+    order.reserve(presets.size());
     for (const auto& preset : presets) order.push_back(preset.id.uuidString());
-    // The strip is laid out again only when the presets or their order change.
-    const bool reordered = order != order_;
-    // Capsules are added to the strip while it is hidden: a child shown in a
-    // shown parent lays out all its ancestors at once, which for a long
-    // library made each new capsule cost the whole strip again.
-    const bool hidden = reordered && !strip_->isHidden();
-    QWidget* focus = QApplication::focusWidget();
-    const std::string focused = focus && strip_->isAncestorOf(focus) ? focus->objectName().toStdString() : std::string();
-    if (hidden) strip_->hide();
-    if (reordered) {
-        // From the end: taking the first item moves every other one.
-        for (int index = line_->count() - 1; index >= 0; --index) delete line_->takeAt(index);
+    if (order != order_) {
+        // Another list (added, removed, moved): the strip starts again.
+        for (QWidget* chunk : chunks_) retireWidget(chunk);
+        chunks_.clear();
+        buttons_.clear();
+        built_ = 0;
+        ++generation_;
+        order_ = std::move(order);
+        buildMore(kFirstCapsules);
+        return;
     }
-    for (const auto& preset : presets) {
-        const std::string key = preset.id.uuidString();
-        CapsuleButton* button = nullptr;
-        if (auto found = buttons_.find(key); found != buttons_.end()) {
-            button = found->second;
-            buttons_.erase(found);
-        } else {
-            button = new CapsuleButton({}, strip_);
-            ++capsulesMade_;
-            button->setMaximumWidth(kMaximumCapsuleWidth);
-            button->setObjectName(QStringLiteral("preset:") + QString::fromStdString(key));
-            connect(button, &QAbstractButton::clicked, this, [this, key] {
-                for (const auto& current : store_.preferences().presets) {
-                    if (current.id.uuidString() == key) {
-                        const auto copy = current;
-                        store_.applyPreset(copy);
-                        return;
-                    }
+    // The same list: the capsules made so far show the presets as they are now.
+    for (size_t index = 0; index < built_; ++index) present(presets[index], buttons_.at(order_[index]));
+}
+
+void MenuPresetsRow::present(const DisplayPreset& preset, CapsuleButton* button) {
+    const bool connected = MenuPanelRules::presetConnected(preset, store_.displays());
+    const QString name = QString::fromStdString(preset.name);
+    if (button->text() != name) {
+        button->setText(name);
+        button->updateGeometry();
+    }
+    const QString help = MenuPanelRules::presetHelp(preset, connected);
+    if (button->toolTip() != help) button->setToolTip(help);
+    button->setEnabled(connected && !pending_);
+}
+
+void MenuPresetsRow::buildMore(size_t count) {
+    const auto& presets = store_.preferences().presets;
+    const size_t end = std::min({built_ + count, order_.size(), presets.size()});
+    if (built_ >= end) return;
+    // One chunk of capsules, filled while it is not shown and then shown
+    // once: a capsule shown in a shown strip would lay the whole strip out again.
+    auto* chunk = new QWidget;
+    chunk->setAutoFillBackground(false);
+    auto* line = new QHBoxLayout(chunk);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(line_->spacing());
+    for (size_t index = built_; index < end; ++index) {
+        const std::string& key = order_[index];
+        auto* button = new CapsuleButton({}, chunk);
+        ++capsulesMade_;
+        button->setMaximumWidth(kMaximumCapsuleWidth);
+        button->setObjectName(QStringLiteral("preset:") + QString::fromStdString(key));
+        connect(button, &QAbstractButton::clicked, this, [this, key] {
+            for (const auto& current : store_.preferences().presets) {
+                if (current.id.uuidString() == key) {
+                    const auto copy = current;
+                    store_.applyPreset(copy);
+                    return;
                 }
-            });
-        }
-        const bool connected = MenuPanelRules::presetConnected(preset, store_.displays());
-        const QString name = QString::fromStdString(preset.name);
-        if (button->text() != name) {
-            button->setText(name);
-            button->updateGeometry();
-        }
-        const QString help = MenuPanelRules::presetHelp(preset, connected);
-        if (button->toolTip() != help) button->setToolTip(help);
-        button->setEnabled(connected && !pending_);
-        kept[key] = button;
-        if (reordered) line_->addWidget(button);
+            }
+        });
+        present(presets[index], button);
+        line->addWidget(button);
+        buttons_[key] = button;
     }
-    if (reordered) line_->addStretch(1);
-    if (hidden) strip_->show();
-    for (auto& [key, button] : buttons_) retireWidget(button);
-    buttons_ = std::move(kept);
-    order_ = std::move(order);
-    // The capsule that had the focus keeps it through the strip's hiding.
-    const std::string prefix = "preset:";
-    if (hidden && focused.starts_with(prefix)) {
-        if (auto* button = this->button(focused.substr(prefix.size()))) button->setFocus(Qt::OtherFocusReason);
+    built_ = end;
+    // Before the closing stretch.
+    line_->insertWidget(line_->count() - 1, chunk);
+    chunks_.push_back(chunk);
+    chunk->show();
+    if (built_ < order_.size()) {
+        // The rest follows in later turns of the event loop, a chunk at a time,
+        // so a long library never holds the main thread for long.
+        QTimer::singleShot(0, this, [this, generation = generation_] {
+            if (generation == generation_) refresh();
+        });
     }
 }
 

@@ -60,6 +60,33 @@ TEST(MenuPresetsRow, CapsulesAreMadeWhenThePanelFirstShowsAndKept) {
     EXPECT_TRUE(strip.capsule(0)->isEnabled());
 }
 
+// A long library: the first capsules come with the panel, the rest a chunk
+// per turn of the event loop, in the library's order, Tab walking across the
+// chunks; none are made while the panel is hidden.
+TEST(MenuPresetsRow, ALongLibraryIsMadeAChunkAtATimeInItsOrder) {
+    std::vector<std::string> names;
+    for (int index = 0; index < 1000; ++index) names.push_back("Preset " + std::to_string(index + 1));
+    StripRig strip(names);
+    strip.rig.panel->show();
+    EXPECT_EQ(strip.row()->capsulesMade(), static_cast<int>(MenuPresetsRow::kFirstCapsules));
+    strip.rig.panel->hide();
+    QApplication::processEvents();
+    EXPECT_EQ(strip.row()->capsulesMade(), static_cast<int>(MenuPresetsRow::kFirstCapsules));
+    strip.show();
+    for (int turn = 0; turn < 10; ++turn) QApplication::processEvents();
+    EXPECT_EQ(strip.row()->capsulesMade(), 1000);
+    for (size_t index : {0, 99, 100, 999}) {
+        ASSERT_NE(strip.capsule(index), nullptr) << index;
+        EXPECT_EQ(strip.capsule(index)->text(), QString::fromStdString(names[index]));
+    }
+    EXPECT_LT(strip.capsule(99)->mapTo(strip.row(), QPoint()).x(), strip.capsule(100)->mapTo(strip.row(), QPoint()).x());
+    strip.rig.panel->activateWindow();
+    QApplication::setActiveWindow(strip.rig.panel.get());
+    strip.capsule(99)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(strip.capsule(99), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), strip.capsule(100));
+}
+
 // A long name is cut with "…" in a capsule of bounded width; its tooltip and
 // accessible name keep it whole, and Tab onto it shows its start.
 TEST(MenuPresetsRow, ALongNameKeepsItsStartInViewWhenTabReachesIt) {
@@ -73,7 +100,8 @@ TEST(MenuPresetsRow, ALongNameKeepsItsStartInViewWhenTabReachesIt) {
     EXPECT_TRUE(capsule->toolTip().contains(QString::fromStdString(longName)));
     EXPECT_EQ(QAccessible::queryAccessibleInterface(capsule)->text(QAccessible::Name), QString::fromStdString(longName));
 
-    auto* area = qobject_cast<QScrollArea*>(capsule->parentWidget()->parentWidget()->parentWidget());
+    QScrollArea* area = nullptr;
+    for (QWidget* up = capsule->parentWidget(); up && !area; up = up->parentWidget()) area = qobject_cast<QScrollArea*>(up);
     ASSERT_NE(area, nullptr);
     strip.rig.panel->activateWindow();
     QApplication::setActiveWindow(strip.rig.panel.get());
