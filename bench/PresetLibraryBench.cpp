@@ -26,6 +26,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -228,10 +229,13 @@ void BM_PresetsFloorCountdownLabel(benchmark::State& state) {
 BENCHMARK(BM_PresetsFloorCountdownLabel)->Unit(benchmark::kMicrosecond);
 
 // The status panel's first opening over `count` presets (its preset strip is
-// made then): from show() to the first paint of the panel, wall-clock.
+// made then): from show() to the first paint of the panel, wall-clock; then
+// "longest turn ms", the longest turn of the event loop while the rest of the
+// strip is made.
 void BM_PanelFirstOpenWithPresets(benchmark::State& state) {
     LibraryApp app(state.range(0));
     const AppDelegate::Views views = LumentaApp::views();
+    double longest = 0;
     for (auto _ : state) {
         std::unique_ptr<QWidget> panel(views.makePanelContent(app.store, app.updater, [] {}));
         settleFully();
@@ -246,8 +250,18 @@ void BM_PanelFirstOpenWithPresets(benchmark::State& state) {
             return;
         }
         state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+        // What follows the first frame (the rest of the strip), one turn of
+        // the event loop at a time: the longest is the longest stall.
+        for (int turn = 0; turn < 1000; ++turn) {
+            QElapsedTimer one;
+            one.start();
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            longest = std::max(longest, static_cast<double>(one.nsecsElapsed()) / 1e6);
+        }
         settleFully();
     }
+    state.counters["longest turn ms"] = longest;
 }
 BENCHMARK(BM_PanelFirstOpenWithPresets)
     ->Arg(0)->Arg(100)->Arg(1'000)->Arg(10'000)

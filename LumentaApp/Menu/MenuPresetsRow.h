@@ -29,7 +29,7 @@ public:
     static constexpr int kMaximumCapsuleWidth = 180;
     // Capsules made at the first showing, and in each later turn.
     static constexpr size_t kFirstCapsules = 100;
-    static constexpr size_t kLaterCapsules = 400;
+    static constexpr size_t kLaterCapsules = 200;
 
     explicit MenuPresetsRow(AppStore& store, QWidget* parent = nullptr);
     void refresh();
