@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LumentaApp/Kit/TabOrder.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -88,6 +90,7 @@ private:
     void refreshRows();
     void refreshList();
     void refreshPage();
+    void showPage();
     void fadeInPendingCard();
     // Fades the pending card out after its change ended (with animation on);
     // the card is hidden at the end, or at once when another card arrives.
@@ -137,6 +140,7 @@ private:
     ItemButton* update_ = nullptr;
     MenuFooter* footer_ = nullptr;
     MenuDisplayDetail* detail_ = nullptr;
+    TabOrder tabOrder_;
     int rowsBuilt_ = 0;
 };
 
