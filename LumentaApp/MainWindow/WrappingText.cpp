@@ -1,7 +1,7 @@
 #include "LumentaApp/MainWindow/WrappingText.h"
 
 #include <QFontMetrics>
-#include <QRegularExpression>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -41,10 +41,16 @@ QString WrappingText::breakable(int width) const {
             result += word;
             continue;
         }
-        // A chance to break after every character of an over-long word.
-        for (const QChar character : word) {
-            result += character;
-            result += kBreakChance;
+        // A chance to break between the characters a reader sees (grapheme
+        // clusters) of an over-long word: never inside a surrogate pair or a
+        // letter with its combining marks, so nothing shown is cut in two.
+        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, word);
+        qsizetype start = 0;
+        while (graphemes.toNextBoundary() != -1) {
+            const qsizetype end = graphemes.position();
+            result += QStringView(word).sliced(start, end - start);
+            if (end < word.size()) result += kBreakChance;
+            start = end;
         }
     }
     return result;
