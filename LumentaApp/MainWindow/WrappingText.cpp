@@ -2,9 +2,11 @@
 
 #include <QFontMetrics>
 #include <QTextBoundaryFinder>
+#include <QTextDocument>
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace lumenta {
 namespace {
@@ -62,11 +64,16 @@ QSize WrappingText::minimumSizeHint() const {
 }
 
 int WrappingText::heightForWidth(int width) const {
-    const QFontMetrics metrics(font());
     const QMargins margins = contentsMargins();
     const int room = std::max(width - margins.left() - margins.right(), 1);
-    return metrics.boundingRect(QRect(0, 0, room, 100000), Qt::TextWordWrap, breakable(room)).height() + margins.top() +
-           margins.bottom();
+    // Laid out as the label lays out its text: a line taller than the font's
+    // own (a character drawn from a fallback font) counts at its height.
+    QTextDocument document;
+    document.setDocumentMargin(0);
+    document.setDefaultFont(font());
+    document.setPlainText(breakable(room));
+    document.setTextWidth(room);
+    return static_cast<int>(std::ceil(document.size().height())) + margins.top() + margins.bottom();
 }
 
 void WrappingText::resizeEvent(QResizeEvent* event) {

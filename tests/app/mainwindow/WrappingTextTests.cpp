@@ -36,6 +36,9 @@ TEST(WrappingText, AnOverLongWordBreaksOnlyBetweenWholeCharacters) {
         stripped.remove(kBreakChance);
         EXPECT_EQ(stripped, c.text);
         EXPECT_EQ(label.content(), c.text);
+        // The height asked for holds every line, characters from a taller
+        // fallback font included: the last line is never cut off.
+        EXPECT_GE(label.heightForWidth(90), label.QLabel::heightForWidth(90));
 
         // Each break chance sits between two whole characters of the text.
         QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, c.text);
