@@ -245,7 +245,8 @@ void MenuPanel::showEvent(QShowEvent* event) {
     if (!pendingCard_->isHidden()) {
         announce(pendingCard_->accessibleName(), MenuPanelRules::Card::pending);
     } else if (!messageCard_->isHidden()) {
-        announce(messageCard_->text(), MenuPanelRules::card(store_.pendingSeconds(), store_.errorMessage(), store_.notice()));
+        const auto card = MenuPanelRules::card(store_.pendingSeconds(), store_.errorMessage(), store_.notice());
+        announce(messageCard_->text(), card);
     }
 }
 

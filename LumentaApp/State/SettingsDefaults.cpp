@@ -176,10 +176,10 @@ bool SettingsDefaults::prepareFirstWrite() {
         keepInMemory();
         return false;
     }
-    report_((damaged_ ? QStringLiteral("The file “%1” had lines that could not be read; a copy was kept as “%2”.")
-                      : QStringLiteral("The file “%1” had content that saving would change or drop; a copy was "
-                                       "kept as “%2”."))
-                .arg(path_, QFileInfo(copy).fileName()));
+    const QString sentence =
+        damaged_ ? QStringLiteral("The file “%1” had lines that could not be read; a copy was kept as “%2”.")
+                 : QStringLiteral("The file “%1” had content that saving would change or drop; a copy was kept as “%2”.");
+    report_(sentence.arg(path_, QFileInfo(copy).fileName()));
     damaged_ = false;
     // What the library made of bytes it could not read (escaped keys, often
     // more than the file held) is not written back: only the app's own keys are,

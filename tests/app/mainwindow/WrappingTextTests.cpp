@@ -19,7 +19,8 @@ TEST(WrappingText, AnOverLongWordBreaksOnlyBetweenWholeCharacters) {
         // Letters outside the Basic Multilingual Plane: two UTF-16 units each.
         {"mathematical bold", QString::fromUtf8("Studio𝐒𝐭𝐮𝐝𝐢𝐨𝐃𝐢𝐬𝐩𝐥𝐚𝐲𝐍𝐚𝐦𝐞𝐓𝐡𝐚𝐭𝐈𝐬𝐋𝐨𝐧𝐠 is back")},
         // Base letters with combining marks, one or two each.
-        {"combining marks", QString::fromUtf8("Re\u0301sume\u0301Ca\u0300fe\u0301Nai\u0308veÅ\u0323\u0304ngstro\u0308mDisplayName off")},
+        {"combining marks",
+         QString::fromUtf8("Re\u0301sume\u0301Ca\u0300fe\u0301Nai\u0308veÅ\u0323\u0304ngstro\u0308mDisplayName off")},
         {"flags and joined emoji",
          QString::fromUtf8("Desk🇳🇴🇯🇵👩‍💻👨‍👩‍👧TheLongestNameOfAllDisplays on")},
     };

@@ -189,7 +189,8 @@ TEST(SettingsDefaultsFaults, WhatTheFirstWriteWouldNotKeepIsCopiedFirst) {
             ASSERT_EQ(copies.size(), 1u);
             EXPECT_EQ(test::readFileBytes(copies[0]), content);
             ASSERT_EQ(preferences.reports.size(), 1u);
-            EXPECT_THAT(preferences.reports[0], HasSubstr("a copy was kept as “" + copies[0].filename().string() + "”"));
+            EXPECT_THAT(preferences.reports[0],
+                        HasSubstr("a copy was kept as “" + copies[0].filename().string() + "”"));
             EXPECT_EQ(written, "[General]\ndimmingMethod=overlay\nshowInDockAlways=true\n");
         } else {
             EXPECT_TRUE(copies.empty());

@@ -23,7 +23,8 @@ TEST(AppKeys, EveryKeyTheAppWritesIsItsOwn) {
         const Display ext = test::find(store.displays(), "ext");
         store.changeMode(test::otherMode(ext), ext);
         store.confirm();
-        LocalFeedUpdateService::LastCheckStore::inDefaults(*harness.defaults).write(std::chrono::time_point_cast<std::chrono::microseconds>(harness.queue.now()));
+        const Date now = std::chrono::time_point_cast<std::chrono::microseconds>(harness.queue.now());
+        LocalFeedUpdateService::LastCheckStore::inDefaults(*harness.defaults).write(now);
         harness.defaults->setValue(QString::fromLatin1(DockPresence::kShowInDockAlwaysKey), true);
         harness.defaults->setValue(QString::fromLatin1(SettingsView::kShowInDockAlwaysKey), true);
 
