@@ -233,12 +233,21 @@ void MenuPanel::refreshCard() {
     }
     // A message is spoken when it comes into view, once, and only while the
     // panel is open; opening the panel speaks the card in view.
-    if (!message.isEmpty() && message != shownMessage_ && isVisible()) announce(message);
+    // A card that left view takes its announcement along.
+    if (announcedCard_ != MenuPanelRules::Card::none && announcedCard_ != card) withdrawAnnouncement();
+    if (!message.isEmpty() && message != shownMessage_ && isVisible()) announce(message, card);
     shownMessage_ = message;
 }
 
-void MenuPanel::announce(const QString& text) {
-    if (announcer_ && !text.isEmpty()) announcer_->announce(text);
+void MenuPanel::announce(const QString& text, MenuPanelRules::Card card) {
+    if (!announcer_ || text.isEmpty()) return;
+    announcer_->announce(text);
+    announcedCard_ = card;
+}
+
+void MenuPanel::withdrawAnnouncement() {
+    announcedCard_ = MenuPanelRules::Card::none;
+    if (announcer_) announcer_->withdraw();
 }
 
 void MenuPanel::showEvent(QShowEvent* event) {
@@ -247,10 +256,17 @@ void MenuPanel::showEvent(QShowEvent* event) {
     // a key moves around in it.
     FocusRing::setKeyboardInUse(false);
     if (!pendingCard_->isHidden()) {
-        announce(pendingCard_->accessibleName());
+        announce(pendingCard_->accessibleName(), MenuPanelRules::Card::pending);
     } else if (!messageCard_->isHidden()) {
-        announce(messageCard_->text());
+        const auto card = MenuPanelRules::card(store_.pendingSeconds(), store_.errorMessage(), store_.notice());
+        announce(messageCard_->text(), card);
     }
+}
+
+void MenuPanel::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // A closed panel says nothing: opening it speaks the card in view afresh.
+    withdrawAnnouncement();
 }
 
 void MenuPanel::refreshRows() {

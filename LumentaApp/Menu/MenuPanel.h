@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LumentaApp/Kit/TabOrder.h"
+#include "LumentaApp/Menu/MenuPanelRules.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -83,6 +84,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -96,7 +98,9 @@ private:
     // the card is hidden at the end, or at once when another card arrives.
     void fadeOutPendingCard();
     void finishFadeOut();
-    void announce(const QString& text);
+    // Speaks the text of the card in view; withdrawn once that card leaves view.
+    void announce(const QString& text, MenuPanelRules::Card card);
+    void withdrawAnnouncement();
     void dismiss();
     void openMain();
 
@@ -113,6 +117,8 @@ private:
     MenuMessage* messageCard_ = nullptr;
     // The message that was last in view (an unchanged one is not spoken again).
     QString shownMessage_;
+    // The card whose text was last spoken, while its announcement stands.
+    MenuPanelRules::Card announcedCard_ = MenuPanelRules::Card::none;
     // Whether the pending card was in view at the last refresh.
     bool pendingShown_ = false;
     // What the card slot showed at the last refresh (its layout is measured
