@@ -2,6 +2,7 @@
 
 #include "LumentaApp/Kit/Animation.h"
 #include "LumentaApp/Kit/Divider.h"
+#include "LumentaApp/Kit/FocusRing.h"
 #include "LumentaApp/Kit/ItemButton.h"
 #include "LumentaApp/Kit/Look.h"
 #include "LumentaApp/Menu/MenuDisplayDetail.h"
@@ -12,6 +13,7 @@
 #include "LumentaApp/Menu/MenuPanelRules.h"
 #include "LumentaApp/Menu/MenuPendingCard.h"
 #include "LumentaApp/Menu/MenuPresetsRow.h"
+#include "LumentaApp/Menu/MenuRowButton.h"
 #include "LumentaApp/QtPlatform/Announcer.h"
 #include "LumentaApp/State/AppStore.h"
 #include "LumentaApp/State/AppUpdater.h"
@@ -155,6 +157,7 @@ MenuPanel::MenuPanel(AppStore& store, AppUpdater& updater, std::function<void()>
         for (auto& [id, row] : rows_) row->refresh();
         refreshList();
         if (detail_ && detail_->isVisible()) detail_->setDisplay(detail_->display());
+        tabOrder_.follow(this);
     });
     connect(&store, &AppStore::hardwareValuesChanged, this, &MenuPanel::refresh);
     connect(&store, &AppStore::hardwareBusyChanged, this, &MenuPanel::refresh);
@@ -181,6 +184,13 @@ void MenuPanel::refresh() {
     refreshRows();
     refreshList();
     refreshPage();
+}
+
+void MenuPanel::refreshPage() {
+    showPage();
+    // Rows, tiles and capsules come and go with the state: Tab follows them
+    // in the order they are read.
+    tabOrder_.follow(this);
 }
 
 void MenuPanel::refreshCard() {
@@ -242,6 +252,9 @@ void MenuPanel::withdrawAnnouncement() {
 
 void MenuPanel::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // The panel opens from a press on its menu-bar item: no focus ring until
+    // a key moves around in it.
+    FocusRing::setKeyboardInUse(false);
     if (!pendingCard_->isHidden()) {
         announce(pendingCard_->accessibleName(), MenuPanelRules::Card::pending);
     } else if (!messageCard_->isHidden()) {
@@ -341,7 +354,7 @@ void MenuPanel::refreshList() {
     }
 }
 
-void MenuPanel::refreshPage() {
+void MenuPanel::showPage() {
     const Display* shown = MenuPanelRules::detailDisplay(store_.displays(), store_.menuDetailID());
     if (shown) {
         if (detail_ && detail_->display().id != shown->id) {
@@ -449,6 +462,14 @@ void MenuPanel::keyPressEvent(QKeyEvent* event) {
         }
         if (event->key() == Qt::Key_Escape) {
             pendingCard_->leading()->click();
+            return;
+        }
+    }
+    // Return opens a focused display row, as Space does (the row's button
+    // leaves Return to its window). The pending card's keep comes first.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (auto* row = qobject_cast<MenuRowButton*>(focusWidget()); row && isAncestorOf(row)) {
+            row->click();
             return;
         }
     }

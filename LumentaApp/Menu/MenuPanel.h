@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LumentaApp/Kit/TabOrder.h"
 #include "LumentaApp/Menu/MenuPanelRules.h"
 
 #include <QPointer>
@@ -91,6 +92,7 @@ private:
     void refreshRows();
     void refreshList();
     void refreshPage();
+    void showPage();
     void fadeInPendingCard();
     // Fades the pending card out after its change ended (with animation on);
     // the card is hidden at the end, or at once when another card arrives.
@@ -144,6 +146,7 @@ private:
     ItemButton* update_ = nullptr;
     MenuFooter* footer_ = nullptr;
     MenuDisplayDetail* detail_ = nullptr;
+    TabOrder tabOrder_;
     int rowsBuilt_ = 0;
 };
 
