@@ -4,6 +4,7 @@
 #include "LumentaApp/DisplayPage/ScreenTileAccessible.h"
 #include "LumentaApp/Kit/Animation.h"
 #include "LumentaApp/Kit/Brand.h"
+#include "LumentaApp/Kit/FocusRing.h"
 #include "LumentaApp/Kit/Look.h"
 
 #include <QKeyEvent>
@@ -172,7 +173,7 @@ void ScreenTile::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(selected_ ? tint : Look::primary(palette(), 0.18), pen));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(Look::rounded(Look::insideBorder(box, pen), 6));
-    if (hasFocus()) {
+    if (FocusRing::visible(this)) {
         // The keyboard ring, just outside the border.
         painter.setPen(QPen(Look::faded(tint, 0.6), 2));
         painter.drawPath(Look::rounded(Look::insideBorder(box.adjusted(-1, -1, 1, 1), 2), 7));

@@ -1,6 +1,7 @@
 #include "LumentaApp/Kit/Switch.h"
 
 #include "LumentaApp/Kit/Brand.h"
+#include "LumentaApp/Kit/FocusRing.h"
 #include "LumentaApp/Kit/Look.h"
 #include "LumentaApp/Kit/Metrics.h"
 
@@ -11,6 +12,7 @@ namespace lumenta {
 Switch::Switch(QWidget* parent) : QAbstractButton(parent) {
     setCheckable(true);
     setFocusPolicy(Qt::StrongFocus);
+    FocusRing::watch();
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
@@ -32,7 +34,7 @@ void Switch::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(QColor(0, 0, 0, 40), 0.5));
     painter.setBrush(Qt::white);
     painter.drawEllipse(knobRect);
-    if (hasFocus()) {
+    if (FocusRing::visible(this)) {
         painter.setPen(QPen(Look::faded(on, 0.6), 1.5));
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(Look::capsule(track.adjusted(-1, -1, 1, 1)));
