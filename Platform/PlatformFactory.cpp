@@ -26,7 +26,8 @@ std::shared_ptr<SimulatedMac> openSimulatedMac(const EnvironmentReader& environm
     }
     try {
         return SimulatedMac::fromFile(*machine, SimulatedMac::Options{
-                                                    .statePath = SimulatedStateFile::defaultPath(environment)});
+                                                    .statePath = SimulatedStateFile::defaultPath(environment),
+                                                    .watch = true});
     } catch (const FileError& error) {
         throw DisplayError::unavailable(std::string("The simulated Mac could not start. ") + error.what());
     } catch (const JsonDecodingError& error) {

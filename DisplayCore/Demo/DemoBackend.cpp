@@ -1,5 +1,6 @@
 #include "DisplayCore/Demo/DemoBackend.h"
 
+#include "DisplayCore/Geometry/ArrangementSettling.h"
 #include "DisplayCore/Model/DisplayError.h"
 #include "DisplayCore/Rules/Brightness.h"
 #include "DisplayCore/Rules/Rotation.h"
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -97,6 +99,44 @@ Display studioMonitor() {
                    .hdr = HDRStatus::off};
 }
 
+// Stands in for the window server, which completes every arrangement: the active
+// displays that mirror nothing neither overlap nor float apart, and the main one
+// is the one at (0, 0).
+void settleArrangement(const std::vector<Display>& before, std::vector<Display>& after,
+                       const std::vector<DisplayConfiguration>& configurations) {
+    auto onDesktop = [](const Display& display) {
+        return display.isEnabled && !display.mirrorSourceID && display.currentMode;
+    };
+    auto rectOf = [](const Display& display) {
+        auto extent = [](int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, 0, INT32_MAX)); };
+        return DisplayRect{.x = display.origin.x, .y = display.origin.y,
+                           .width = extent(display.currentMode->width),
+                           .height = extent(display.currentMode->height)};
+    };
+    std::vector<ArrangementSettling::Entry> entries;
+    std::vector<size_t> indices;
+    std::optional<size_t> previousMain;
+    for (size_t i = 0; i < after.size(); ++i) {
+        if (!onDesktop(after[i])) continue;
+        ArrangementSettling::Entry entry{.requested = rectOf(after[i])};
+        const Display& was = before[i];
+        if (onDesktop(was)) entry.previous = rectOf(was);
+        const bool named = std::any_of(configurations.begin(), configurations.end(), [&](const auto& configuration) {
+            return configuration.displayID == after[i].id;
+        });
+        entry.placed = named && (!entry.previous || was.origin != after[i].origin);
+        if (was.isMain && was.isEnabled) previousMain = entries.size();
+        entries.push_back(entry);
+        indices.push_back(i);
+    }
+    const auto origins = ArrangementSettling::settle(entries, previousMain);
+    for (size_t k = 0; k < indices.size(); ++k) {
+        Display& display = after[indices[k]];
+        display.origin = origins[k];
+        display.isMain = origins[k] == DisplayOrigin{.x = 0, .y = 0};
+    }
+}
+
 }  // namespace
 
 std::vector<Display> DemoBackend::initialDisplays() { return {builtInPanel(), studioMonitor()}; }
@@ -140,6 +180,7 @@ void DemoBackend::apply(const std::vector<DisplayConfiguration>& configurations)
             display->rotation = static_cast<double>(degrees);
         }
     }
+    settleArrangement(displays, next, configurations);
     displays = std::move(next);
 }
 

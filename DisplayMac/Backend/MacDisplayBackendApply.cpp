@@ -65,11 +65,15 @@ void MacDisplayBackend::runApply(const std::vector<DisplayConfiguration>& config
     // Displays to turn back on come first, so that the rest of the change sees them.
     std::vector<uint32_t> reconnectIDs;
     std::set<std::string> reconnected;
+    // The place discovery reported for each of them while it was off: a stand-in,
+    // not where the system will put it back.
+    std::map<std::string, DisplayOrigin> placeholders;
     for (const auto& configuration : configurations) {
         const Display& display = byID.at(configuration.displayID);
         if (configuration.isEnabled == true && !display.isEnabled) {
             reconnectIDs.push_back(display.systemID);
             reconnected.insert(display.id);
+            placeholders.emplace(display.id, display.origin);
         }
     }
     if (!reconnectIDs.empty()) {
@@ -157,10 +161,28 @@ void MacDisplayBackend::runApply(const std::vector<DisplayConfiguration>& config
             started.push_back(physical);
         }
 
+        // A display turned back on with the stand-in place of discovery, where another
+        // display of the change stays, keeps the place the system gave it back (its
+        // former one); a real new place still moves it.
+        const auto takenByAnother = [&](const DisplayConfiguration& configuration) {
+            return std::any_of(configurations.begin(), configurations.end(), [&](const DisplayConfiguration& other) {
+                return other.displayID != configuration.displayID && remaining.contains(other.displayID) &&
+                       !other.mirrorSourceID && other.origin == configuration.origin;
+            });
+        };
+
         // The plan: what the transaction does to each display that stays on.
         std::vector<PlanEntry> plan;
-        for (const auto& configuration : configurations) {
-            if (!remaining.contains(configuration.displayID)) continue;
+        for (const auto& requested : configurations) {
+            if (!remaining.contains(requested.displayID)) continue;
+            DisplayConfiguration configuration = requested;
+            if (const auto placeholder = placeholders.find(configuration.displayID);
+                placeholder != placeholders.end() && configuration.origin == placeholder->second &&
+                takenByAnother(configuration)) {
+                if (const auto back = byID.find(configuration.displayID); back != byID.end()) {
+                    configuration.origin = back->second.origin;
+                }
+            }
             const auto found = byID.find(configuration.displayID);
             if (found == byID.end()) continue;
             const Display& display = found->second;
@@ -390,11 +412,22 @@ void MacDisplayBackend::reconnect(const std::vector<uint32_t>& systemIDs) {
 }
 
 void MacDisplayBackend::reconnectAll() {
-    std::vector<uint32_t> systemIDs;
+    // Only displays that are off are turned on (and forgotten once back). One that
+    // is still on may be on its way off in another process: its record goes only
+    // once any turn-off would be over, as in discover().
+    const Date now = currentDate();
+    std::vector<uint32_t> off;
+    std::vector<uint32_t> over;
     for (const auto& record : remembered_) {
-        if (!contains(systemIDs, record.systemID)) systemIDs.push_back(record.systemID);
+        if (contains(off, record.systemID) || contains(over, record.systemID)) continue;
+        if (!controls_.functions.isActive(record.systemID)) {
+            off.push_back(record.systemID);
+        } else if (turnOffIsOver(record, now)) {
+            over.push_back(record.systemID);
+        }
     }
-    if (!systemIDs.empty()) reconnect(systemIDs);
+    forget(over);
+    if (!off.empty()) reconnect(off);
 }
 
 // ---- HDR and software brightness ----

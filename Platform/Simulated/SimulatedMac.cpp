@@ -1,5 +1,6 @@
 #include "Platform/Simulated/SimulatedMac.h"
 
+#include "DisplayCore/Geometry/ArrangementSettling.h"
 #include "DisplayCore/Json/JsonCoding.h"
 #include "DisplayCore/Persistence/JSONFile.h"
 #include "Platform/PlatformException.h"
@@ -10,10 +11,13 @@
 #include "Platform/Simulated/SimulatedSystemControl.h"
 #include "Platform/Simulated/SimulatedVirtualDisplayClasses.h"
 #include "Platform/Simulated/SimulatedWindowServer.h"
+#include "Platform/Simulated/StateFileWatch.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace lumenta {
 
@@ -60,20 +64,39 @@ bool isQuarterTurn(double rotation) {
     return std::fabs(rotation - 90) < 0.5 || std::fabs(rotation - 270) < 0.5;
 }
 
+// A moment after every delayed change has shown: the machine a change is heading for.
+constexpr int64_t kEventually = std::numeric_limits<int64_t>::max() / 4;
+
+DisplayRect rectOf(const DesktopRect& bounds) {
+    auto narrow = [](double value) {
+        return static_cast<int32_t>(std::clamp<double>(value, std::numeric_limits<int32_t>::min(),
+                                                       std::numeric_limits<int32_t>::max()));
+    };
+    return {.x = narrow(bounds.x), .y = narrow(bounds.y), .width = narrow(bounds.width),
+            .height = narrow(bounds.height)};
+}
+
 }  // namespace
 
 SimulatedMac::SimulatedMac(MachineFixture fixture, std::string digest, Options options)
     : fixture_(std::move(fixture)),
+      systemClock_(!options.clock),
       clock_(options.clock ? std::move(options.clock) : Clock(systemMilliseconds)),
       stateFile_(options.statePath, readBootID(), std::move(digest), fixture_.virtualDisplays.firstDisplayID),
       journalling_(options.journal),
       faults_(fixture_.faults),
       faultMatches_(faults_.size(), 0),
       transferTables_(std::make_unique<SimulatedTransferTables>(*this)) {
+    watch_ = options.watch;
     const auto machine = sharedView();
     if (const DisplayView* main = machine->find(machine->main)) {
         cursor = DesktopPoint{.x = main->bounds.x + main->bounds.width / 2, .y = main->bounds.y + main->bounds.height / 2};
     }
+}
+
+SimulatedMac::~SimulatedMac() {
+    // The watch's thread uses this object: it ends first.
+    watcher_.reset();
 }
 
 std::shared_ptr<SimulatedMac> SimulatedMac::fromBytes(std::string_view fixture, Options options) {
@@ -370,18 +393,127 @@ int32_t SimulatedMac::commit(const std::vector<Change>& changes, bool forSession
     if (changes.empty()) return WindowServerStatus::success;
     const int64_t now = clock_();
     const ProcessIdentity self = ProcessIdentity::current();
+    std::vector<Change> made;
+    // The watch sees the new file only once it is remembered as told.
+    std::unique_lock told(mutex_);
     const bool written = update([&](SimulatedState& state) {
-        for (const auto& change : changes) {
+        const MachineView before = buildView(state, kEventually);
+        auto write = [&](const Change& change) {
             DisplayLayer& layer = forSession ? state.session : state.layer(self).displays;
             const std::string kind = settleKind(change);
             const SettleDelay delay = kind.empty() ? SettleDelay{} : fixture_.settleDelay(kind, change.display);
             state.set(layer, change.display, change.property, change.value, now, delay);
+        };
+        for (const auto& change : changes) write(change);
+        // The window server completes the arrangement in the same step.
+        made = changes;
+        for (const auto& change : settlingChanges(before, buildView(state, kEventually), changes)) {
+            write(change);
+            made.push_back(change);
         }
         return true;
     });
     if (!written) return WindowServerStatus::failure;
-    notify(changes);
+    rememberAnnounced();
+    told.unlock();
+    notify(made);
     return WindowServerStatus::success;
+}
+
+std::vector<SimulatedMac::Change> SimulatedMac::settlingChanges(const MachineView& before, const MachineView& after,
+                                                                const std::vector<Change>& changes) const {
+    std::vector<ArrangementSettling::Entry> entries;
+    std::vector<const DisplayView*> displays;
+    std::optional<size_t> previousMain;
+    for (const auto& display : after.displays) {
+        if (!display.active || display.mirrorOf != kNullDisplay) continue;
+        ArrangementSettling::Entry entry{.requested = rectOf(display.bounds)};
+        const DisplayView* was = before.find(display.id);
+        if (was && was->active && was->mirrorOf == kNullDisplay) entry.previous = rectOf(was->bounds);
+        // Asked for a new place by this change.
+        const bool named = std::any_of(changes.begin(), changes.end(), [&](const Change& change) {
+            return change.display == display.id && change.property == "origin";
+        });
+        entry.placed = named && (!entry.previous || !was || was->origin != display.origin);
+        if (display.id == before.main) previousMain = entries.size();
+        entries.push_back(entry);
+        displays.push_back(&display);
+    }
+    const auto origins = ArrangementSettling::settle(entries, previousMain);
+    std::vector<Change> settling;
+    for (size_t i = 0; i < displays.size(); ++i) {
+        if (origins[i] == displays[i]->origin) continue;
+        settling.push_back(Change{displays[i]->id, "origin", Json{{"x", origins[i].x}, {"y", origins[i].y}}});
+    }
+    return settling;
+}
+
+std::vector<SimulatedMac::Announced> SimulatedMac::summary(const MachineView& machine) {
+    std::vector<Announced> displays;
+    for (const auto& display : machine.displays) {
+        displays.push_back(Announced{.id = display.id, .online = display.online, .active = display.active,
+                                     .bounds = display.bounds, .mirrorOf = display.mirrorOf,
+                                     .modeIndex = display.modeIndex, .rotation = display.rotation,
+                                     .hdr = display.hdrEnabled});
+    }
+    return displays;
+}
+
+void SimulatedMac::rememberAnnounced() {
+    std::lock_guard lock(mutex_);
+    if (callbacks_.empty()) return;
+    announced_ = summary(*sharedView());
+}
+
+void SimulatedMac::announceChanges() {
+    std::map<DisplayID, uint32_t> flags;
+    std::vector<ReconfigurationCallback> callbacks;
+    {
+        std::lock_guard lock(mutex_);
+        if (callbacks_.empty()) return;
+        auto now = summary(*sharedView());
+        if (!announced_ || *announced_ == now) {
+            announced_ = std::move(now);
+            return;
+        }
+        auto find = [](const std::vector<Announced>& list, DisplayID id) -> const Announced* {
+            for (const auto& entry : list) {
+                if (entry.id == id) return &entry;
+            }
+            return nullptr;
+        };
+        static const Announced absent{};
+        for (const auto& entry : now) {
+            const Announced* was = find(*announced_, entry.id);
+            const Announced& old = was ? *was : absent;
+            uint32_t flag = 0;
+            if (entry.active != old.active || entry.online != old.online) {
+                flag |= entry.active ? (ReconfigurationFlag::enabled | ReconfigurationFlag::added)
+                                     : (ReconfigurationFlag::disabled | ReconfigurationFlag::removed);
+            }
+            if (entry.bounds.x != old.bounds.x || entry.bounds.y != old.bounds.y) flag |= ReconfigurationFlag::moved;
+            if (entry.modeIndex != old.modeIndex || entry.hdr != old.hdr || entry.bounds.width != old.bounds.width ||
+                entry.bounds.height != old.bounds.height) {
+                flag |= ReconfigurationFlag::setMode;
+            }
+            if (entry.mirrorOf != old.mirrorOf) {
+                flag |= entry.mirrorOf == kNullDisplay ? ReconfigurationFlag::unMirror : ReconfigurationFlag::mirror;
+            }
+            if (entry.rotation != old.rotation) flag |= ReconfigurationFlag::desktopShapeChanged;
+            if (flag != 0) flags[entry.id] |= flag;
+        }
+        for (const auto& entry : *announced_) {
+            if (!find(now, entry.id)) flags[entry.id] |= ReconfigurationFlag::disabled | ReconfigurationFlag::removed;
+        }
+        announced_ = std::move(now);
+        for (const auto& [token, callback] : callbacks_) callbacks.push_back(callback);
+    }
+    for (const auto& [display, flag] : flags) {
+        for (const auto& callback : callbacks) callback(display, ReconfigurationFlag::beginConfiguration);
+    }
+    for (const auto& [display, flag] : flags) {
+        for (const auto& callback : callbacks) callback(display, flag);
+    }
 }
 
 void SimulatedMac::notify(const std::vector<Change>& changes) {
@@ -459,12 +591,28 @@ ReconfigurationRegistration SimulatedMac::addCallback(ReconfigurationCallback ca
     std::lock_guard lock(mutex_);
     const uint64_t token = nextCallback_++;
     callbacks_[token] = std::move(callback);
+    if (!announced_) announced_ = summary(*sharedView());
+    if (watch_ && !watcher_) {
+        // Wakes when the file is replaced and, on the system clock, when a delayed
+        // change comes due.
+        auto due = [this]() -> std::optional<int64_t> {
+            if (!systemClock_) return std::nullopt;
+            std::lock_guard guard(mutex_);
+            sharedView();
+            if (!viewUntil_) return std::nullopt;
+            return *viewUntil_ - clock_();
+        };
+        watcher_ = std::make_unique<StateFileWatch>(stateFile_.path(), due, [this] { announceChanges(); });
+    }
     return ReconfigurationRegistration{.token = token};
 }
 
 bool SimulatedMac::removeCallback(ReconfigurationRegistration registration) {
     std::lock_guard lock(mutex_);
-    return callbacks_.erase(registration.token) > 0;
+    const bool removed = callbacks_.erase(registration.token) > 0;
+    // A callback registered later starts from the screen as it is then.
+    if (callbacks_.empty()) announced_.reset();
+    return removed;
 }
 
 }  // namespace lumenta

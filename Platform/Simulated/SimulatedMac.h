@@ -21,6 +21,7 @@
 namespace lumenta {
 
 class SimulatedHardware;
+class StateFileWatch;
 
 // A Mac made of a machine fixture and a state file shared between processes. It
 // implements every platform service (services()); tests also use it to inject
@@ -36,10 +37,15 @@ public:
         Clock clock;
         // Keep the journal of calls (for tests that read it).
         bool journal = false;
+        // While a reconfiguration callback is registered, watch the state file so that
+        // changes of other processes, virtual displays and delayed changes reach the
+        // callbacks too, as on the real system (a thread that sleeps between changes).
+        bool watch = false;
     };
 
     static std::shared_ptr<SimulatedMac> fromFile(const std::filesystem::path& fixture, Options options);
     static std::shared_ptr<SimulatedMac> fromBytes(std::string_view fixture, Options options);
+    ~SimulatedMac();
 
     PlatformServices services();
 
@@ -134,6 +140,9 @@ public:
 
     ReconfigurationRegistration addCallback(ReconfigurationCallback callback);
     bool removeCallback(ReconfigurationRegistration registration);
+    // Tells the callbacks what changed on screen since they were last told: displays
+    // that came or went, moved, changed mode or turned. Nothing when nothing did.
+    void announceChanges();
 
     // A display this process may configure: plugged-in physical display or a live
     // virtual display.
@@ -148,9 +157,28 @@ private:
     static std::string readBootID();
     MachineView buildView(const SimulatedState& state, int64_t now) const;
     std::string settleKind(const Change& change) const;
+    // The origins that complete the arrangement after a change (see ArrangementSettling).
+    std::vector<Change> settlingChanges(const MachineView& before, const MachineView& after,
+                                        const std::vector<Change>& changes) const;
     void notify(const std::vector<Change>& changes);
+    // What the callbacks were last told about each display.
+    struct Announced {
+        DisplayID id = 0;
+        bool online = false;
+        bool active = false;
+        DesktopRect bounds;
+        DisplayID mirrorOf = kNullDisplay;
+        int64_t modeIndex = -1;
+        double rotation = 0;
+        bool hdr = false;
+        friend bool operator==(const Announced&, const Announced&) = default;
+    };
+    static std::vector<Announced> summary(const MachineView& machine);
+    void rememberAnnounced();
 
     MachineFixture fixture_;
+    // Settle delays run on the system clock (none was injected).
+    bool systemClock_ = true;
     Clock clock_;
     SimulatedStateFile stateFile_;
 
@@ -168,6 +196,10 @@ private:
     uint64_t nextTransaction_ = 1;
     std::map<uint64_t, ReconfigurationCallback> callbacks_;
     uint64_t nextCallback_ = 1;
+    bool watch_ = false;
+    std::optional<std::vector<Announced>> announced_;
+    // Started with the first callback when watching; runs until the Mac goes.
+    std::unique_ptr<StateFileWatch> watcher_;
     std::once_flag hardwareOnce_;
     std::shared_ptr<SimulatedHardware> hardware_;
     std::unique_ptr<SimulatedTransferTables> transferTables_;

@@ -64,6 +64,7 @@ struct VirtualDisplay : PlatformObject {
             }
             return true;
         });
+        mac->announceChanges();
     }
 };
 
@@ -276,6 +277,7 @@ bool SimulatedVirtualDisplayClasses::applySettings(const ObjectRef& display, con
         }
         return found;
     });
+    if (written && found) mac_->announceChanges();
     return written && found;
 }
 

@@ -4,6 +4,7 @@
 #include "DisplayCore/Json/JsonReader.h"
 #include "DisplayCore/Persistence/DisconnectedDisplayStore.h"
 #include "DisplayMac/Backend/MacDisplayBackend.h"
+#include "DisplayMac/Backend/SystemDisplayControls.h"
 #include "Platform/PlatformFactory.h"
 #include "Platform/Simulated/SimulatedMac.h"
 #include "tests/support/ChildProcess.h"
@@ -30,6 +31,8 @@ fs::path machine(const std::string& name) { return fs::path(LUMENTA_SOURCE_DIR) 
 class NativeSession {
 public:
     explicit NativeSession(const std::string& fixture) : fixture_(machine(fixture)) {}
+    // A fixture given by its full path.
+    static NativeSession at(fs::path fixture) { return NativeSession(std::move(fixture), 0); }
 
     std::vector<std::string> environment() const {
         return {"XDG_DATA_HOME=" + (folder_ / "data").string(), "LUMENTA_SIM_MACHINE=" + fixture_.string(),
@@ -74,6 +77,8 @@ public:
     }
 
 private:
+    NativeSession(fs::path fixture, int) : fixture_(std::move(fixture)) {}
+
     test::TempFolder folder_;
     fs::path fixture_;
 };
@@ -181,6 +186,69 @@ TEST(PanelscopeNative, AnotherProcessDiscoveringDuringATurnOffKeepsItsRecord) {
     EXPECT_EQ(test::readFileBytes(session.store().url), staleBytes);
     ASSERT_EQ(session.inAnotherProcess(discoverOnce), 0);
     EXPECT_FALSE(fs::exists(session.store().url));
+}
+
+TEST(PanelscopeNative, ReconnectAllKeepsTheRecordOfATurnOffUnderWayAndForgetsAnOldOne) {
+    const NativeSession session("three-displays-instant.json");
+    // Another process wrote its record a moment ago and has not turned the display off yet.
+    const DisconnectedDisplayRecord turningOff{.displayID = "22222222-2222-4222-8222-222222222222",
+                                               .systemID = 2,
+                                               .name = "HDR Monitor",
+                                               .disconnectedAt = Date(std::chrono::floor<std::chrono::seconds>(currentDate()))};
+    session.store().upsert(turningOff);
+    const auto reconnect = session.panelscope({"reconnect-all"});
+    EXPECT_EQ(reconnect.exitStatus, 0) << reconnect.standardError;
+    EXPECT_EQ(session.store().load(), std::vector<DisconnectedDisplayRecord>{turningOff});
+
+    // The record of a display that is on, older than any turn-off, is over.
+    DisconnectedDisplayRecord stale = turningOff;
+    stale.disconnectedAt -= std::chrono::minutes(1);
+    session.store().save({stale});
+    EXPECT_EQ(session.panelscope({"reconnect-all"}).exitStatus, 0);
+    EXPECT_FALSE(fs::exists(session.store().url));
+    EXPECT_TRUE(session.shown().find(2)->active);
+}
+
+// A turn-off in one process and reconnect-all in another, at once, over one data
+// folder. The turning-off process writes its record, and a moment (here 300 ms)
+// later switches the display off, as the backend does; panelscope starts at
+// another moment each round. However they interleave, a display that ends up off
+// is still remembered, so it can be turned back on.
+TEST(PanelscopeNative, ReconnectAllRacingATurnOffNeverLeavesADisplayOffUnremembered) {
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        const NativeSession session("three-displays-instant.json");
+        const pid_t turning = ::fork();
+        ASSERT_GE(turning, 0);
+        if (turning == 0) {
+            int status = 2;
+            try {
+                session.store().upsert({.displayID = "22222222-2222-4222-8222-222222222222",
+                                        .systemID = 2,
+                                        .name = "HDR Monitor",
+                                        .disconnectedAt = currentDate()});
+                ::usleep(300'000);
+                status = session.inAnotherProcess([] {
+                    NativeSystem system = makeNativeSystem();
+                    SystemDisplayControls(SystemDisplayFunctions::system(system.platform), 20).setEnabled(false, {2});
+                    return 0;
+                });
+            } catch (...) {
+            }
+            ::_exit(status);
+        }
+        ::usleep(static_cast<useconds_t>(round * 60'000));
+        const auto reconnect = session.panelscope({"reconnect-all"});
+        int status = 0;
+        ::waitpid(turning, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        if (!session.shown().find(2)->active) {
+            const auto records = session.store().load();
+            EXPECT_TRUE(std::any_of(records.begin(), records.end(),
+                                    [](const DisconnectedDisplayRecord& record) { return record.systemID == 2; }))
+                << reconnect.standardOutput << reconnect.standardError;
+        }
+    }
 }
 
 TEST(PanelscopeNative, ReconnectAllReportsAListItCannotRead) {

@@ -264,10 +264,12 @@ TEST(MacDisplayBackendApply, ThePointerStaysOnItsDisplayWhenTheDisplayMoves) {
     BackendHarness harness(testMachine(kThreeDisplays));
     const DesktopPoint before = harness.machine.mac->cursor;
     ASSERT_EQ(before, (DesktopPoint{.x = 756, .y = 491}));
-    DisplayConfiguration builtIn = DisplayConfiguration::from(harness.find(kBuiltIn));
-    builtIn.origin = {.x = 0, .y = 100};
-    harness.backend->apply({builtIn});
-    EXPECT_EQ(harness.machine.mac->cursor, (DesktopPoint{.x = 756, .y = 591}));
+    // The main display stays at (0, 0): the pointer goes to the one that moves.
+    harness.machine.mac->cursor = {.x = 2472, .y = 540};
+    DisplayConfiguration external = DisplayConfiguration::from(harness.find(kHDRMonitor));
+    external.origin = {.x = 1512, .y = 100};
+    harness.backend->apply({external});
+    EXPECT_EQ(harness.machine.mac->cursor, (DesktopPoint{.x = 2472, .y = 640}));
     EXPECT_THAT(harness.machine.mac->journal("CGAssociateMouseAndMouseCursorPosition"),
                 ElementsAre("CGAssociateMouseAndMouseCursorPosition(true)"));
 }

@@ -170,7 +170,7 @@ TEST(MacDisplayBackendBrightness, AMoreSpaceDisplayIsDimmedThroughItsVirtualDisp
     EXPECT_EQ(harness.backend->shades().levels, (std::map<uint32_t, double>{{virtualID, 0.3}}));
     ASSERT_EQ(harness.appKit.overlays->visible().size(), 1u);
     EXPECT_EQ(harness.appKit.overlays->visible()[0]->frame,
-              (DesktopRect{.x = -1920, .y = 0, .width = 2560, .height = 1440}));
+              (DesktopRect{.x = -2560, .y = 0, .width = 2560, .height = 1440}));
     EXPECT_EQ(harness.find(kPlainMonitor).softwareBrightness, 0.3);
 
     // Ending the scaling drops the virtual display's dimming.

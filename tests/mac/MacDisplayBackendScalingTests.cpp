@@ -52,8 +52,9 @@ TEST_F(ScaledMonitor, IsReportedUnderThePhysicalDisplayInPlaceOfItsVirtualDispla
     EXPECT_EQ(plain.name, "Plain Monitor");
     EXPECT_EQ(plain.currentMode->id, "scaled:2560x1440");
     EXPECT_EQ(plain.currentMode->pixelWidth, 5120);
-    // The virtual display took the physical display's place.
-    EXPECT_EQ(plain.origin, (DisplayOrigin{.x = -1920, .y = 0}));
+    // The virtual display took the physical display's place, grown to the left
+    // from the edge it shares with the main display.
+    EXPECT_EQ(plain.origin, (DisplayOrigin{.x = -2560, .y = 0}));
     EXPECT_EQ(shown(virtualID).origin, plain.origin);
     // The base modes and the offers, as before the scaling.
     std::vector<std::string> ids;

@@ -100,12 +100,12 @@ TEST(SimulatedMacView, TheSameViewServesUntilTheMachineChanges) {
     const auto first = mac->sharedView();
     EXPECT_EQ(mac->sharedView(), first);
 
-    ASSERT_EQ(mac->commit({{2, "origin", Json{{"x", 4000}, {"y", 0}}}}, false), 0);
+    ASSERT_EQ(mac->commit({{2, "origin", Json{{"x", 1512}, {"y", 400}}}}, false), 0);
     const auto changed = mac->sharedView();
     EXPECT_NE(changed, first);
-    EXPECT_EQ(changed->find(2)->bounds.x, 4000);
+    EXPECT_EQ(changed->find(2)->bounds.y, 400);
     // The view handed out before stays as it was for whoever still holds it.
-    EXPECT_EQ(first->find(2)->bounds.x, 1512);
+    EXPECT_EQ(first->find(2)->bounds.y, 0);
     EXPECT_EQ(mac->sharedView(), changed);
 }
 

@@ -8,7 +8,14 @@
 #include "Platform/Simulated/SimulatedScreenList.h"
 #include "tests/app/support/SimulatedDesk.h"
 #include "tests/app/support/StoreHarness.h"
+#include "DisplayCore/Geometry/Arrangement.h"
+#include "DisplayCore/Json/JsonReader.h"
 #include "tests/support/Builders.h"
+#include "tests/support/ChildProcess.h"
+#include "DisplayCore/Persistence/DisconnectedDisplayStore.h"
+
+#include <chrono>
+#include <thread>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -26,7 +33,22 @@ constexpr const char* kHP = "E3A1C6D2-7B84-4C09-9F2E-5D6B8A0C1E47";
 // changes come from the window server through the queue.
 class StoreOnDesk {
 public:
-    explicit StoreOnDesk(const Json& patch = Json::object()) : desk("desk.json", patch) {
+    explicit StoreOnDesk(const Json& patch = Json::object()) : desk("desk.json", patch) { setUp(); }
+    explicit StoreOnDesk(test::SimulatedDesk::Live live) : desk("desk.json", Json::object(), live) { setUp(); }
+
+    Display find(const std::string& id) { return test::find(harness.store->displays(), id); }
+    int count(const std::string& message) {
+        const auto messages = harness.messages();
+        return static_cast<int>(std::count(messages.begin(), messages.end(), message));
+    }
+
+    test::SimulatedDesk desk;
+    StoreHarness harness;
+    std::shared_ptr<MacDisplayBackend> backend;
+    int slices = 0;
+
+private:
+    void setUp() {
         auto scheduler = std::make_shared<MainQueueScheduler>(harness.queue);
         AppKitServices appKit{.screens = std::make_shared<SimulatedScreenList>(desk.mac), .mainThread = scheduler};
         backend = std::make_shared<MacDisplayBackend>(
@@ -47,17 +69,6 @@ public:
             services.keepAlive = {scheduler, watcher};
         };
     }
-
-    Display find(const std::string& id) { return test::find(harness.store->displays(), id); }
-    int count(const std::string& message) {
-        const auto messages = harness.messages();
-        return static_cast<int>(std::count(messages.begin(), messages.end(), message));
-    }
-
-    test::SimulatedDesk desk;
-    StoreHarness harness;
-    std::shared_ptr<MacDisplayBackend> backend;
-    int slices = 0;
 };
 
 DisplayMode modeSized(const Display& display, int64_t width, int64_t height, bool moreSpace = false) {
@@ -166,6 +177,162 @@ TEST(AppStoreOnTheSimulatedMac, AColourTableFallbackBecomesANotice) {
     desk.backend->onDimmingFallback()("unknown");
     desk.harness.queue.runUntilIdle();
     EXPECT_EQ(desk.harness.messages().front(), "Color-table dimming fell back to the overlay on A display.");
+}
+
+// What panelscope, another process on the same machine, reports: each display's
+// rectangle on the desktop, and which is main.
+struct Reported {
+    std::map<std::string, DisplayRect> rects;
+    std::string main;
+};
+
+Reported reportOf(const test::SimulatedDesk& desk) {
+    const auto result = test::runProcess(std::string(LUMENTA_BINARY_DIR) + "/panelscope", {},
+                                         {.environment = {"LUMENTA_SIM_MACHINE=" + desk.fixturePath().string(),
+                                                          "LUMENTA_SIM_STATE=" + desk.statePath().string()}});
+    EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+    Reported reported;
+    const Json report = parseJson(result.standardOutput);
+    for (const auto& display : report["displays"]) {
+        if (!display["isEnabled"].get<bool>() || display.contains("mirrorSourceID")) continue;
+        const std::string id = display["id"];
+        const auto& mode = display["currentMode"];
+        reported.rects[id] = DisplayRect{.x = display["origin"]["x"].get<int32_t>(),
+                                         .y = display["origin"]["y"].get<int32_t>(),
+                                         .width = mode["width"].get<int32_t>(),
+                                         .height = mode["height"].get<int32_t>()};
+        if (display["isMain"].get<bool>()) reported.main = id;
+    }
+    return reported;
+}
+
+void expectNoOverlap(const Reported& reported) {
+    for (const auto& [a, first] : reported.rects) {
+        for (const auto& [b, second] : reported.rects) {
+            if (a < b) {
+                EXPECT_FALSE(first.intersects(second)) << a << " overlaps " << b;
+            }
+        }
+    }
+}
+
+// Runs the screen-change notices the change left on the queue.
+void settle(StoreOnDesk& desk) {
+    for (int round = 0; round < 3; ++round) {
+        desk.desk.advance(500);
+        desk.harness.advance(1);
+    }
+}
+
+TEST(AppStoreOnTheSimulatedMac, EveryChangeLeavesACompleteArrangementAndItsSuccessLineTrue) {
+    StoreOnDesk desk;
+    AppStore& store = desk.harness.start();
+    const DisplayOrigin dellPlace = desk.find(kDell).origin;
+    ASSERT_EQ(dellPlace, (DisplayOrigin{.x = 1512, .y = -98}));
+
+    // Off, kept, on, kept: back where it was.
+    store.disconnect(desk.find(kDell));
+    store.confirm();
+    settle(desk);
+    ASSERT_FALSE(desk.find(kDell).isEnabled);
+    store.reconnect(desk.find(kDell));
+    store.confirm();
+    settle(desk);
+    ASSERT_EQ(store.errorMessage(), std::nullopt) << *store.errorMessage();
+    EXPECT_EQ(desk.find(kDell).origin, dellPlace);
+    EXPECT_EQ(reportOf(desk.desk).rects.at(kDell).x, 1512);
+
+    // Set as Main moves the menu bar.
+    store.makeMain(desk.find(kDell));
+    settle(desk);
+    EXPECT_EQ(desk.count("Moved the menu bar to DELL U2723QE."), 1);
+    EXPECT_TRUE(desk.find(kDell).isMain);
+    EXPECT_EQ(reportOf(desk.desk).main, kDell);
+
+    // More Space on the HP, then the DELL moved onto the HP's side: nothing overlaps.
+    const Display hp = desk.find(kHP);
+    store.changeMode(modeSized(hp, 2560, 1440, true), hp);
+    store.confirm();
+    settle(desk);
+    ASSERT_EQ(store.errorMessage(), std::nullopt) << *store.errorMessage();
+    expectNoOverlap(reportOf(desk.desk));
+
+    const Display builtIn = test::find(store.displays(), "37D8832A-2D66-02CA-B9F7-8F30A301B230");
+    const Display dell = desk.find(kDell);
+    const auto size = [](const Display& display) {
+        return DisplaySize{.width = static_cast<int32_t>(display.currentMode->width),
+                           .height = static_cast<int32_t>(display.currentMode->height)};
+    };
+    store.place(dell, Arrangement::origin(size(dell), DisplayRect::from(builtIn.origin, size(builtIn)),
+                                          ArrangementEdge::left));
+    settle(desk);
+    const Reported moved = reportOf(desk.desk);
+    expectNoOverlap(moved);
+    const DisplayRect dellRect = moved.rects.at(kDell);
+    const DisplayRect builtInRect = moved.rects.at(builtIn.id);
+    EXPECT_EQ(dellRect.maxX(), builtInRect.x) << "DELL is left of the built-in display";
+}
+
+TEST(AppStoreOnTheSimulatedMac, AVirtualDisplayComesAndGoesWithoutARefresh) {
+    StoreOnDesk desk;
+    AppStore& store = desk.harness.start();
+    ASSERT_EQ(store.displays().size(), 3u);
+    const VirtualDisplayDefinition projector{.id = Uuid::random(), .name = "Projector", .serialNumber = 7,
+                                             .hiDPI = false, .pixelsPerInch = 110,
+                                             .modes = {{.width = 1920, .height = 1080, .refreshRate = 60}}};
+    store.virtualWorkspace().add(projector);
+    store.virtualWorkspace().toggle(projector);
+    settle(desk);
+    const auto named = [&] {
+        return std::count_if(store.displays().begin(), store.displays().end(),
+                             [](const Display& display) { return display.name == "Projector"; });
+    };
+    EXPECT_EQ(named(), 1);
+
+    store.virtualWorkspace().toggle(projector);
+    settle(desk);
+    EXPECT_EQ(named(), 0);
+    EXPECT_EQ(store.displays().size(), 3u);
+}
+
+// The DELL is turned off elsewhere, then panelscope turns it back on: the running
+// store sees both through the screen-change notices alone, without a refresh.
+TEST(AppStoreOnTheSimulatedMac, SeesWhatAnotherProcessChanges) {
+    StoreOnDesk desk(test::SimulatedDesk::Live{});
+    AppStore& store = desk.harness.start();
+    const auto dellOn = [&] {
+        for (const Display& display : store.displays()) {
+            if (display.id == kDell) return display.isEnabled;
+        }
+        return false;
+    };
+    // Runs the queue until the store shows what is expected (at most ten seconds).
+    const auto reaches = [&](bool on) {
+        for (int i = 0; i < 500 && dellOn() != on; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            desk.harness.advance(0.02);
+        }
+        return dellOn() == on;
+    };
+    ASSERT_TRUE(dellOn());
+    const std::vector<std::string> environment = {"LUMENTA_SIM_MACHINE=" + desk.desk.fixturePath().string(),
+                                                  "LUMENTA_SIM_STATE=" + desk.desk.statePath().string(),
+                                                  "XDG_DATA_HOME=" + (desk.harness.folder / "other").string()};
+
+    // Another writer of the shared state turns it off, as another app would; its
+    // record goes where panelscope looks.
+    auto elsewhere = SimulatedMac::fromFile(desk.desk.fixturePath(), {.statePath = desk.desk.statePath()});
+    ASSERT_EQ(elsewhere->commit({{2, "enabled", false}}, true), 0);
+    DisconnectedDisplayStore{.url = desk.harness.folder / "other" / "Lumenta" / "disconnected-displays.json"}.upsert(
+        {.displayID = kDell, .systemID = 2, .name = "DELL U2723QE", .disconnectedAt = currentDate()});
+    EXPECT_TRUE(reaches(false));
+
+    // panelscope, another process, turns it back on.
+    const auto reconnect = test::runProcess(std::string(LUMENTA_BINARY_DIR) + "/panelscope", {"reconnect-all"},
+                                            {.environment = environment});
+    ASSERT_EQ(reconnect.exitStatus, 0) << reconnect.standardError;
+    EXPECT_EQ(reconnect.standardOutput, "Reconnected 1 of 1 disconnected display(s).\n");
+    EXPECT_TRUE(reaches(true));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "DisplayCore/Demo/DemoBackend.h"
+#include "DisplayCore/Geometry/DisplayRect.h"
 #include "DisplayCore/Model/DisplayError.h"
 #include "tests/support/Builders.h"
 #include "tests/support/ThrownError.h"
@@ -178,6 +179,35 @@ TEST(DemoBackend, ApplyStoresTheTargetAndMovesTheMainFlag) {
     backend.apply({studio});
     EXPECT_FALSE(backend.displays[1].isMain);
     EXPECT_EQ(backend.displays[1].mirrorSourceID, "demo-built-in");
+}
+
+// The demo stands in for the system, which completes every arrangement: no overlap,
+// nothing apart, the main display at (0, 0).
+TEST(DemoBackend, ApplySettlesTheArrangement) {
+    DemoBackend backend;
+    auto studio = DisplayConfiguration::from(backend.displays[1]);
+    const auto rect = [&](size_t index) {
+        const Display& display = backend.displays[index];
+        return DisplayRect::from(display.origin, {.width = static_cast<int32_t>(display.currentMode->width),
+                                                  .height = static_cast<int32_t>(display.currentMode->height)});
+    };
+
+    studio.origin = {.x = 1000, .y = 0};
+    backend.apply({studio});
+    EXPECT_EQ(backend.displays[1].origin, (DisplayOrigin{.x = 1512, .y = 0}));
+
+    studio.origin = {.x = 5000, .y = 40};
+    backend.apply({studio});
+    EXPECT_EQ(backend.displays[1].origin, (DisplayOrigin{.x = 1512, .y = 40}));
+
+    // Onto the main display's own place: the main display stays, the other moves aside.
+    studio.origin = {.x = 0, .y = 0};
+    backend.apply({studio});
+    EXPECT_TRUE(backend.displays[0].isMain);
+    EXPECT_EQ(backend.displays[0].origin, (DisplayOrigin{.x = 0, .y = 0}));
+    EXPECT_FALSE(backend.displays[1].isMain);
+    EXPECT_FALSE(rect(0).intersects(rect(1)));
+    EXPECT_TRUE(rect(0).touches(rect(1)));
 }
 
 TEST(DemoBackend, AQuarterTurnTransposesTheModes) {

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <thread>
+
+namespace lumenta {
+
+// Tells a thread of its own when the state file may show something new: it was
+// replaced (by this or another process), or a delayed change came due. It sleeps
+// in one poll between those moments, on an inotify watch of the file's folder and
+// a one-shot deadline, so a program at rest is not woken. A burst of replacements
+// gives one call.
+class StateFileWatch {
+public:
+    // `due` gives the milliseconds until the next delayed change shows (absent when
+    // nothing waits); `changed` runs on the watch's thread.
+    StateFileWatch(std::filesystem::path stateFile, std::function<std::optional<int64_t>()> due,
+                   std::function<void()> changed);
+    ~StateFileWatch();
+    StateFileWatch(const StateFileWatch&) = delete;
+    StateFileWatch& operator=(const StateFileWatch&) = delete;
+
+    // Ends the thread; waits for it unless called from it.
+    void stop();
+
+private:
+    void run();
+
+    std::filesystem::path stateFile_;
+    std::function<std::optional<int64_t>()> due_;
+    std::function<void()> changed_;
+    int inotify_ = -1;
+    int wake_ = -1;
+    std::thread thread_;
+};
+
+}  // namespace lumenta
