@@ -152,14 +152,19 @@ int discoverOnce() {
     return 0;
 }
 
+// The record a process turning display 2 off writes, a moment ago.
+DisconnectedDisplayRecord recordWrittenJustNow() {
+    return {.displayID = "22222222-2222-4222-8222-222222222222",
+            .systemID = 2,
+            .name = "HDR Monitor",
+            .disconnectedAt = Date(std::chrono::floor<std::chrono::seconds>(currentDate()))};
+}
+
 TEST(PanelscopeNative, AnotherProcessDiscoveringDuringATurnOffKeepsItsRecord) {
     const NativeSession session("three-displays-instant.json");
     // What a process turning display 2 off leaves in the shared file before the
     // display goes off: the record, with the display still on.
-    const DisconnectedDisplayRecord turningOff{.displayID = "22222222-2222-4222-8222-222222222222",
-                                               .systemID = 2,
-                                               .name = "HDR Monitor",
-                                               .disconnectedAt = Date(std::chrono::floor<std::chrono::seconds>(currentDate()))};
+    const DisconnectedDisplayRecord turningOff = recordWrittenJustNow();
     session.store().upsert(turningOff);
     ASSERT_TRUE(session.shown().find(2)->active);
     const std::string written = test::readFileBytes(session.store().url);
@@ -191,10 +196,7 @@ TEST(PanelscopeNative, AnotherProcessDiscoveringDuringATurnOffKeepsItsRecord) {
 TEST(PanelscopeNative, ReconnectAllKeepsTheRecordOfATurnOffUnderWayAndForgetsAnOldOne) {
     const NativeSession session("three-displays-instant.json");
     // Another process wrote its record a moment ago and has not turned the display off yet.
-    const DisconnectedDisplayRecord turningOff{.displayID = "22222222-2222-4222-8222-222222222222",
-                                               .systemID = 2,
-                                               .name = "HDR Monitor",
-                                               .disconnectedAt = Date(std::chrono::floor<std::chrono::seconds>(currentDate()))};
+    const DisconnectedDisplayRecord turningOff = recordWrittenJustNow();
     session.store().upsert(turningOff);
     const auto reconnect = session.panelscope({"reconnect-all"});
     EXPECT_EQ(reconnect.exitStatus, 0) << reconnect.standardError;
