@@ -312,6 +312,8 @@ void BM_LaunchWithPresets(benchmark::State& state) {
                 "lumenta-launch-bench",
                 [&](const std::filesystem::path& folder) {
                     if (!settings.empty()) std::ofstream(folder / "settings.json", std::ios::binary) << settings;
+                    // The launch starts with the store: writing the file is not part of it.
+                    clock.start();
                 },
                 false);
             AppUpdater updater{demo.queue(), AppUpdater::Setup{}};
