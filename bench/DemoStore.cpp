@@ -3,6 +3,8 @@
 #include "DisplayCore/Demo/DemoBackend.h"
 #include "LumentaApp/State/MemoryDefaults.h"
 
+#include <QCoreApplication>
+
 #include <cstdlib>
 #include <stdexcept>
 #include <system_error>
@@ -10,7 +12,7 @@
 namespace lumenta::bench {
 
 DemoStore::DemoStore(const std::string& folderPrefix,
-                     const std::function<void(const std::filesystem::path&)>& prepare) {
+                     const std::function<void(const std::filesystem::path&)>& prepare, bool awaitSettings) {
     std::string pattern = (std::filesystem::temp_directory_path() / (folderPrefix + "-XXXXXX")).string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     folder_ = pattern;
@@ -26,6 +28,7 @@ DemoStore::DemoStore(const std::string& folderPrefix,
         return std::make_unique<PictureInPictureController>(nullptr, nullptr, std::move(post));
     };
     store_ = std::make_unique<AppStore>(std::move(services));
+    while (awaitSettings && store_->settingsLoading()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
 DemoStore::~DemoStore() {

@@ -15,8 +15,11 @@ namespace lumenta::bench {
 class DemoStore {
 public:
     // `prepare` may put files into the data folder before the store reads it.
+    // Unless `awaitSettings` is off, the settings file read at launch (on a
+    // worker) has been applied when the constructor returns.
     explicit DemoStore(const std::string& folderPrefix,
-                       const std::function<void(const std::filesystem::path&)>& prepare = {});
+                       const std::function<void(const std::filesystem::path&)>& prepare = {},
+                       bool awaitSettings = true);
     ~DemoStore();
     DemoStore(const DemoStore&) = delete;
     DemoStore& operator=(const DemoStore&) = delete;

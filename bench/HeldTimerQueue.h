@@ -6,11 +6,12 @@ namespace lumenta::bench {
 
 // A main queue that keeps the repeating task it is given (the store's one-second
 // timer, which runs only while a change is pending) so a benchmark can run it by
-// hand; other work is dropped. Its clock is the system clock moved by `shift`,
+// hand; posted work (a worker's outcome, such as the settings file read at
+// launch) runs on the Qt event loop; delayed work is dropped. Its clock is the system clock moved by `shift`,
 // so a benchmark can make a countdown's seconds pass without waiting for them.
 class HeldTimerQueue final : public MainQueue {
 public:
-    void post(QObject*, Task) override {}
+    void post(QObject* context, Task task) override { posts_.post(context, std::move(task)); }
     Cancellable after(double, QObject*, Task) override { return Cancellable::make(); }
     Cancellable every(double, QObject*, Task task) override {
         timer = std::move(task);
@@ -23,6 +24,9 @@ public:
     Task timer;
     Cancellable handle;
     Clock::duration shift{};
+
+private:
+    QtMainQueue posts_;
 };
 
 }  // namespace lumenta::bench

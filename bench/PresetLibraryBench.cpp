@@ -283,11 +283,15 @@ std::string settingsWithLibrary(int64_t count) {
 
 size_t heapInUse() { return mallinfo2().uordblks; }
 
-// The launch over a library of `count` presets: the store reads its settings,
-// the main window shows, the status panel's content is made (hidden, as at
-// launch), and the event loop runs until nothing is left to lay out or paint.
-// Manual time is the wall-clock launch; "heap MiB" is what the launch keeps
-// allocated; "settings MiB" the size of the settings file it reads.
+// The launch over a library of `count` presets: the store starts (its settings
+// file read on a worker), the main window shows, the status panel's content is
+// made (hidden, as at launch), and the event loop runs until nothing is left to
+// lay out or paint. Manual time is the wall-clock launch to that first settled
+// window; "library in ms" is the time until the library has been read and
+// shown; "longest stall ms" the longest the main thread went without turning
+// the event loop in all that (start-up itself is one such stretch); "heap MiB"
+// is what the launch keeps allocated; "settings MiB" the size of the settings
+// file it reads.
 void BM_LaunchWithPresets(benchmark::State& state) {
     (void)bench::application();
     const std::string settings = settingsWithLibrary(state.range(0));
@@ -296,22 +300,44 @@ void BM_LaunchWithPresets(benchmark::State& state) {
         return;
     }
     double heap = 0;
+    double libraryIn = 0;
+    double longest = 0;
     for (auto _ : state) {
         malloc_trim(0);
         const size_t before = heapInUse();
         QElapsedTimer clock;
         clock.start();
         {
-            bench::DemoStore demo("lumenta-launch-bench", [&](const std::filesystem::path& folder) {
-                if (!settings.empty()) std::ofstream(folder / "settings.json", std::ios::binary) << settings;
-            });
+            bench::DemoStore demo(
+                "lumenta-launch-bench",
+                [&](const std::filesystem::path& folder) {
+                    if (!settings.empty()) std::ofstream(folder / "settings.json", std::ios::binary) << settings;
+                    // The launch starts with the store: writing the file is not part of it.
+                    clock.start();
+                },
+                false);
             AppUpdater updater{demo.queue(), AppUpdater::Setup{}};
             const AppDelegate::Views views = LumentaApp::views();
             MainScene window([&] { return views.makeMainContent(demo.store(), updater); });
             window.show();
             std::unique_ptr<QWidget> panel(views.makePanelContent(demo.store(), updater, [] {}));
+            longest = std::max(longest, static_cast<double>(clock.nsecsElapsed()) / 1e6);
             settleFully();
             state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+            // Then the library's arrival, one turn of the event loop at a time.
+            int after = 0;
+            for (QElapsedTimer waited; after < 200;) {
+                if (!waited.isValid()) waited.start();
+                QElapsedTimer one;
+                one.start();
+                QCoreApplication::sendPostedEvents();
+                QCoreApplication::processEvents();
+                longest = std::max(longest, static_cast<double>(one.nsecsElapsed()) / 1e6);
+                if (!demo.store().settingsLoading()) ++after;
+                if (waited.elapsed() > 60'000) break;
+            }
+            settleFully();
+            libraryIn += static_cast<double>(clock.nsecsElapsed()) / 1e6;
             heap += static_cast<double>(heapInUse() - before) / (1024.0 * 1024.0);
             if (demo.store().preferences().presets.size() != static_cast<size_t>(state.range(0)))
                 state.SkipWithError("the library was not read");
@@ -319,10 +345,32 @@ void BM_LaunchWithPresets(benchmark::State& state) {
         settleFully();
     }
     state.counters["heap MiB"] = benchmark::Counter(heap, benchmark::Counter::kAvgIterations);
+    state.counters["library in ms"] = benchmark::Counter(libraryIn, benchmark::Counter::kAvgIterations);
+    state.counters["longest stall ms"] = longest;
     state.counters["settings MiB"] = static_cast<double>(settings.size()) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_LaunchWithPresets)
     ->Arg(0)->Arg(100)->Arg(1'000)->Arg(10'000)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
+
+// One library change stored on the main thread (a preset renamed: the whole
+// document validated, encoded and written atomically) with `count` presets.
+void BM_SaveWithPresets(benchmark::State& state) {
+    (void)bench::application();
+    bench::DemoStore demo("lumenta-save-bench");
+    AppStore& store = demo.store();
+    if (!store.persist(withLibrary(store.preferences(), state.range(0), store.displays()))) {
+        state.SkipWithError("the library was not stored");
+        return;
+    }
+    const Uuid id = store.preferences().presets.front().id;
+    int64_t round = 0;
+    for (auto _ : state) {
+        store.renamePreset(id, "Renamed " + std::to_string(++round));
+    }
+    if (store.preferences().presets.front().name != "Renamed " + std::to_string(round))
+        state.SkipWithError("the rename was not stored");
+}
+BENCHMARK(BM_SaveWithPresets)->Arg(1)->Arg(100)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 }  // namespace

@@ -85,6 +85,7 @@ QWidget* DisplayPage::section(Kind kind) const {
 
 void DisplayPage::clear() {
     for (auto& [kind, widget] : sections_) retireWidget(widget);
+    header_ = nullptr;
     sections_.clear();
     kinds_.clear();
 }
@@ -96,6 +97,7 @@ QWidget* DisplayPage::make(Kind kind, const Display& display) {
             holder->setObjectName("headerSection");
             auto* header = new DisplayHeader(store_);
             header->setObjectName("header");
+            header_ = header;
             holder->addRow(header);
             return holder;
         }
@@ -116,7 +118,9 @@ QWidget* DisplayPage::make(Kind kind, const Display& display) {
 
 void DisplayPage::forward(Kind kind, QWidget* widget, const Display& display) {
     switch (kind) {
-        case Kind::header: widget->findChild<DisplayHeader*>("header")->update(display); break;
+        case Kind::header:
+            if (header_) header_->update(display);
+            break;
         case Kind::brightness: static_cast<BrightnessSection*>(widget)->update(display); break;
         case Kind::resolution: static_cast<ResolutionSection*>(widget)->update(display); break;
         case Kind::moreSpace: static_cast<MoreSpaceSection*>(widget)->update(display); break;

@@ -3,6 +3,7 @@
 #include "DisplayCore/Model/Display.h"
 #include "LumentaApp/DisplayPage/PageSections.h"
 
+#include <QPointer>
 #include <QScrollArea>
 #include <QString>
 
@@ -15,6 +16,7 @@ class QVBoxLayout;
 namespace lumenta {
 
 class AppStore;
+class DisplayHeader;
 
 // The main window's page of one display: the header, then for a display that
 // is on its brightness, resolution, More Space, orientation, arrangement and
@@ -51,6 +53,8 @@ private:
     QVBoxLayout* layout_;
     std::vector<PageSections::Kind> kinds_;
     std::map<PageSections::Kind, QWidget*> sections_;
+    // The header inside the header section, kept so an update needs no search.
+    QPointer<DisplayHeader> header_;
 };
 
 }  // namespace lumenta

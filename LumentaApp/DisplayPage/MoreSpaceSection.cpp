@@ -82,9 +82,8 @@ void MoreSpaceSection::update(const Display& display) {
 void MoreSpaceSection::toggleFavorite(const std::string& groupID) {
     for (const Entry& entry : entries()) {
         if (entry.group.id() != groupID) continue;
-        Preferences copy = store_.preferences();
-        copy.toggleFavorite(entry.group, entry.group.preferredMode(display_.currentMode), display_.id);
-        store_.persist(copy);
+        const auto mode = entry.group.preferredMode(display_.currentMode);
+        store_.editPreferences([&](Preferences& library) { library.toggleFavorite(entry.group, mode, display_.id); });
         update(display_);
         return;
     }

@@ -138,9 +138,8 @@ std::vector<ResolutionGroup> ResolutionSection::visibleGroups() const {
 }
 
 void ResolutionSection::toggleFavorite(const ResolutionGroup& group) {
-    Preferences copy = store_.preferences();
-    copy.toggleFavorite(group, group.preferredMode(display_.currentMode), display_.id);
-    store_.persist(copy);
+    const auto mode = group.preferredMode(display_.currentMode);
+    store_.editPreferences([&](Preferences& library) { library.toggleFavorite(group, mode, display_.id); });
     refresh();
 }
 

@@ -183,9 +183,10 @@ void GroupSection::confirmDelete() {
     const Uuid id = group_.id;
     openConfirmDialog(this, QStringLiteral("deleteGroupDialog"), QStringLiteral("Delete “") + name + QStringLiteral("”?"),
                       QStringLiteral("Displays keep their current dimming."), QStringLiteral("Delete Group"), [this, id] {
-                          Preferences copy = store_.preferences();
-                          std::erase_if(copy.groups, [&](const DisplayGroup& candidate) { return candidate.id == id; });
-                          store_.persist(copy);
+                          store_.editPreferences([&](Preferences& library) {
+                              std::erase_if(library.groups,
+                                            [&](const DisplayGroup& candidate) { return candidate.id == id; });
+                          });
                       });
 }
 

@@ -164,9 +164,9 @@ void PresetsView::showDelete(const DisplayPreset& preset) {
         this, QStringLiteral("deletePreset"),
         QStringLiteral("Delete “") + QString::fromStdString(preset.name) + QStringLiteral("”?"),
         QStringLiteral("This can’t be undone."), QStringLiteral("Delete Preset"), [this, id] {
-            Preferences copy = store_.preferences();
-            std::erase_if(copy.presets, [&](const DisplayPreset& candidate) { return candidate.id == id; });
-            store_.persist(copy);
+            store_.editPreferences([&](Preferences& library) {
+                std::erase_if(library.presets, [&](const DisplayPreset& candidate) { return candidate.id == id; });
+            });
         },
         QStringLiteral("confirmDelete"));
 }

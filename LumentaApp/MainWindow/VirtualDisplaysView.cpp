@@ -309,6 +309,7 @@ void VirtualDisplaysView::rebuildList() {
     listBuilt_ = true;
     listShape_ = shape;
     list_->clearRows();
+    rows_.clear();
     for (const auto& definition : workspace_.catalog().definitions) {
         const QString id = QString::fromStdString(definition.id.uuidString());
         auto* row = new QWidget;
@@ -341,6 +342,7 @@ void VirtualDisplaysView::rebuildList() {
         line->addWidget(remove);
         stack->addWidget(actions);
         list_->addRow(row);
+        rows_[definition.id.uuidString()] = RowControls{.toggle = toggle, .atLaunch = atLaunch, .remove = remove};
 
         const Uuid definitionID = definition.id;
         auto current = [this, definitionID]() -> std::optional<VirtualDisplayDefinition> {
@@ -367,22 +369,21 @@ void VirtualDisplaysView::rebuildList() {
 
 void VirtualDisplaysView::refreshList() {
     for (const auto& definition : workspace_.catalog().definitions) {
-        const QString id = QString::fromStdString(definition.id.uuidString());
+        const auto row = rows_.find(definition.id.uuidString());
+        if (row == rows_.end()) continue;
         const bool connected = workspace_.connected().contains(definition.id);
-        if (auto* toggle = list_->findChild<Switch*>(QStringLiteral("connect:") + id)) {
-            const QSignalBlocker blocker(toggle);
-            toggle->setChecked(connected);
-            toggle->setEnabled(!unsupported());
+        {
+            const QSignalBlocker blocker(row->second.toggle);
+            row->second.toggle->setChecked(connected);
+            row->second.toggle->setEnabled(!unsupported());
         }
-        if (auto* atLaunch = list_->findChild<QCheckBox*>(QStringLiteral("atLaunch:") + id)) {
-            const QSignalBlocker blocker(atLaunch);
-            atLaunch->setChecked(definition.connectAtLaunch);
+        {
+            const QSignalBlocker blocker(row->second.atLaunch);
+            row->second.atLaunch->setChecked(definition.connectAtLaunch);
         }
-        if (auto* remove = list_->findChild<QPushButton*>(QStringLiteral("delete:") + id)) {
-            remove->setEnabled(!connected);
-            remove->setToolTip(connected ? QStringLiteral("Disconnect before deleting")
-                                         : QStringLiteral("Delete this virtual display"));
-        }
+        row->second.remove->setEnabled(!connected);
+        row->second.remove->setToolTip(connected ? QStringLiteral("Disconnect before deleting")
+                                                 : QStringLiteral("Delete this virtual display"));
     }
 }
 

@@ -6,9 +6,11 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 
+class QCheckBox;
 class QLineEdit;
 class QPushButton;
 
@@ -73,6 +75,13 @@ private:
     FormSection* list_;
     QStringList listShape_;
     bool listBuilt_ = false;
+    // The controls of each listed definition, by its id (rebuilt with the list).
+    struct RowControls {
+        Switch* toggle;
+        QCheckBox* atLaunch;
+        QPushButton* remove;
+    };
+    std::map<std::string, RowControls> rows_;
 };
 
 }  // namespace lumenta

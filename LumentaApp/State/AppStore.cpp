@@ -11,6 +11,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <system_error>
 
 namespace lumenta {
 
@@ -129,12 +130,9 @@ void AppStore::start() {
         });
     }
 
-    try {
-        setPreferences(settings_.load());
-    } catch (const std::exception& error) {
-        settingsLoadFailed_ = true;
-        setErrorMessage("Could not read settings. The original file has been preserved. " + userMessage(error));
-    }
+    // The library can be large: it is read off the main thread while the
+    // displays are recovered and discovered.
+    startSettingsRead();
 
     {
         const BusyScope busy(*this);
@@ -165,6 +163,46 @@ void AppStore::start() {
     // The countdown's seconds as they are now (a failed refresh above did not
     // publish them), which starts the one-second timer if a change is pending.
     setPendingSeconds(secondsLeft());
+}
+
+void AppStore::startSettingsRead() {
+    std::function<Preferences(const std::filesystem::path&)> reader = services_.readSettings;
+    if (!reader) reader = [](const std::filesystem::path& file) { return SettingsStore{.url = file}.load(); };
+    // The worker holds its own copies only: it may outlive the store.
+    auto promise = std::make_shared<std::promise<Preferences>>();
+    settingsRead_ = promise->get_future();
+    try {
+        relay_.run<bool>(
+            [promise, reader, file = settings_.url] {
+                try {
+                    promise->set_value(reader(file));
+                } catch (...) {
+                    promise->set_exception(std::current_exception());
+                }
+                return true;
+            },
+            [this](std::future<bool>) { awaitSettings(); });
+    } catch (const std::system_error&) {
+        // No thread to spare: read here, as the worker would have.
+        try {
+            promise->set_value(reader(settings_.url));
+        } catch (...) {
+            promise->set_exception(std::current_exception());
+        }
+        awaitSettings();
+    }
+}
+
+void AppStore::awaitSettings() {
+    if (!settingsRead_.valid()) return;
+    std::future<Preferences> read = std::move(settingsRead_);
+    settingsRead_ = {};
+    try {
+        setPreferences(read.get());
+    } catch (const std::exception& error) {
+        settingsLoadFailed_ = true;
+        setErrorMessage("Could not read settings. The original file has been preserved. " + userMessage(error));
+    }
 }
 
 void AppStore::registerObservers() {

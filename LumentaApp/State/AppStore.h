@@ -126,6 +126,9 @@ public:
     PictureInPictureController& pip() { return *pip_; }
     VirtualWorkspace& virtualWorkspace() { return *virtualWorkspace_; }
     bool settingsLoadFailed() const { return settingsLoadFailed_; }
+    // The settings file read at launch has not reached the store yet: until it
+    // has, preferences() are the empty defaults.
+    bool settingsLoading() const { return settingsRead_.valid(); }
     void setSettingsLoadFailed(bool failed) { settingsLoadFailed_ = failed; }
     Defaults& defaults() { return *defaults_; }
     MainQueue& queue() { return *queue_; }
@@ -180,7 +183,15 @@ public:
     void setExcludeDimmingFromScreenshots(bool flag);
 
     // ---- library, settings file and devices ----
+    // Each command here that reads or changes the library first waits for the
+    // settings file read at launch, if it is still under way, so it acts on the
+    // user's library and never on the defaults that stand in until then.
+    //
+    // Stores the whole document. Refused while the launch read is under way (a
+    // document made before the library arrived was made from the defaults).
     bool persist(const Preferences& document);
+    // Applies `edit` to the library as it is and stores the outcome.
+    bool editPreferences(const std::function<void(Preferences&)>& edit);
     bool savePreset(const std::string& name);
     void renamePreset(const Uuid& id, const std::string& name);
     void updatePresetFromCurrent(const Uuid& id);
@@ -239,6 +250,11 @@ private:
     };
 
     void start();
+    // Starts reading the settings file on a worker; its outcome is applied on the
+    // main thread when it arrives, or sooner by awaitSettings().
+    void startSettingsRead();
+    // Waits for the launch read, if it is still under way, and applies it.
+    void awaitSettings();
     void registerObservers();
     Date now() const;
     // Refuses a command while busy (reports kBusyMessage); true when refused.
@@ -321,6 +337,8 @@ private:
     Cancellable timer_;
     std::vector<QMetaObject::Connection> observers_;
     bool settingsLoadFailed_ = false;
+    // The launch read of the settings file; valid until its outcome is applied.
+    std::future<Preferences> settingsRead_;
     std::optional<std::string> lastRecoveryFailure_;
     Cancellable noticeDismissal_;
     Cancellable wakeRestore_;

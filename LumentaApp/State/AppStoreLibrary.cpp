@@ -19,6 +19,7 @@ namespace {
 
 constexpr const char* kSettingsUnreadable =
     "Settings are unreadable. Import a valid settings file to replace them; the original will be backed up.";
+constexpr const char* kSettingsLoading = "Settings are still loading. Try again in a moment.";
 constexpr const char* kImported = "Settings imported. Display configurations change only when you apply a preset.";
 constexpr const char* kPIPFailed =
     "Could not start picture in picture. Check Screen Recording permission in System Settings. ";
@@ -52,6 +53,11 @@ private:
 // ---- library ----
 
 bool AppStore::persist(const Preferences& document) {
+    if (settingsLoading()) {
+        awaitSettings();
+        reportFailure(kSettingsLoading);
+        return false;
+    }
     if (settingsLoadFailed_) {
         reportFailure(kSettingsUnreadable);
         return false;
@@ -66,7 +72,15 @@ bool AppStore::persist(const Preferences& document) {
     return true;
 }
 
+bool AppStore::editPreferences(const std::function<void(Preferences&)>& edit) {
+    awaitSettings();
+    Preferences copy = preferences_;
+    edit(copy);
+    return persist(copy);
+}
+
 bool AppStore::savePreset(const std::string& name) {
+    awaitSettings();
     const std::optional<std::string> trimmed = LibraryRules::trimmedName(name);
     if (!trimmed || displays_.empty() || hasPendingChange()) return false;
     Preferences copy = preferences_;
@@ -75,6 +89,7 @@ bool AppStore::savePreset(const std::string& name) {
 }
 
 void AppStore::renamePreset(const Uuid& id, const std::string& name) {
+    awaitSettings();
     const std::optional<std::string> trimmed = LibraryRules::trimmedName(name);
     if (!trimmed) return;
     Preferences copy = preferences_;
@@ -86,6 +101,7 @@ void AppStore::renamePreset(const Uuid& id, const std::string& name) {
 }
 
 void AppStore::updatePresetFromCurrent(const Uuid& id) {
+    awaitSettings();
     if (hasPendingChange() || displays_.empty()) return;
     Preferences copy = preferences_;
     const auto preset = std::find_if(copy.presets.begin(), copy.presets.end(),
@@ -107,6 +123,7 @@ void AppStore::applyPreset(const DisplayPreset& preset) {
 }
 
 bool AppStore::saveGroup(const std::string& name, const std::vector<std::string>& ids) {
+    awaitSettings();
     std::optional<DisplayGroup> group = LibraryRules::makeGroup(name, ids, services_.uuids);
     if (!group) return false;
     Preferences copy = preferences_;
@@ -115,6 +132,7 @@ bool AppStore::saveGroup(const std::string& name, const std::vector<std::string>
 }
 
 void AppStore::rename(const Display& display, const std::string& name) {
+    awaitSettings();
     Preferences copy = preferences_;
     if (const std::optional<std::string> trimmed = LibraryRules::trimmedName(name)) {
         copy.displayNames[display.id] = *trimmed;
@@ -138,6 +156,7 @@ void AppStore::importSettings() {
 }
 
 void AppStore::importFile(const std::filesystem::path& file) {
+    awaitSettings();
     Preferences imported;
     try {
         // Read and checked before anything is touched: a bad file leaves no backup.
@@ -156,6 +175,7 @@ void AppStore::importFile(const std::filesystem::path& file) {
 }
 
 void AppStore::exportSettings() {
+    awaitSettings();
     // An export now would write the empty defaults, not the user's settings.
     if (settingsLoadFailed_) {
         reportFailure(kSettingsUnreadable);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DisplayCore/Engine/DisplayBackend.h"
+#include "DisplayCore/Persistence/Preferences.h"
 #include "DisplayCore/Support/Uuid.h"
 #include "DisplayMac/MonitorControls/HardwareController.h"
 #include "DisplayMac/PictureInPicture/PictureInPictureController.h"
@@ -46,6 +47,9 @@ struct AppStoreServices {
     // Gets the main queue's post function for its completions.
     std::function<std::unique_ptr<PictureInPictureController>(CaptureQueue post)> makePictureInPicture;
     UuidSource uuids = Uuid::random;
+    // Reads the settings file at launch, on a worker thread; none: SettingsStore's
+    // load. Tests hold it to see the store before the library has arrived.
+    std::function<Preferences(const std::filesystem::path&)> readSettings;
 
     // Objects the store keeps alive for its lifetime (sources of system notices,
     // the dimming scheduler); released after everything else of the store.

@@ -3,6 +3,9 @@
 #include "DisplayCore/Support/DataFolder.h"
 #include "tests/support/Builders.h"
 
+#include <chrono>
+#include <thread>
+
 namespace lumenta::test {
 
 StoreHarness::StoreHarness(std::vector<Display> displays)
@@ -36,6 +39,12 @@ AppStore& StoreHarness::start() {
     if (customize) customize(services);
     store = std::make_unique<AppStore>(std::move(services));
     queue.runUntilIdle();
+    // The read runs on a worker; its outcome comes back through the queue.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (awaitSettings && store->settingsLoading() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        queue.runUntilIdle();
+    }
     return *store;
 }
 

@@ -24,8 +24,10 @@ class StoreHarness {
 public:
     explicit StoreHarness(std::vector<Display> displays = {builtInDisplay(), external("ext")});
 
-    // Builds the store; runs the queue's due work (none of start-up is deferred).
+    // Builds the store and runs the queue's due work; unless `awaitSettings` is
+    // off, also waits until the settings file read at launch has been applied.
     AppStore& start();
+    bool awaitSettings = true;
     // The services start() uses; a test may change them first through `customize`.
     std::function<void(AppStoreServices&)> customize;
 
