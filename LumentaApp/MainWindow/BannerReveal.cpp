@@ -15,7 +15,6 @@ namespace lumenta {
 BannerReveal::BannerReveal(QWidget* banner)
     : QObject(banner), banner_(banner), motion_(new QVariantAnimation(this)), fade_(new QGraphicsOpacityEffect(banner)) {
     Q_ASSERT(banner->layout());
-    base_ = banner->layout()->contentsMargins();
     // A banner starts hidden, until there is something to show.
     banner->hide();
     // Drawn through the effect only while it moves.
@@ -54,8 +53,9 @@ void BannerReveal::moveTo(const Frame& from, const Frame& to) {
         return;
     }
     fade_->setEnabled(true);
-    step(0);
+    // Shown first: a hidden banner's content has no size to measure.
     banner_->setVisible(true);
+    step(0);
     motion_->start();
 }
 
@@ -64,13 +64,14 @@ void BannerReveal::step(double progress) {
     apply({mix(from_.height, to_.height), mix(from_.offset, to_.offset), mix(from_.opacity, to_.opacity)});
 }
 
+int BannerReveal::contentWidth() const {
+    const QWidget* column = banner_->parentWidget();
+    return column ? column->contentsRect().width() : banner_->width();
+}
+
 int BannerReveal::contentHeight() const {
     QLayout* layout = banner_->layout();
-    const QMargins now = layout->contentsMargins();
-    const QWidget* column = banner_->parentWidget();
-    const int width = column ? column->contentsRect().width() : banner_->width();
-    const int measured = layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->totalSizeHint().height();
-    return measured - now.top() - now.bottom() + base_.top() + base_.bottom();
+    return layout->hasHeightForWidth() ? layout->totalHeightForWidth(contentWidth()) : layout->totalSizeHint().height();
 }
 
 void BannerReveal::apply(const Frame& frame) {
@@ -78,10 +79,17 @@ void BannerReveal::apply(const Frame& frame) {
     const int full = contentHeight();
     const int height = static_cast<int>(std::lround(frame.height * full));
     const int offset = static_cast<int>(std::lround(frame.offset * full));
-    // The content keeps its full height, `offset` above the banner's top edge.
-    const int top = base_.top() + offset;
-    banner_->layout()->setContentsMargins(base_.left(), top, base_.right(), height - full - offset + base_.bottom());
+    // While it moves, the banner's layout is placed by hand: the content is laid
+    // out at its full height, then moved `offset` above the top edge (a layout
+    // places nothing above its rectangle), and the banner shows what of it
+    // falls inside its own height.
+    QLayout* layout = banner_->layout();
+    layout->setEnabled(false);
     banner_->setMaximumHeight(std::max(height, 0));
+    layout->invalidate();
+    layout->setGeometry(QRect(0, 0, contentWidth(), full));
+    for (QWidget* child : banner_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        child->move(child->x(), child->y() + offset);
     fade_->setOpacity(frame.opacity);
 }
 
@@ -90,8 +98,9 @@ void BannerReveal::settle() {
     current_ = shown_ ? Frame{1, 0, 1} : Frame{};
     fade_->setEnabled(false);
     fade_->setOpacity(1);
-    banner_->layout()->setContentsMargins(base_);
     banner_->setMaximumHeight(QWIDGETSIZE_MAX);
+    banner_->layout()->setEnabled(true);
+    banner_->layout()->invalidate();
     if (banner_->isHidden() == shown_) banner_->setVisible(shown_);
 }
 

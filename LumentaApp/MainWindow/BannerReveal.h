@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QMargins>
 #include <QObject>
 #include <QPointer>
 
@@ -18,8 +17,9 @@ namespace lumenta {
 // simply appears or goes. The motion is only a look: the banner's logical
 // state changes at once, so no command waits for it.
 //
-// The banner starts hidden. It must have a layout: the motion shifts the layout's content by its
-// margins, so the content keeps its own size while only part of it shows.
+// The banner starts hidden. It must have a layout: while the banner moves, the
+// motion places the layout's content itself, at the content's own size, and
+// the banner shows the part of it that falls inside its height.
 class BannerReveal final : public QObject {
     Q_OBJECT
 public:
@@ -49,12 +49,12 @@ private:
     void step(double progress);
     void apply(const Frame& frame);
     void settle();
+    int contentWidth() const;
     int contentHeight() const;
 
     QPointer<QWidget> banner_;
     QVariantAnimation* motion_;
     QGraphicsOpacityEffect* fade_;
-    QMargins base_;
     Frame from_;
     Frame to_;
     Frame current_;

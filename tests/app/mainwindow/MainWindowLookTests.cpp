@@ -1,0 +1,198 @@
+// Rendered checks of the main window's look: one accent, disabled controls a
+// person can still read, chips at the size of the other controls, and a focus
+// ring that does not look like a selection.
+#include "LumentaApp/DisplayPage/ResolutionTile.h"
+#include "LumentaApp/Kit/Brand.h"
+#include "LumentaApp/Kit/ChipButton.h"
+#include "LumentaApp/Kit/CommittingSlider.h"
+#include "LumentaApp/Kit/Look.h"
+#include "LumentaApp/Kit/Switch.h"
+#include "LumentaApp/MainWindow/Sidebar.h"
+#include "LumentaApp/MainWindow/SidebarDisplayRow.h"
+#include "tests/app/support/Contrast.h"
+#include "tests/app/support/MainWindowRig.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace lumenta {
+namespace {
+
+namespace contrast = test::Contrast;
+
+std::vector<Display> twoDisplays() { return {test::StoreHarness::builtInDisplay(), test::StoreHarness::external("ext")}; }
+
+QPalette darkPalette() {
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(30, 30, 30));
+    dark.setColor(QPalette::WindowText, QColor(235, 235, 235));
+    dark.setColor(QPalette::Base, QColor(40, 40, 40));
+    dark.setColor(QPalette::Text, QColor(235, 235, 235));
+    dark.setColor(QPalette::Button, QColor(50, 50, 50));
+    dark.setColor(QPalette::ButtonText, QColor(235, 235, 235));
+    return dark;
+}
+
+// Runs `check` in the light theme, then with the application switched to dark.
+void inLightAndDark(const std::function<void(const char* theme)>& check) {
+    check("light");
+    const QPalette original = QApplication::palette();
+    QApplication::setPalette(darkPalette());
+    test::MainWindowRig::settle();
+    check("dark");
+    QApplication::setPalette(original);
+    test::MainWindowRig::settle();
+}
+
+// The part of the window a widget covers, as the window draws it.
+QImage drawn(const test::MainWindowRig& rig, const QWidget* widget, int margin = 0) {
+    const QRect area(widget->mapTo(rig.view.get(), QPoint(0, 0)), widget->size());
+    return rig.view->grab(area.adjusted(-margin, -margin, margin, margin)).toImage();
+}
+
+const Display& displayWithID(AppStore& store, const std::string& id) {
+    for (const auto& display : store.displays())
+        if (display.id == id) return display;
+    throw std::runtime_error("no display " + id);
+}
+
+TEST(MainWindowLook, SelectionsSlidersAndMenusUseTheAppsAccent) {
+    test::MainWindowRig rig(twoDisplays());
+    inLightAndDark([&](const char* theme) {
+        const QColor accent = Brand::accent(rig.view->palette());
+        // The sidebar's selected row.
+        rig.select(SidebarItem::display("ext"));
+        Sidebar* sidebar = rig.view->sidebar();
+        const QRect row = sidebar->visualItemRect(sidebar->itemFor(SidebarItem::display("ext")));
+        const QImage selected = sidebar->viewport()->grab(row).toImage();
+        EXPECT_TRUE(contrast::near(contrast::dominant(selected), accent))
+            << theme << ": selection " << contrast::dominant(selected).name().toStdString();
+
+        // The sidebar's context menu, its first entry under the pointer.
+        QMenu* menu = sidebar->contextMenuFor("ext");
+        menu->popup(sidebar->mapToGlobal(QPoint(20, 20)));
+        menu->setActiveAction(menu->actions().front());
+        test::MainWindowRig::settle();
+        EXPECT_GT(contrast::countNear(menu->grab().toImage(), accent), 40) << theme << ": context menu";
+        menu->close();
+
+        // A picker's pop-up list: the current entry.
+        rig.select(SidebarItem::page(AppPage::settings));
+        auto* picker = rig.view->findChild<QComboBox*>("dimmingMethod");
+        ASSERT_NE(picker, nullptr);
+        picker->showPopup();
+        test::MainWindowRig::settle();
+        EXPECT_GT(contrast::countNear(picker->view()->window()->grab().toImage(), accent), 40) << theme << ": picker";
+        picker->hidePopup();
+    });
+}
+
+TEST(MainWindowLook, TheGroupsPagesSliderIsTintedWithTheAccent) {
+    test::MainWindowRig rig(twoDisplays());
+    Preferences preferences = rig.store().preferences();
+    preferences.groups.push_back(DisplayGroup{.id = Uuid::random(), .name = "Desk", .displayIDs = {"built-in", "ext"}});
+    rig.store().setPreferences(preferences);
+    rig.select(SidebarItem::page(AppPage::groups));
+    auto* slider = rig.view->findChild<CommittingSlider*>("groupSlider");
+    ASSERT_NE(slider, nullptr);
+    inLightAndDark([&](const char* theme) {
+        EXPECT_GT(contrast::countNear(drawn(rig, slider), Brand::accent(rig.view->palette()), 60), 20) << theme;
+    });
+}
+
+// A disabled control's edge or text keeps 3:1 against what it is drawn on.
+TEST(MainWindowLook, DisabledControlsStayLegible) {
+    test::MainWindowRig rig(twoDisplays());
+    rig.store().disconnect(displayWithID(rig.store(), "ext"));
+    rig.store().confirm();
+    rig.select(SidebarItem::display("built-in"));
+    rig.store().rotate(displayWithID(rig.store(), "built-in"), 90);
+    ASSERT_TRUE(rig.store().hasPendingChange());
+    rig.settle();
+    auto* displayOn = rig.view->findChild<Switch*>("displayOn");
+    ASSERT_NE(displayOn, nullptr);
+    ASSERT_FALSE(displayOn->isEnabled());
+    inLightAndDark([&](const char* theme) {
+        const QImage image = drawn(rig, displayOn, 2);
+        EXPECT_GE(contrast::strongest(image, contrast::dominant(image)), 3.0) << theme << ": Display On while pending";
+    });
+
+    // "Turn On" of an off display, in the selected row, while a change waits.
+    rig.select(SidebarItem::display("ext"));
+    QPushButton* turnOn = rig.view->sidebar()->displayRow("ext")->turnOnButton();
+    ASSERT_TRUE(turnOn->isVisible());
+    ASSERT_FALSE(turnOn->isEnabled());
+    inLightAndDark([&](const char* theme) {
+        const QImage image = drawn(rig, turnOn);
+        EXPECT_GE(contrast::strongest(image, contrast::dominant(image)), 3.0) << theme << ": Turn On while pending";
+    });
+}
+
+// The ink a text leaves: the height of the pixels unlike the background.
+int inkHeight(const QImage& image) {
+    const QColor background = contrast::dominant(image);
+    int top = image.height(), bottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (contrast::ratio(image.pixelColor(x, y), background) > 2) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    return bottom - top + 1;
+}
+
+TEST(MainWindowLook, RotationChipsUseTheTextSizeOfTheOtherControls) {
+    test::MainWindowRig rig(twoDisplays());
+    rig.select(SidebarItem::display("ext"));
+    auto* rotation = rig.view->findChild<QWidget*>("rotation");
+    ASSERT_NE(rotation, nullptr);
+    auto* chip = rotation->findChild<ChipButton*>("segment:3");  // "270°", not selected
+    ASSERT_NE(chip, nullptr);
+    ASSERT_FALSE(chip->isActive());
+    rig.pageScrollArea()->ensureWidgetVisible(chip);
+    rig.settle();
+    const int expected = QFontMetrics(Look::font(Look::TextStyle::body)).tightBoundingRect(QStringLiteral("270")).height();
+    EXPECT_GE(inkHeight(chip->grab().toImage()), expected - 1);
+}
+
+// The pixels of the band along a tile's leading edge, `width` wide, in its middle third.
+int edgeInkNear(const QImage& image, const QColor& colour, int width) {
+    return contrast::countNear(image.copy(0, image.height() / 3, width, image.height() / 3), colour, 90);
+}
+
+TEST(MainWindowLook, AFocusedTileDoesNotLookSelectedAndKeepsItsStar) {
+    test::MainWindowRig rig(twoDisplays());
+    rig.select(SidebarItem::display("ext"));
+    rig.view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(rig.view.get()));
+    ResolutionTile* selected = nullptr;
+    ResolutionTile* other = nullptr;
+    for (ResolutionTile* tile : rig.view->findChildren<ResolutionTile*>()) {
+        if (!tile->isVisible()) continue;
+        if (tile->isActive() && !selected) selected = tile;
+        if (!tile->isActive() && tile->isEnabled() && !other) other = tile;
+    }
+    ASSERT_NE(selected, nullptr);
+    ASSERT_NE(other, nullptr);
+    const QColor tint = selected->tint();
+    const QImage selectedLook = selected->grab().toImage();
+    ASSERT_GT(edgeInkNear(selectedLook, tint, 2), 0) << "a selection is edged in the accent";
+
+    other->setFavorite(true);
+    other->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(other->hasFocus());
+    const QImage focusedLook = other->grab().toImage();
+    EXPECT_GT(contrast::countNear(focusedLook, tint, 90), 20) << "the focus shows";
+    EXPECT_EQ(edgeInkNear(focusedLook, tint, 2), 0) << "the focus ring is not the selection's edge";
+    EXPECT_GT(contrast::countNear(focusedLook, QColor(255, 204, 0), 60), 4) << "the favourite's star stays";
+}
+
+}  // namespace
+}  // namespace lumenta
