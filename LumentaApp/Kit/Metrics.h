@@ -16,8 +16,8 @@ inline constexpr int kGlyphFont = 13;
 inline constexpr double kSecondaryOpacity = 0.5;
 inline constexpr double kTertiaryOpacity = 0.25;
 
-// Disabled controls of the menu styles.
-inline constexpr double kDisabledOpacity = 0.45;
+// Disabled controls of the menu styles: dimmed, yet their text keeps 3:1.
+inline constexpr double kDisabledOpacity = 0.6;
 
 // Item rows: symbol column, spacing, insets and corner radius.
 inline constexpr int kItemSymbolColumn = 18;

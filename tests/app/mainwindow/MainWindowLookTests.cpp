@@ -57,7 +57,7 @@ QImage drawn(const test::MainWindowRig& rig, const QWidget* widget, int margin =
     return rig.view->grab(area.adjusted(-margin, -margin, margin, margin)).toImage();
 }
 
-const Display& displayWithID(AppStore& store, const std::string& id) {
+Display displayWithID(AppStore& store, const std::string& id) {
     for (const auto& display : store.displays())
         if (display.id == id) return display;
     throw std::runtime_error("no display " + id);
