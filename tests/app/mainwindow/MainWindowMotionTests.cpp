@@ -9,7 +9,9 @@
 #include "LumentaApp/MainWindow/MessageBar.h"
 #include "LumentaApp/MainWindow/Sidebar.h"
 #include "tests/app/support/MainWindowRig.h"
+#include "tests/app/support/ScriptedHardwareController.h"
 
+#include <QAbstractButton>
 #include <QGraphicsEffect>
 #include <QPushButton>
 #include <QScrollArea>
@@ -18,6 +20,9 @@
 #include <QVariantAnimation>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 namespace lumenta {
 namespace {
@@ -107,6 +112,36 @@ TEST(MainWindowBanners, TheContentUnderThePointerStaysInPlace) {
     QTest::mouseClick(rig.view->findChild<QWidget*>("dismissMessage"), Qt::LeftButton);
     rig.settle();
     EXPECT_EQ(globalTop(chip), before) << "the error was dismissed";
+}
+
+// "Detect" reads the monitor's controls: the hardware section is rebuilt with
+// new rows below the button (the clicked button among the rows replaced) and
+// a notice comes above the page; the button stays under the pointer.
+TEST(MainWindowBanners, DetectKeepsTheButtonUnderThePointer) {
+    auto controller = std::make_shared<test::ScriptedHardwareController>();
+    controller->readings = {{HardwareControl::luminance, {.current = 40, .maximum = 100}},
+                            {HardwareControl::volume, {.current = 20, .maximum = 100}}};
+    test::MainWindowRig rig(twoDisplays(), {1040, 600},
+                            [controller](test::StoreHarness& harness) { harness.hardware = controller; });
+    clickRow(rig, SidebarItem::display("ext"));
+    auto* detect = rig.view->findChild<QWidget*>("detect");
+    ASSERT_NE(detect, nullptr);
+    rig.pageScrollArea()->ensureWidgetVisible(detect, 0, 200);
+    rig.settle();
+    const int before = globalTop(detect);
+    QTest::mouseClick(detect, Qt::LeftButton);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (rig.store().hardwareBusy() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        rig.harness.queue.runUntilIdle();
+    }
+    ASSERT_FALSE(rig.store().hardwareBusy());
+    rig.settle();
+    ASSERT_TRUE(rig.store().notice().has_value());
+    detect = rig.view->findChild<QWidget*>("detect");
+    ASSERT_NE(detect, nullptr);
+    EXPECT_EQ(static_cast<QAbstractButton*>(detect)->text(), "Detect Again");
+    EXPECT_EQ(globalTop(detect), before);
 }
 
 // Each frame of the motion keeps the page in place too.
