@@ -2,6 +2,7 @@
 // person can still read, chips at the size of the other controls, and a focus
 // ring that does not look like a selection.
 #include "LumentaApp/DisplayPage/ResolutionTile.h"
+#include "LumentaApp/DisplayPage/ScreenTile.h"
 #include "LumentaApp/Kit/Brand.h"
 #include "LumentaApp/Kit/ChipButton.h"
 #include "LumentaApp/Kit/CommittingSlider.h"
@@ -192,6 +193,27 @@ TEST(MainWindowLook, AFocusedTileDoesNotLookSelectedAndKeepsItsStar) {
     EXPECT_GT(contrast::countNear(focusedLook, tint, 90), 20) << "the focus shows";
     EXPECT_EQ(edgeInkNear(focusedLook, tint, 2), 0) << "the focus ring is not the selection's edge";
     EXPECT_GT(contrast::countNear(focusedLook, QColor(255, 204, 0), 60), 4) << "the favourite's star stays";
+}
+
+TEST(MainWindowLook, AFocusedMapTileDoesNotLookSelected) {
+    test::MainWindowRig rig(twoDisplays());
+    rig.select(SidebarItem::page(AppPage::arrangement));
+    rig.view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(rig.view.get()));
+    const QColor tint = Brand::accent(rig.view->palette());
+    ScreenTile* selected = nullptr;
+    ScreenTile* other = nullptr;
+    for (ScreenTile* tile : rig.view->findChildren<ScreenTile*>()) {
+        if (!tile->isVisible()) continue;
+        (edgeInkNear(tile->grab().toImage(), tint, 3) > 0 ? selected : other) = tile;
+    }
+    ASSERT_NE(selected, nullptr) << "the selected screen is edged in the accent";
+    ASSERT_NE(other, nullptr);
+    other->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(other->hasFocus());
+    const QImage focusedLook = other->grab().toImage();
+    EXPECT_GT(contrast::countNear(focusedLook, tint, 90), 20) << "the focus shows";
+    EXPECT_EQ(edgeInkNear(focusedLook, tint, 3), 0) << "the focus ring is not the selection's edge";
 }
 
 }  // namespace
