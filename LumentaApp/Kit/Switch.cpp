@@ -10,6 +10,8 @@ namespace lumenta {
 namespace {
 // The edge of a disabled switch: dark enough for 3:1 on the window's background.
 constexpr double kDisabledEdgeOpacity = 0.55;
+// Wide enough that antialiasing leaves at least one pixel of the full colour.
+constexpr double kDisabledEdgeWidth = 1.5;
 }  // namespace
 
 Switch::Switch(QWidget* parent) : QAbstractButton(parent) {
@@ -35,9 +37,9 @@ void Switch::paintEvent(QPaintEvent*) {
         const QColor edge = isChecked() ? on : Look::primary(palette(), kDisabledEdgeOpacity);
         painter.fillPath(Look::capsule(track), isChecked() ? Look::faded(on, metrics::kDisabledOpacity)
                                                            : Look::primary(palette(), 0.08));
-        painter.setPen(QPen(edge, 1));
+        painter.setPen(QPen(edge, kDisabledEdgeWidth));
         painter.setBrush(Qt::NoBrush);
-        painter.drawPath(Look::capsule(Look::insideBorder(track, 1)));
+        painter.drawPath(Look::capsule(Look::insideBorder(track, kDisabledEdgeWidth)));
     }
     const double inset = 2;
     const double knob = track.height() - 2 * inset;

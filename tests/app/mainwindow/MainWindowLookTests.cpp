@@ -7,6 +7,7 @@
 #include "LumentaApp/Kit/ChipButton.h"
 #include "LumentaApp/Kit/CommittingSlider.h"
 #include "LumentaApp/Kit/Look.h"
+#include "LumentaApp/Kit/Metrics.h"
 #include "LumentaApp/Kit/Switch.h"
 #include "LumentaApp/MainWindow/Sidebar.h"
 #include "LumentaApp/MainWindow/SidebarDisplayRow.h"
@@ -110,24 +111,35 @@ TEST(MainWindowLook, TheGroupsPagesSliderIsTintedWithTheAccent) {
 
 // A disabled control's edge or text keeps 3:1 against what it is drawn on.
 TEST(MainWindowLook, DisabledControlsStayLegible) {
-    test::MainWindowRig rig(twoDisplays());
-    rig.store().disconnect(displayWithID(rig.store(), "ext"));
+    test::MainWindowRig rig({test::StoreHarness::builtInDisplay(), test::StoreHarness::external("ext"),
+                             test::StoreHarness::external("off")});
+    rig.store().disconnect(displayWithID(rig.store(), "off"));
     rig.store().confirm();
-    rig.select(SidebarItem::display("built-in"));
-    rig.store().rotate(displayWithID(rig.store(), "built-in"), 90);
+    rig.select(SidebarItem::display("ext"));
+    rig.store().rotate(displayWithID(rig.store(), "ext"), 90);
     ASSERT_TRUE(rig.store().hasPendingChange());
     rig.settle();
     auto* displayOn = rig.view->findChild<Switch*>("displayOn");
     ASSERT_NE(displayOn, nullptr);
+    ASSERT_TRUE(displayOn->isVisible());
     ASSERT_FALSE(displayOn->isEnabled());
     inLightAndDark([&](const char* theme) {
-        const QImage image = drawn(rig, displayOn, 2);
-        EXPECT_GE(contrast::strongest(image, contrast::dominant(image)), 3.0) << theme << ": Display On while pending";
+        // The switch's track and a little of what lies around it.
+        const QRect track((displayOn->width() - metrics::kSwitchWidth) / 2, (displayOn->height() - metrics::kSwitchHeight) / 2,
+                          metrics::kSwitchWidth, metrics::kSwitchHeight);
+        const QImage image =
+            rig.view->grab(QRect(displayOn->mapTo(rig.view.get(), track.topLeft()), track.size()).adjusted(-2, -2, 2, 2))
+                .toImage();
+        // The track's leading end, away from the knob of a switch that is on: its
+        // edge and fill against the background.
+        ASSERT_TRUE(displayOn->isChecked());
+        const QImage end = image.copy(0, image.height() / 2 - 1, image.width() / 4, 3);
+        EXPECT_GE(contrast::strongest(end, image.pixelColor(0, 0)), 3.0) << theme << ": Display On while pending";
     });
 
     // "Turn On" of an off display, in the selected row, while a change waits.
-    rig.select(SidebarItem::display("ext"));
-    QPushButton* turnOn = rig.view->sidebar()->displayRow("ext")->turnOnButton();
+    rig.select(SidebarItem::display("off"));
+    QPushButton* turnOn = rig.view->sidebar()->displayRow("off")->turnOnButton();
     ASSERT_TRUE(turnOn->isVisible());
     ASSERT_FALSE(turnOn->isEnabled());
     inLightAndDark([&](const char* theme) {
