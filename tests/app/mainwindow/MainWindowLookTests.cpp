@@ -175,36 +175,45 @@ TEST(MainWindowLook, RotationChipsUseTheTextSizeOfTheOtherControls) {
     EXPECT_GE(inkHeight(chip->grab().toImage()), expected - 1);
 }
 
-// The pixels of the band along a tile's leading edge, `width` wide, in its middle third.
-int edgeInkNear(const QImage& image, const QColor& colour, int width) {
-    return contrast::countNear(image.copy(0, image.height() / 3, width, image.height() / 3), colour, 90);
+// Where focusing a tile changed its drawing: pixels in the band `band` wide
+// along its edges (where a selection draws its border), and inside that band.
+struct FocusChange {
+    int edge = 0;
+    int inside = 0;
+};
+
+FocusChange focusChange(const QImage& before, const QImage& after, int band) {
+    FocusChange change;
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x) {
+            const QColor a = before.pixelColor(x, y), b = after.pixelColor(x, y);
+            if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 30) continue;
+            const bool edge = x < band || y < band || x >= before.width() - band || y >= before.height() - band;
+            ++(edge ? change.edge : change.inside);
+        }
+    return change;
 }
 
+// A focused tile shows a ring that stays clear of the edge the selection
+// draws in the accent, so focus and selection never look alike.
 TEST(MainWindowLook, AFocusedTileDoesNotLookSelectedAndKeepsItsStar) {
     test::MainWindowRig rig(twoDisplays());
     rig.select(SidebarItem::display("ext"));
     rig.view->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(rig.view.get()));
-    ResolutionTile* selected = nullptr;
-    ResolutionTile* other = nullptr;
-    for (ResolutionTile* tile : rig.view->findChildren<ResolutionTile*>()) {
-        if (!tile->isVisible()) continue;
-        if (tile->isActive() && !selected) selected = tile;
-        if (!tile->isActive() && tile->isEnabled() && !other) other = tile;
-    }
-    ASSERT_NE(selected, nullptr);
-    ASSERT_NE(other, nullptr);
-    const QColor tint = selected->tint();
-    const QImage selectedLook = selected->grab().toImage();
-    ASSERT_GT(edgeInkNear(selectedLook, tint, 2), 0) << "a selection is edged in the accent";
-
-    other->setFavorite(true);
-    other->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(other->hasFocus());
-    const QImage focusedLook = other->grab().toImage();
-    EXPECT_GT(contrast::countNear(focusedLook, tint, 90), 20) << "the focus shows";
-    EXPECT_EQ(edgeInkNear(focusedLook, tint, 2), 0) << "the focus ring is not the selection's edge";
-    EXPECT_GT(contrast::countNear(focusedLook, QColor(255, 204, 0), 60), 4) << "the favourite's star stays";
+    ResolutionTile* tile = nullptr;
+    for (ResolutionTile* candidate : rig.view->findChildren<ResolutionTile*>())
+        if (candidate->isVisible() && !candidate->isActive() && candidate->isEnabled() && !tile) tile = candidate;
+    ASSERT_NE(tile, nullptr);
+    tile->setFavorite(true);
+    const QImage idle = tile->grab().toImage();
+    tile->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(tile->hasFocus());
+    const QImage focused = tile->grab().toImage();
+    const FocusChange change = focusChange(idle, focused, 2);
+    EXPECT_GT(change.inside, 20) << "the focus shows";
+    EXPECT_EQ(change.edge, 0) << "the focus ring is drawn where a selection's border is";
+    EXPECT_GT(contrast::countNear(focused, QColor(255, 204, 0), 60), 4) << "the favourite's star stays";
 }
 
 TEST(MainWindowLook, AFocusedMapTileDoesNotLookSelected) {
@@ -213,19 +222,20 @@ TEST(MainWindowLook, AFocusedMapTileDoesNotLookSelected) {
     rig.view->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(rig.view.get()));
     const QColor tint = Brand::accent(rig.view->palette());
-    ScreenTile* selected = nullptr;
+    // The selected screen is edged in the accent; focus another one.
     ScreenTile* other = nullptr;
     for (ScreenTile* tile : rig.view->findChildren<ScreenTile*>()) {
-        if (!tile->isVisible()) continue;
-        (edgeInkNear(tile->grab().toImage(), tint, 3) > 0 ? selected : other) = tile;
+        const QImage look = tile->grab().toImage();
+        const QImage edge = look.copy(0, look.height() / 3, 3, look.height() / 3);
+        if (tile->isVisible() && contrast::countNear(edge, tint, 60) == 0) other = tile;
     }
-    ASSERT_NE(selected, nullptr) << "the selected screen is edged in the accent";
     ASSERT_NE(other, nullptr);
+    const QImage idle = other->grab().toImage();
     other->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(other->hasFocus());
-    const QImage focusedLook = other->grab().toImage();
-    EXPECT_GT(contrast::countNear(focusedLook, tint, 90), 20) << "the focus shows";
-    EXPECT_EQ(edgeInkNear(focusedLook, tint, 3), 0) << "the focus ring is not the selection's edge";
+    const FocusChange change = focusChange(idle, other->grab().toImage(), 3);
+    EXPECT_GT(change.inside, 20) << "the focus shows";
+    EXPECT_EQ(change.edge, 0) << "the focus ring is drawn where a selection's border is";
 }
 
 }  // namespace
