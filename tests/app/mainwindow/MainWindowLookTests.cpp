@@ -1,10 +1,12 @@
 // Rendered checks of the main window's look: one accent, disabled controls a
 // person can still read, chips at the size of the other controls, and a focus
 // ring that does not look like a selection.
+#include "LumentaApp/DisplayPage/LabeledRow.h"
 #include "LumentaApp/DisplayPage/ResolutionTile.h"
 #include "LumentaApp/DisplayPage/ScreenTile.h"
 #include "LumentaApp/Kit/Brand.h"
 #include "LumentaApp/Kit/ChipButton.h"
+#include "LumentaApp/Kit/ElidedLabel.h"
 #include "LumentaApp/Kit/CommittingSlider.h"
 #include "LumentaApp/Kit/Look.h"
 #include "LumentaApp/Kit/Metrics.h"
@@ -135,6 +137,16 @@ TEST(MainWindowLook, DisabledControlsStayLegible) {
         ASSERT_TRUE(displayOn->isChecked());
         const QImage end = image.copy(0, image.height() / 2 - 1, image.width() / 4, 3);
         EXPECT_GE(contrast::strongest(end, image.pixelColor(0, 0)), 3.0) << theme << ": Display On while pending";
+    });
+
+    // A row's title in a section that waits for the change.
+    QWidget* title = nullptr;
+    for (LabeledRow* row : rig.view->findChildren<LabeledRow*>())
+        if (!title && row->isVisible() && !row->titleLabel()->isEnabled()) title = row->titleLabel();
+    ASSERT_NE(title, nullptr);
+    inLightAndDark([&](const char* theme) {
+        const QImage image = drawn(rig, title);
+        EXPECT_GE(contrast::strongest(image, contrast::dominant(image)), 3.0) << theme << ": a waiting row's title";
     });
 
     // "Turn On" of an off display, in the selected row, while a change waits.
