@@ -12,6 +12,7 @@ namespace {
 constexpr double kDisabledEdgeOpacity = 0.55;
 // Wide enough that antialiasing leaves at least one pixel of the full colour.
 constexpr double kDisabledEdgeWidth = 1.5;
+constexpr int kLightAccentEdgeDarkening = 125;
 }  // namespace
 
 Switch::Switch(QWidget* parent) : QAbstractButton(parent) {
@@ -34,7 +35,9 @@ void Switch::paintEvent(QPaintEvent*) {
     } else {
         // Disabled: a paler fill, but an edge that still stands out from the
         // background (3:1), so the switch and its state stay readable.
-        const QColor edge = isChecked() ? on : Look::primary(palette(), kDisabledEdgeOpacity);
+        // The light accent alone stands at barely 3:1 on a light background.
+        const QColor accentEdge = Brand::isDark(palette()) ? on : on.darker(kLightAccentEdgeDarkening);
+        const QColor edge = isChecked() ? accentEdge : Look::primary(palette(), kDisabledEdgeOpacity);
         painter.fillPath(Look::capsule(track), isChecked() ? Look::faded(on, metrics::kDisabledOpacity)
                                                            : Look::primary(palette(), 0.08));
         painter.setPen(QPen(edge, kDisabledEdgeWidth));
