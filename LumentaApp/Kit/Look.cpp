@@ -68,10 +68,6 @@ QRectF Look::insideBorder(const QRectF& rect, double penWidth) {
     return rect.adjusted(half, half, -half, -half);
 }
 
-}  // namespace lumenta
-
-namespace lumenta {
-
 void Look::paintSelectableFocus(QPainter& painter, const QRectF& bounds, double radius, const QColor& tint) {
     painter.save();
     painter.setOpacity(1);

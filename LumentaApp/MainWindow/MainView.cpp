@@ -32,10 +32,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QMoveEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
