@@ -117,9 +117,7 @@ void listWidgets(const benchmark::State& state, const test::WidgetEventCounter& 
 
 // One second at rest: the store runs no timer while nothing is pending, so
 // all there is to run is the event loop's turn. Arguments: the presets in the
-// library, and 1 to show the presets page (else the main display's page; the
-// presets page gets 1,000, since it builds a row for each and 10,000 take
-// seconds to show). The "timers" counter is 1 if the store left a timer
+// library, and 1 to show the presets page (else the main display's page). The "timers" counter is 1 if the store left a timer
 // running at rest.
 void BM_AppSecondAtRestWithWindowsShown(benchmark::State& state) {
     ShownApp app(state.range(0), state.range(1) != 0);
@@ -136,6 +134,7 @@ BENCHMARK(BM_AppSecondAtRestWithWindowsShown)
     ->Args({0, 1})
     ->Args({10'000, 0})
     ->Args({1'000, 1})
+    ->Args({10'000, 1})
     ->Unit(benchmark::kMicrosecond);
 
 // A tick while a change is pending: each one lands on another second of the

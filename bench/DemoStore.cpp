@@ -9,10 +9,12 @@
 
 namespace lumenta::bench {
 
-DemoStore::DemoStore(const std::string& folderPrefix) {
+DemoStore::DemoStore(const std::string& folderPrefix,
+                     const std::function<void(const std::filesystem::path&)>& prepare) {
     std::string pattern = (std::filesystem::temp_directory_path() / (folderPrefix + "-XXXXXX")).string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     folder_ = pattern;
+    if (prepare) prepare(folder_);
     AppStoreServices services;
     services.simulated = true;
     services.dataFolder = folder_;

@@ -4,6 +4,7 @@
 #include "bench/HeldTimerQueue.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -13,13 +14,16 @@ namespace lumenta::bench {
 // one-second timer held for the benchmark to fire; the folder goes with it.
 class DemoStore {
 public:
-    explicit DemoStore(const std::string& folderPrefix);
+    // `prepare` may put files into the data folder before the store reads it.
+    explicit DemoStore(const std::string& folderPrefix,
+                       const std::function<void(const std::filesystem::path&)>& prepare = {});
     ~DemoStore();
     DemoStore(const DemoStore&) = delete;
     DemoStore& operator=(const DemoStore&) = delete;
 
     AppStore& store() { return *store_; }
     HeldTimerQueue& queue() { return queue_; }
+    const std::filesystem::path& folder() const { return folder_; }
 
 private:
     std::filesystem::path folder_;

@@ -7,7 +7,9 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
 
 build="$root/build/release"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMENTA_TESTS=OFF >/dev/null
+# LUMENTA_BENCH=OFF leaves the benchmarks out of the build.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMENTA_TESTS=OFF \
+  -DLUMENTA_BENCH="${LUMENTA_BENCH:-ON}" >/dev/null
 cmake --build "$build" --parallel "${LUMENTA_JOBS:-$(nproc)}"
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then

@@ -10,7 +10,10 @@ namespace lumenta::StaleTemporaryFiles {
 namespace {
 
 bool isUpperHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
-bool isLetterOrDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool isLower(char c) { return c >= 'a' && c <= 'z'; }
+bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
+bool isLetter(char c) { return isLower(c) || isUpper(c); }
+bool isLetterOrDigit(char c) { return (c >= '0' && c <= '9') || isLetter(c); }
 
 // The part of `name` after `prefix`, or nothing when it does not start so.
 bool suffixAfter(std::string_view name, std::string_view prefix, std::string_view& suffix) {
@@ -34,7 +37,13 @@ bool isSaveFileTemporary(std::string_view name, std::string_view document) {
     const std::string prefix = std::string(document) + ".";
     std::string_view suffix;
     if (document.empty() || !suffixAfter(name, prefix, suffix)) return false;
-    return suffix.size() == 6 && allOf(suffix, isLetterOrDigit);
+    if (suffix.size() != 6 || !allOf(suffix, isLetter)) return false;
+    // Six random letters of both cases. A suffix a person would type (backup,
+    // BROKEN, Before) may be the user's own copy: such a name is left alone,
+    // which leaves behind at most one in 21 of the library's own leftovers.
+    const bool lowerTail = allOf(suffix.substr(1), isLower);
+    const bool upperAll = allOf(suffix, isUpper);
+    return !lowerTail && !upperAll;
 }
 
 std::vector<std::filesystem::path> remove(const std::filesystem::path& folder,

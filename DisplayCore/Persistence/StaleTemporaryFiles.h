@@ -20,7 +20,9 @@ inline constexpr std::chrono::seconds kMinimumAge{10};
 // JSONFile's: "." + document + "." + 8 upper-case hexadecimal digits (or the 6
 // letters and digits of its named fallback).
 bool isDocumentTemporary(std::string_view name, std::string_view document);
-// Qt's QSaveFile: document + "." + 6 letters and digits.
+// Qt's QSaveFile (through QTemporaryFile): document + "." + 6 random ASCII
+// letters of either case. Only such names that no person would type qualify:
+// not all lower case, not all upper case, not a capital then lower case.
 bool isSaveFileTemporary(std::string_view name, std::string_view document);
 
 // Removes, from the folder itself (not below), each file whose name matches and

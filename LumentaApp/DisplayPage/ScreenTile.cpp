@@ -4,6 +4,7 @@
 #include "LumentaApp/DisplayPage/ScreenTileAccessible.h"
 #include "LumentaApp/Kit/Animation.h"
 #include "LumentaApp/Kit/Brand.h"
+#include "LumentaApp/Kit/FocusRing.h"
 #include "LumentaApp/Kit/Look.h"
 
 #include <QKeyEvent>
@@ -172,7 +173,7 @@ void ScreenTile::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(selected_ ? tint : Look::primary(palette(), 0.18), pen));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(Look::rounded(Look::insideBorder(box, pen), 6));
-    if (hasFocus()) Look::paintSelectableFocus(painter, box, 6, tint);
+    if (FocusRing::visible(this)) Look::paintSelectableFocus(painter, box, 6, tint);
 }
 
 void ScreenTile::mousePressEvent(QMouseEvent* event) {

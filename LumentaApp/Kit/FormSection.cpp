@@ -106,6 +106,10 @@ QWidget* FormSection::addRow(const QString& label, QWidget* control) {
     return addRow(holder);
 }
 
+void FormSection::setPanelVisible(bool visible) {
+    if (panel_->isVisibleTo(this) != visible) panel_->setVisible(visible);
+}
+
 void FormSection::clearRows() {
     // A row may be what started the change that clears the list (a menu action,
     // a button in the row): it leaves the section now and is deleted once its

@@ -24,6 +24,9 @@ public:
     QWidget* addRow(const QString& label, QWidget* control);
     // Removes every row.
     void clearRows();
+    // Hides or shows the panel of rows, for a section whose one row is a list
+    // that can be empty (an empty list draws no empty card).
+    void setPanelVisible(bool visible);
     int rowCount() const { return rows_; }
 
 private:

@@ -1,6 +1,7 @@
 #include "LumentaApp/Kit/KitButton.h"
 
 #include "LumentaApp/Kit/Brand.h"
+#include "LumentaApp/Kit/FocusRing.h"
 #include "LumentaApp/Kit/Look.h"
 #include "LumentaApp/Kit/Metrics.h"
 
@@ -13,6 +14,7 @@ namespace lumenta {
 KitButton::KitButton(ButtonStyle::Kind kind, QWidget* parent) : QAbstractButton(parent), kind_(kind) {
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::StrongFocus);
+    FocusRing::watch();
     // Checkable only so that assistive clients see the current choice.
     setCheckable(kind == ButtonStyle::Kind::selectable);
 }
@@ -55,7 +57,7 @@ void KitButton::paintBackground(QPainter& painter, const QPainterPath& shape, do
 }
 
 void KitButton::paintFocus(QPainter& painter, const QPainterPath& shape) const {
-    if (!hasFocus() || !(focusPolicy() & Qt::TabFocus)) return;
+    if (!FocusRing::visible(this) || !(focusPolicy() & Qt::TabFocus)) return;
     painter.save();
     painter.setOpacity(1);
     painter.setPen(QPen(Look::faded(tint(), 0.8), 1.5));
@@ -65,7 +67,7 @@ void KitButton::paintFocus(QPainter& painter, const QPainterPath& shape) const {
 }
 
 void KitButton::paintSelectableFocus(QPainter& painter, const QRectF& bounds, double radius) const {
-    if (!hasFocus() || !(focusPolicy() & Qt::TabFocus)) return;
+    if (!FocusRing::visible(this) || !(focusPolicy() & Qt::TabFocus)) return;
     Look::paintSelectableFocus(painter, bounds, radius, tint());
 }
 

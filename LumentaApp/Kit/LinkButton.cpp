@@ -1,6 +1,7 @@
 #include "LumentaApp/Kit/LinkButton.h"
 
 #include "LumentaApp/Kit/Brand.h"
+#include "LumentaApp/Kit/FocusRing.h"
 #include "LumentaApp/Kit/Look.h"
 #include "LumentaApp/Kit/Metrics.h"
 
@@ -14,6 +15,7 @@ LinkButton::LinkButton(const QString& text, QWidget* parent) : QAbstractButton(p
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    FocusRing::watch();
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
@@ -25,7 +27,7 @@ QSize LinkButton::sizeHint() const {
 void LinkButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     QFont shown = font();
-    shown.setUnderline(underMouse() || hasFocus());
+    shown.setUnderline(underMouse() || FocusRing::visible(this));
     painter.setFont(shown);
     QColor colour = Brand::accent(palette());
     if (isDown()) colour = colour.darker(120);

@@ -2,7 +2,10 @@
 
 #include "LumentaApp/Kit/Animation.h"
 
+#include <QBackingStore>
 #include <QEasingCurve>
+#include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTimeLine>
 
@@ -81,6 +84,7 @@ void RollingDigits::setText(const QString& text) {
     if (shown == text) return;
     roll_->stop();
     from_.clear();
+    setBackdrop(std::nullopt);
     ElidedLabel::setText(text);
     if (!Animation::enabled() || !isVisible()) return;
     auto from = rollFrom(shown, text);
@@ -90,9 +94,62 @@ void RollingDigits::setText(const QString& text) {
     progress_ = 0;
     roll_->setCurrentTime(0);
     roll_->start();
+    setBackdrop(plainBackdrop());
+}
+
+std::optional<QColor> RollingDigits::plainBackdrop() const {
+    QWidget* top = window();
+    QBackingStore* store = top->backingStore();
+    QPaintDevice* device = store ? store->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image || width() < 1) return std::nullopt;
+    const auto& image = *static_cast<const QImage*>(device);
+    const qreal ratio = image.devicePixelRatio();
+    const QPoint origin = mapTo(top, QPoint());
+    // The top row of the label, above its glyphs, at both ends and the middle:
+    // one colour there is the plain backdrop of a card or a bar.
+    std::optional<QRgb> seen;
+    for (const int x : {0, width() / 2, width() - 1}) {
+        const QPoint at = ((origin + QPoint(x, 0)) * ratio);
+        if (!image.valid(at)) return std::nullopt;
+        const QRgb pixel = image.pixel(at);
+        if (seen && *seen != pixel) return std::nullopt;
+        seen = pixel;
+    }
+    return QColor::fromRgba(*seen);
+}
+
+void RollingDigits::setBackdrop(std::optional<QColor> colour) {
+    if (!colour && !backdrop_) return;
+    backdrop_ = colour;
+    setAttribute(Qt::WA_OpaquePaintEvent, backdrop_.has_value());
+}
+
+bool RollingDigits::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Hide:
+    case QEvent::PaletteChange:
+    case QEvent::ParentChange: setBackdrop(std::nullopt); break;
+    default: break;
+    }
+    return ElidedLabel::event(event);
+}
+
+void RollingDigits::paintEvent(QPaintEvent* event) {
+    if (backdrop_) {
+        QPainter painter(this);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(event->rect(), *backdrop_);
+    }
+    ElidedLabel::paintEvent(event);
+    // The roll's last frame is drawn: the label lets its surroundings show again.
+    if (backdrop_ && from_.empty()) setBackdrop(std::nullopt);
 }
 
 void RollingDigits::stopRolling() {
+    // The backdrop stays until the last frame is painted, so that repaint
+    // stops at the label as well.
     roll_->stop();
     if (from_.empty()) return;
     from_.clear();

@@ -1,6 +1,7 @@
 #include "LumentaApp/Kit/Switch.h"
 
 #include "LumentaApp/Kit/Brand.h"
+#include "LumentaApp/Kit/FocusRing.h"
 #include "LumentaApp/Kit/Look.h"
 #include "LumentaApp/Kit/Metrics.h"
 
@@ -18,6 +19,7 @@ constexpr int kLightAccentEdgeDarkening = 125;
 Switch::Switch(QWidget* parent) : QAbstractButton(parent) {
     setCheckable(true);
     setFocusPolicy(Qt::StrongFocus);
+    FocusRing::watch();
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
@@ -51,7 +53,7 @@ void Switch::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(isEnabled() ? QColor(0, 0, 0, 40) : Look::primary(palette(), kDisabledEdgeOpacity), 0.5));
     painter.setBrush(Qt::white);
     painter.drawEllipse(knobRect);
-    if (hasFocus()) {
+    if (FocusRing::visible(this)) {
         painter.setPen(QPen(Look::faded(on, 0.6), 1.5));
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(Look::capsule(track.adjusted(-1, -1, 1, 1)));

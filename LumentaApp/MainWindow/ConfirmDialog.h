@@ -10,9 +10,11 @@ class QWidget;
 namespace lumenta {
 
 // A confirmation for a destructive action: a title, a message, the action's
-// button (named "confirm") and Cancel. Shown with open(); deletes itself when
-// closed; `action` runs only when the action's button is pressed.
+// button (named `confirmName`) and Cancel (named "cancel"). Sized to its title
+// and text, with the app's warning symbol. Shown with open(); deletes itself
+// when closed; `action` runs only when the action's button is pressed.
 QMessageBox* openConfirmDialog(QWidget* parent, const QString& objectName, const QString& title,
-                               const QString& message, const QString& actionText, std::function<void()> action);
+                               const QString& message, const QString& actionText, std::function<void()> action,
+                               const QString& confirmName = QStringLiteral("confirm"));
 
 }  // namespace lumenta

@@ -1,24 +1,20 @@
 #include "LumentaApp/MainWindow/PresetsView.h"
 
 #include "DisplayCore/Support/TextRules.h"
-#include "LumentaApp/Kit/ElidedLabel.h"
 #include "LumentaApp/Kit/FormSection.h"
 #include "LumentaApp/Kit/GroupedForm.h"
 #include "LumentaApp/Kit/Look.h"
 #include "LumentaApp/Kit/SymbolPainter.h"
-#include "LumentaApp/MainWindow/FormRows.h"
-#include "LumentaApp/MainWindow/MainWindowLook.h"
+#include "LumentaApp/MainWindow/ConfirmDialog.h"
 #include "LumentaApp/MainWindow/PresetDateText.h"
-#include "LumentaApp/MainWindow/ToneLabel.h"
+#include "LumentaApp/MainWindow/PresetList.h"
+#include "LumentaApp/MainWindow/RenameDialog.h"
 #include "LumentaApp/State/AppStore.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace lumenta {
@@ -45,15 +41,25 @@ PresetsView::PresetsView(AppStore& store, QWidget* parent) : QWidget(parent), st
     line->addWidget(name_, 1);
     line->addWidget(save_);
     saveSection->addRow(saveRow);
-    list_ = form->addSection(QStringLiteral("Saved Presets"));
+
+    section_ = form->addSection(QStringLiteral("Saved Presets"));
+    list_ = new PresetList([this](size_t index) { return content(index); });
+    list_->setTabPredecessor(save_);
+    // The list lies on the section's panel edge to edge; it insets its rows itself.
+    section_->addRow(list_)->layout()->setContentsMargins(0, 0, 0, 0);
+    refreshMoreIcon();
 
     connect(name_, &QLineEdit::textChanged, this, [this] { save_->setEnabled(canSave()); });
     connect(name_, &QLineEdit::returnPressed, this, &PresetsView::save);
     connect(save_, &QPushButton::clicked, this, &PresetsView::save);
-    connect(&store_, &AppStore::preferencesChanged, this, &PresetsView::refresh);
+    connect(list_, &PresetList::chosen, this, &PresetsView::act);
+    connect(&store_, &AppStore::preferencesChanged, this, &PresetsView::refreshList);
     connect(&store_, &AppStore::displaysChanged, this, &PresetsView::refresh);
-    connect(&store_, &AppStore::pendingSecondsChanged, this, &PresetsView::refresh);
-    refresh();
+    connect(&store_, &AppStore::pendingSecondsChanged, this, [this] {
+        // A countdown second changes nothing here; only its start and end do.
+        if (store_.hasPendingChange() != pending_) refresh();
+    });
+    refreshList();
 }
 
 bool PresetsView::canSave() const {
@@ -71,152 +77,98 @@ int64_t PresetsView::missingCount(const DisplayPreset& preset) const {
     return missing;
 }
 
+PresetRowContent PresetsView::content(size_t index) const {
+    const auto& presets = store_.preferences().presets;
+    // The list asks only for rows it was told of; an empty row, never a throw, if it is behind.
+    if (index >= presets.size()) return {};
+    const DisplayPreset& preset = presets[index];
+    const int64_t missing = missingCount(preset);
+    const auto total = static_cast<qlonglong>(preset.configurations.size());
+    PresetRowContent made{
+        .id = QString::fromStdString(preset.id.uuidString()),
+        .name = QString::fromStdString(preset.name),
+        .missing = missing > 0,
+        .pending = pending_,
+    };
+    made.detail = missing == 0
+                      ? QStringLiteral("%1 displays · %2")
+                            .arg(total)
+                            .arg(QString::fromStdString(presetDateText(preset.createdAt)))
+                      : QStringLiteral("%1 of %2 displays disconnected").arg(static_cast<qlonglong>(missing)).arg(total);
+    return made;
+}
+
 void PresetsView::save() {
     if (!canSave()) return;
     if (store_.savePreset(name_->text().toStdString())) name_->clear();
 }
 
 void PresetsView::refresh() {
+    pending_ = store_.hasPendingChange();
+    save_->setEnabled(canSave());
+    list_->refreshRows();
+}
+
+void PresetsView::refreshList() {
+    pending_ = store_.hasPendingChange();
     save_->setEnabled(canSave());
     const auto& presets = store_.preferences().presets;
-    std::string shown;
-    for (const auto& preset : presets) {
-        shown += '\n' + preset.id.uuidString() + '\t' + preset.name + '\t' + std::to_string(missingCount(preset)) +
-                 '\t' + std::to_string(preset.configurations.size()) + '\t' + presetDateText(preset.createdAt);
-    }
-    if (rowsBuilt_ && shown == rowsShown_) return refreshActions();
-    rowsBuilt_ = true;
-    rowsShown_ = shown;
-    list_->clearRows();
-    for (const auto& preset : presets) list_->addRow(row(preset));
-    list_->setFootnote(presets.empty() ? QStringLiteral("No presets yet. Name the current layout above and choose Save.")
-                                       : QString());
-    refreshActions();
+    std::vector<Uuid> ids;
+    ids.reserve(presets.size());
+    for (const auto& preset : presets) ids.push_back(preset.id);
+    list_->setPresets(std::move(ids));
+    section_->setPanelVisible(!presets.empty());
+    section_->setFootnote(presets.empty() ? QStringLiteral("No presets yet. Name the current layout above and choose Save.")
+                                          : QString());
 }
 
-void PresetsView::refreshActions() {
-    const bool pending = store_.hasPendingChange();
-    for (const auto& preset : store_.preferences().presets) {
-        const QString id = QString::fromStdString(preset.id.uuidString());
-        if (auto* apply = list_->findChild<QPushButton*>(QStringLiteral("apply:") + id))
-            apply->setEnabled(missingCount(preset) == 0 && !pending);
-        if (auto* menu = list_->findChild<QMenu*>(QStringLiteral("actions:") + id)) {
-            for (QAction* action : menu->actions())
-                if (action->objectName() == QLatin1String("update")) action->setEnabled(!pending);
+void PresetsView::refreshMoreIcon() {
+    // Drawn once for the page and shared by every row.
+    list_->setMoreIcon(SymbolPainter::icon("ellipsis.circle", Look::tone(palette(), Look::Tone::secondary), 16));
+}
+
+void PresetsView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) refreshMoreIcon();
+}
+
+void PresetsView::act(PresetRow::Action action, const QString& presetID) {
+    // The preset as the store has it now; a row may outlive its preset by a moment.
+    const std::string id = presetID.toStdString();
+    std::optional<DisplayPreset> preset;
+    for (const auto& candidate : store_.preferences().presets) {
+        if (candidate.id.uuidString() == id) {
+            preset = candidate;
+            break;
         }
     }
-}
-
-QWidget* PresetsView::row(const DisplayPreset& preset) {
-    const QString id = QString::fromStdString(preset.id.uuidString());
-    const int64_t missing = missingCount(preset);
-    const auto total = static_cast<qlonglong>(preset.configurations.size());
-    auto* label = new QWidget;
-    auto* texts = new QVBoxLayout(label);
-    texts->setContentsMargins(0, 0, 0, 0);
-    texts->setSpacing(1);
-    // The name is one line, cut with "…", so a long one never pushes the actions away.
-    auto* name = new ElidedLabel(QString::fromStdString(preset.name));
-    name->setObjectName(QStringLiteral("presetName:") + id);
-    name->setMaximumLines(1);
-    FormRows::letShrink(name);
-    texts->addWidget(name);
-    auto* detail = new ToneLabel;
-    detail->setObjectName(QStringLiteral("presetDetail:") + id);
-    detail->setFont(Look::font(Look::TextStyle::callout));
-    if (missing == 0) {
-        detail->setText(QStringLiteral("%1 displays · %2").arg(total).arg(QString::fromStdString(presetDateText(preset.createdAt))));
-        detail->setTone(Look::Tone::secondary);
-    } else {
-        detail->setText(QStringLiteral("%1 of %2 displays disconnected").arg(static_cast<qlonglong>(missing)).arg(total));
-        detail->setColour(MainWindowLook::orange());
+    if (!preset) return;
+    switch (action) {
+    case PresetRow::Action::apply: store_.applyPreset(*preset); break;
+    case PresetRow::Action::rename: showRename(*preset); break;
+    case PresetRow::Action::update: store_.updatePresetFromCurrent(preset->id); break;
+    case PresetRow::Action::remove: showDelete(*preset); break;
     }
-    texts->addWidget(detail);
-
-    auto* actions = new QWidget;
-    auto* line = new QHBoxLayout(actions);
-    line->setContentsMargins(0, 0, 0, 0);
-    auto* apply = new QPushButton(QStringLiteral("Apply"));
-    apply->setObjectName(QStringLiteral("apply:") + id);
-    if (missing == 0) {
-        apply->setToolTip(QStringLiteral("Try this layout; it reverts after 20 seconds unless you keep it"));
-    } else {
-        apply->setEnabled(false);
-        apply->setToolTip(QStringLiteral("Connect every display in this preset to apply it"));
-    }
-    line->addWidget(apply);
-    auto* more = new QToolButton;
-    more->setObjectName(QStringLiteral("more:") + id);
-    more->setAutoRaise(true);
-    more->setPopupMode(QToolButton::InstantPopup);
-    more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
-    more->setIcon(SymbolPainter::icon("ellipsis.circle", Look::tone(palette(), Look::Tone::secondary), 16));
-    more->setToolTip(QStringLiteral("More actions"));
-    more->setAccessibleName(QStringLiteral("More actions for ") + QString::fromStdString(preset.name));
-    auto* menu = new QMenu(more);
-    menu->setObjectName(QStringLiteral("actions:") + id);
-    auto* rename = menu->addAction(QStringLiteral("Rename…"));
-    rename->setObjectName("rename");
-    auto* update = menu->addAction(QStringLiteral("Update from Current Displays"));
-    update->setObjectName("update");
-    menu->addSeparator();
-    auto* remove = menu->addAction(QStringLiteral("Delete…"));
-    remove->setObjectName("delete");
-    more->setMenu(menu);
-    line->addWidget(more);
-
-    const Uuid presetID = preset.id;
-    auto current = [this, presetID]() -> std::optional<DisplayPreset> {
-        for (const auto& candidate : store_.preferences().presets)
-            if (candidate.id == presetID) return candidate;
-        return std::nullopt;
-    };
-    connect(apply, &QPushButton::clicked, this, [this, current] {
-        if (auto preset = current()) store_.applyPreset(*preset);
-    });
-    connect(rename, &QAction::triggered, this, [this, current] {
-        if (auto preset = current()) showRename(*preset);
-    });
-    connect(update, &QAction::triggered, this, [this, presetID] { store_.updatePresetFromCurrent(presetID); });
-    connect(remove, &QAction::triggered, this, [this, current] {
-        if (auto preset = current()) showDelete(*preset);
-    });
-    return FormRows::row(label, actions);
 }
 
 void PresetsView::showRename(const DisplayPreset& preset) {
-    auto* dialog = new QInputDialog(this);
-    dialog->setObjectName("renamePreset");
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(QStringLiteral("Rename Preset"));
-    dialog->setLabelText(QStringLiteral("Name"));
-    dialog->setTextValue(QString::fromStdString(preset.name));
-    dialog->setOkButtonText(QStringLiteral("Rename"));
-    dialog->setCancelButtonText(QStringLiteral("Cancel"));
     const Uuid id = preset.id;
-    connect(dialog, &QInputDialog::textValueSelected, this,
-            [this, id](const QString& text) { store_.renamePreset(id, text.toStdString()); });
-    dialog->open();
+    openRenameDialog(this, QStringLiteral("renamePreset"), QStringLiteral("Rename Preset"), QStringLiteral("Name"),
+                     QString::fromStdString(preset.name), QStringLiteral("Rename"),
+                     [this, id](const QString& text) { store_.renamePreset(id, text.toStdString()); });
 }
 
 void PresetsView::showDelete(const DisplayPreset& preset) {
-    auto* dialog = new QMessageBox(QMessageBox::Warning,
-                                   QStringLiteral("Delete “") + QString::fromStdString(preset.name) + QStringLiteral("”?"),
-                                   QStringLiteral("Delete “") + QString::fromStdString(preset.name) + QStringLiteral("”?"),
-                                   QMessageBox::NoButton, this);
-    dialog->setObjectName("deletePreset");
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setInformativeText(QStringLiteral("This can’t be undone."));
-    auto* confirm = dialog->addButton(QStringLiteral("Delete Preset"), QMessageBox::DestructiveRole);
-    confirm->setObjectName("confirmDelete");
-    dialog->addButton(QMessageBox::Cancel);
     const Uuid id = preset.id;
-    connect(confirm, &QAbstractButton::clicked, this, [this, id] {
-        Preferences copy = store_.preferences();
-        std::erase_if(copy.presets, [&](const DisplayPreset& candidate) { return candidate.id == id; });
-        store_.persist(copy);
-    });
-    dialog->open();
+    openConfirmDialog(
+        this, QStringLiteral("deletePreset"),
+        QStringLiteral("Delete “") + QString::fromStdString(preset.name) + QStringLiteral("”?"),
+        QStringLiteral("This can’t be undone."), QStringLiteral("Delete Preset"), [this, id] {
+            Preferences copy = store_.preferences();
+            std::erase_if(copy.presets, [&](const DisplayPreset& candidate) { return candidate.id == id; });
+            store_.persist(copy);
+        },
+        QStringLiteral("confirmDelete"));
 }
 
 }  // namespace lumenta

@@ -166,14 +166,17 @@ void UpdateStatusFooter::refresh() {
                 .arg(status.text));
         restart_->setAccessibleName(QStringLiteral("Restart to update to ") + status.text);
     }
-    update();
+    // The card's own drawing changes only with its fill; the texts and the
+    // symbol repaint themselves when they change.
+    if (paintedReady_ != isReady()) update();
 }
 
 void UpdateStatusFooter::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(rect()).adjusted(10, 10, -10, -10);
-    const QColor fill = isReady() ? Look::faded(Brand::accent(palette()), 0.14) : Look::primary(palette(), 0.05);
+    paintedReady_ = isReady();
+    const QColor fill = paintedReady_ ? Look::faded(Brand::accent(palette()), 0.14) : Look::primary(palette(), 0.05);
     painter.fillPath(Look::rounded(card, 10), fill);
 }
 

@@ -49,6 +49,8 @@ private:
     QToolButton* check_;
     Spinner* spinner_;
     QPushButton* restart_;
+    // Whether the card was last drawn with the fill of a ready update.
+    bool paintedReady_ = false;
 };
 
 }  // namespace lumenta

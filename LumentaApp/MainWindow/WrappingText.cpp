@@ -1,10 +1,12 @@
 #include "LumentaApp/MainWindow/WrappingText.h"
 
 #include <QFontMetrics>
-#include <QRegularExpression>
+#include <QTextBoundaryFinder>
+#include <QTextDocument>
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace lumenta {
 namespace {
@@ -41,10 +43,16 @@ QString WrappingText::breakable(int width) const {
             result += word;
             continue;
         }
-        // A chance to break after every character of an over-long word.
-        for (const QChar character : word) {
-            result += character;
-            result += kBreakChance;
+        // A chance to break between the characters a reader sees (grapheme
+        // clusters) of an over-long word: never inside a surrogate pair or a
+        // letter with its combining marks, so nothing shown is cut in two.
+        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, word);
+        qsizetype start = 0;
+        while (graphemes.toNextBoundary() != -1) {
+            const qsizetype end = graphemes.position();
+            result += QStringView(word).sliced(start, end - start);
+            if (end < word.size()) result += kBreakChance;
+            start = end;
         }
     }
     return result;
@@ -56,11 +64,16 @@ QSize WrappingText::minimumSizeHint() const {
 }
 
 int WrappingText::heightForWidth(int width) const {
-    const QFontMetrics metrics(font());
     const QMargins margins = contentsMargins();
     const int room = std::max(width - margins.left() - margins.right(), 1);
-    return metrics.boundingRect(QRect(0, 0, room, 100000), Qt::TextWordWrap, breakable(room)).height() + margins.top() +
-           margins.bottom();
+    // Laid out as the label lays out its text: a line taller than the font's
+    // own (a character drawn from a fallback font) counts at its height.
+    QTextDocument document;
+    document.setDocumentMargin(0);
+    document.setDefaultFont(font());
+    document.setPlainText(breakable(room));
+    document.setTextWidth(room);
+    return static_cast<int>(std::ceil(document.size().height())) + margins.top() + margins.bottom();
 }
 
 void WrappingText::resizeEvent(QResizeEvent* event) {

@@ -5,8 +5,9 @@
 namespace lumenta {
 
 // Selectable text that wraps at word boundaries and, where one word alone is
-// wider than the room (a long name without spaces), also inside that word, so
-// it never widens its row. text() stays the text as given.
+// wider than the room (a long name without spaces), also inside that word
+// between its user-perceived characters, so it never widens its row and shows
+// every character whole. content() stays the text as given.
 class WrappingText final : public QLabel {
     Q_OBJECT
 public:

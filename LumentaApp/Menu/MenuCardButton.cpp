@@ -1,6 +1,7 @@
 #include "LumentaApp/Menu/MenuCardButton.h"
 
 #include "LumentaApp/Kit/Brand.h"
+#include "LumentaApp/Kit/FocusRing.h"
 #include "LumentaApp/Kit/Look.h"
 #include "LumentaApp/Kit/Metrics.h"
 
@@ -18,6 +19,7 @@ MenuCardButton::MenuCardButton(const QString& title, bool prominent, QWidget* pa
     setText(title);
     setFont(Look::font(Look::TextStyle::callout, QFont::Medium));
     setFocusPolicy(Qt::StrongFocus);
+    FocusRing::watch();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -61,7 +63,7 @@ void MenuCardButton::paintEvent(QPaintEvent*) {
         painter.drawPath(shape);
         ink = Look::primary(palette());
     }
-    if (hasFocus()) {
+    if (FocusRing::visible(this)) {
         painter.setPen(QPen(Look::faded(palette().color(QPalette::Highlight), 0.7), 2));
         painter.drawPath(Look::rounded(box.adjusted(1, 1, -1, -1), kRadius - 1));
     }

@@ -13,7 +13,9 @@ MenuDetailRules::Visibility MenuDetailRules::visibility(const Display& display, 
             .hdr = on && display.hdr != HDRStatus::unsupported,
             .mirror = on && facts.hasOthers && !facts.isMirrorSource,
             .power = !(on && facts.disconnectBlocked),
-            .powerFootnote = on && !facts.disconnectBlocked,
+            // "Turns back on after 20 seconds…" tells what turning it off does;
+            // while its own turn-on waits, a revert would do the opposite.
+            .powerFootnote = on && !facts.disconnectBlocked && !facts.turnOnPending,
             .actions = on,
             .setAsMain = on && !display.isMain && facts.hasOthers && !display.mirrorSourceID};
 }

@@ -23,6 +23,8 @@ struct MenuDetailRules {
         bool hasGroups = false;
         // The display may not be turned off.
         bool disconnectBlocked = false;
+        // The pending change turned the display on: a revert turns it off.
+        bool turnOnPending = false;
     };
     struct Visibility {
         bool options = false;

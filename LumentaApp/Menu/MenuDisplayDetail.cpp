@@ -129,6 +129,7 @@ MenuDisplayDetail::MenuDisplayDetail(AppStore& store, const Display& display, st
     });
     power->addWidget(row(QStringLiteral("Display On"), power_, powerRow_));
     powerNote_ = new Caption(QStringLiteral("Turns back on after 20 seconds unless you keep the change."), powerRow_);
+    powerNote_->setObjectName(QStringLiteral("powerNote"));
     power->addWidget(powerNote_);
     layout->addWidget(powerRow_);
 
@@ -181,7 +182,8 @@ void MenuDisplayDetail::setDisplay(const Display& display) {
         display, {.hasOthers = !others.empty(),
                   .isMirrorSource = MenuDetailRules::isMirrorSource(others, display.id),
                   .hasGroups = !MenuResolutionRules::groups(display).empty(),
-                  .disconnectBlocked = store_.disconnectBlockReason(display).has_value()});
+                  .disconnectBlocked = store_.disconnectBlockReason(display).has_value(),
+                  .turnOnPending = display.isEnabled && pending && !store_.turnsBackOnAtRevert(display.id)});
 
     icon_->setDisplay(display);
     name_->setText(MenuRowRules::name(display, preferences));

@@ -2,6 +2,7 @@
 
 #include "LumentaApp/Kit/Animation.h"
 #include "LumentaApp/Kit/Divider.h"
+#include "LumentaApp/Kit/FocusRing.h"
 #include "LumentaApp/Kit/ItemButton.h"
 #include "LumentaApp/Kit/Look.h"
 #include "LumentaApp/Menu/MenuDisplayDetail.h"
@@ -12,6 +13,7 @@
 #include "LumentaApp/Menu/MenuPanelRules.h"
 #include "LumentaApp/Menu/MenuPendingCard.h"
 #include "LumentaApp/Menu/MenuPresetsRow.h"
+#include "LumentaApp/Menu/MenuRowButton.h"
 #include "LumentaApp/QtPlatform/Announcer.h"
 #include "LumentaApp/State/AppStore.h"
 #include "LumentaApp/State/AppUpdater.h"
@@ -155,6 +157,7 @@ MenuPanel::MenuPanel(AppStore& store, AppUpdater& updater, std::function<void()>
         for (auto& [id, row] : rows_) row->refresh();
         refreshList();
         if (detail_ && detail_->isVisible()) detail_->setDisplay(detail_->display());
+        tabOrder_.follow(this);
     });
     connect(&store, &AppStore::hardwareValuesChanged, this, &MenuPanel::refresh);
     connect(&store, &AppStore::hardwareBusyChanged, this, &MenuPanel::refresh);
@@ -181,6 +184,13 @@ void MenuPanel::refresh() {
     refreshRows();
     refreshList();
     refreshPage();
+}
+
+void MenuPanel::refreshPage() {
+    showPage();
+    // Rows, tiles and capsules come and go with the state: Tab follows them
+    // in the order they are read.
+    tabOrder_.follow(this);
 }
 
 void MenuPanel::refreshCard() {
@@ -223,21 +233,40 @@ void MenuPanel::refreshCard() {
     }
     // A message is spoken when it comes into view, once, and only while the
     // panel is open; opening the panel speaks the card in view.
-    if (!message.isEmpty() && message != shownMessage_ && isVisible()) announce(message);
+    // A card that left view takes its announcement along.
+    if (announcedCard_ != MenuPanelRules::Card::none && announcedCard_ != card) withdrawAnnouncement();
+    if (!message.isEmpty() && message != shownMessage_ && isVisible()) announce(message, card);
     shownMessage_ = message;
 }
 
-void MenuPanel::announce(const QString& text) {
-    if (announcer_ && !text.isEmpty()) announcer_->announce(text);
+void MenuPanel::announce(const QString& text, MenuPanelRules::Card card) {
+    if (!announcer_ || text.isEmpty()) return;
+    announcer_->announce(text);
+    announcedCard_ = card;
+}
+
+void MenuPanel::withdrawAnnouncement() {
+    announcedCard_ = MenuPanelRules::Card::none;
+    if (announcer_) announcer_->withdraw();
 }
 
 void MenuPanel::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // The panel opens from a press on its menu-bar item: no focus ring until
+    // a key moves around in it.
+    FocusRing::setKeyboardInUse(false);
     if (!pendingCard_->isHidden()) {
-        announce(pendingCard_->accessibleName());
+        announce(pendingCard_->accessibleName(), MenuPanelRules::Card::pending);
     } else if (!messageCard_->isHidden()) {
-        announce(messageCard_->text());
+        const auto card = MenuPanelRules::card(store_.pendingSeconds(), store_.errorMessage(), store_.notice());
+        announce(messageCard_->text(), card);
     }
+}
+
+void MenuPanel::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // A closed panel says nothing: opening it speaks the card in view afresh.
+    withdrawAnnouncement();
 }
 
 void MenuPanel::refreshRows() {
@@ -325,7 +354,7 @@ void MenuPanel::refreshList() {
     }
 }
 
-void MenuPanel::refreshPage() {
+void MenuPanel::showPage() {
     const Display* shown = MenuPanelRules::detailDisplay(store_.displays(), store_.menuDetailID());
     if (shown) {
         if (detail_ && detail_->display().id != shown->id) {
@@ -433,6 +462,14 @@ void MenuPanel::keyPressEvent(QKeyEvent* event) {
         }
         if (event->key() == Qt::Key_Escape) {
             pendingCard_->leading()->click();
+            return;
+        }
+    }
+    // Return opens a focused display row, as Space does (the row's button
+    // leaves Return to its window). The pending card's keep comes first.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (auto* row = qobject_cast<MenuRowButton*>(focusWidget()); row && isAncestorOf(row)) {
+            row->click();
             return;
         }
     }

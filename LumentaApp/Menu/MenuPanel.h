@@ -1,5 +1,8 @@
 #pragma once
 
+#include "LumentaApp/Kit/TabOrder.h"
+#include "LumentaApp/Menu/MenuPanelRules.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -81,6 +84,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -88,12 +92,15 @@ private:
     void refreshRows();
     void refreshList();
     void refreshPage();
+    void showPage();
     void fadeInPendingCard();
     // Fades the pending card out after its change ended (with animation on);
     // the card is hidden at the end, or at once when another card arrives.
     void fadeOutPendingCard();
     void finishFadeOut();
-    void announce(const QString& text);
+    // Speaks the text of the card in view; withdrawn once that card leaves view.
+    void announce(const QString& text, MenuPanelRules::Card card);
+    void withdrawAnnouncement();
     void dismiss();
     void openMain();
 
@@ -110,6 +117,8 @@ private:
     MenuMessage* messageCard_ = nullptr;
     // The message that was last in view (an unchanged one is not spoken again).
     QString shownMessage_;
+    // The card whose text was last spoken, while its announcement stands.
+    MenuPanelRules::Card announcedCard_ = MenuPanelRules::Card::none;
     // Whether the pending card was in view at the last refresh.
     bool pendingShown_ = false;
     // What the card slot showed at the last refresh (its layout is measured
@@ -137,6 +146,7 @@ private:
     ItemButton* update_ = nullptr;
     MenuFooter* footer_ = nullptr;
     MenuDisplayDetail* detail_ = nullptr;
+    TabOrder tabOrder_;
     int rowsBuilt_ = 0;
 };
 

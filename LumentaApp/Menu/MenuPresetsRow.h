@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DisplayCore/Model/DisplayPreset.h"
+
 #include <QWidget>
 
 #include <map>
@@ -14,21 +16,55 @@ class AppStore;
 class CapsuleButton;
 
 // "Presets" and one capsule per saved preset; a preset that names a display
-// not in the list cannot be applied.
+// not in the list cannot be applied. The capsules are made when the row is
+// first shown (the panel's first opening, not the app's launch) and kept: the
+// first ones at once, the rest of a long library a chunk per turn of the event
+// loop. A publish that changes neither the presets, the displays nor whether a
+// change is pending (a countdown second) touches nothing.
 class MenuPresetsRow : public QWidget {
     Q_OBJECT
 public:
+    // The widest a capsule grows; a longer name is cut with "…" (the tooltip
+    // and the accessible name keep it whole).
+    static constexpr int kMaximumCapsuleWidth = 180;
+    // Capsules made at the first showing, and in each later turn.
+    static constexpr size_t kFirstCapsules = 100;
+    static constexpr size_t kLaterCapsules = 200;
+
     explicit MenuPresetsRow(AppStore& store, QWidget* parent = nullptr);
     void refresh();
     CapsuleButton* button(const std::string& presetID) const;
+    // Capsules made since the row was made.
+    int capsulesMade() const { return capsulesMade_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
+    // Follows the store: starts the strip again for another list, else sets
+    // the capsules made so far.
+    void sync();
+    // Sets a capsule's title, tooltip and state from its preset.
+    void present(const DisplayPreset& preset, CapsuleButton* button);
+    // Makes capsules for up to `count` more presets, as one chunk of the strip.
+    void buildMore(size_t count);
+
     AppStore& store_;
     QWidget* strip_ = nullptr;
     QHBoxLayout* line_ = nullptr;
     std::map<std::string, CapsuleButton*> buttons_;
-    // The presets' ids in the order the strip shows them.
+    // The presets' ids in the order the strip shows them, the first `built_`
+    // with their capsules made, in `chunks_`.
     std::vector<std::string> order_;
+    size_t built_ = 0;
+    std::vector<QWidget*> chunks_;
+    // Counts the lists the strip started on, so a chunk asked for an older
+    // list is not made.
+    int generation_ = 0;
+    // The presets or the displays changed since the capsules were last set.
+    bool stale_ = true;
+    bool pending_ = false;
+    int capsulesMade_ = 0;
 };
 
 }  // namespace lumenta

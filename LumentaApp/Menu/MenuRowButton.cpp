@@ -31,7 +31,7 @@ void MenuRowButton::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QPainterPath shape = Look::rounded(QRectF(rect()), metrics::kItemRadius);
     paintBackground(painter, shape, metrics::kItemRadius);
-    if (hasFocus()) paintFocus(painter, shape);
+    paintFocus(painter, shape);
 }
 
 }  // namespace lumenta

@@ -1,7 +1,11 @@
 #include "LumentaApp/Menu/MiddleElidedText.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
+
+#include <algorithm>
+#include <cmath>
 
 namespace lumenta {
 
@@ -30,13 +34,34 @@ void MiddleElidedText::setTone(Look::Tone tone) {
     update();
 }
 
+namespace {
+
+// How far `text` reaches when drawn from 0: its advance, or the last glyph's
+// ink where that stands out beyond it (a bold face's overhang).
+qreal reach(const QFontMetricsF& metrics, const QString& text) {
+    return std::max(metrics.horizontalAdvance(text), metrics.boundingRect(text).right());
+}
+
+}  // namespace
+
 QString MiddleElidedText::elided(const QString& text, const QFont& font, int width) {
-    return QFontMetrics(font).elidedText(text, Qt::ElideMiddle, std::max(width, 0));
+    const QFontMetricsF metrics(font);
+    if (reach(metrics, text) <= width) return text;
+    // Qt measures the two ends one glyph at a time; drawn together around the
+    // "…" they can reach further (kerning, overhang). Cut again with that much
+    // less room until what is drawn fits.
+    qreal room = width;
+    while (room > 0) {
+        const QString shown = metrics.elidedText(text, Qt::ElideMiddle, room);
+        const qreal over = reach(metrics, shown) - width;
+        if (over <= 0) return shown;
+        room -= std::max<qreal>(over, 1);
+    }
+    return {};
 }
 
 QSize MiddleElidedText::sizeHint() const {
-    const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(text_), metrics.height()};
+    return {static_cast<int>(std::ceil(reach(QFontMetricsF(font()), text_))), QFontMetrics(font()).height()};
 }
 
 QSize MiddleElidedText::minimumSizeHint() const { return {0, QFontMetrics(font()).height()}; }

@@ -1,5 +1,7 @@
 #include "LumentaApp/QtPlatform/Announcer.h"
 
+#include "LumentaApp/Kit/WidgetRetirement.h"
+
 #include <QAccessible>
 #include <QAccessibleEvent>
 
@@ -7,26 +9,36 @@ namespace lumenta {
 
 Announcer::Announcer(QWidget* host) { setHost(host); }
 
+// The element goes with its speaker, as a child goes with its window.
+Announcer::~Announcer() { delete element_.data(); }
+
 void Announcer::setHost(QWidget* host) {
-    if (element_) element_->deleteLater();
+    retireElement();
+    host_ = host;
+}
+
+void Announcer::retireElement() {
+    retireWidget(element_.data());
     element_ = nullptr;
-    if (!host) return;
-    // An element of no size: present for assistive technology, invisible on screen.
-    element_ = new QWidget(host);
-    element_->setObjectName(QStringLiteral("announcement"));
-    element_->setGeometry(0, 0, 0, 0);
-    element_->setFocusPolicy(Qt::NoFocus);
-    // Hidden until it has something to say: an unnamed element would be read
-    // out as an empty panel.
-    element_->hide();
 }
 
 void Announcer::announce(const QString& text) {
-    if (!element_ || text.isEmpty()) return;
+    if (!host_ || text.isEmpty()) return;
+    if (!element_) {
+        // An element of no size: present for assistive technology, invisible on
+        // screen. Made when there is something to say: an unnamed element would
+        // be read out as an empty panel.
+        element_ = new QWidget(host_);
+        element_->setObjectName(QStringLiteral("announcement"));
+        element_->setGeometry(0, 0, 0, 0);
+        element_->setFocusPolicy(Qt::NoFocus);
+    }
     element_->setAccessibleName(text);
     element_->show();
     QAccessibleEvent alert(element_.data(), QAccessible::Alert);
     QAccessible::updateAccessibility(&alert);
 }
+
+void Announcer::withdraw() { retireElement(); }
 
 }  // namespace lumenta

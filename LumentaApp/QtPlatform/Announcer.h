@@ -14,12 +14,21 @@ public:
     // The element lives in `host` (usually the main window or the panel); without one,
     // announcements are dropped.
     explicit Announcer(QWidget* host = nullptr);
-    virtual ~Announcer() = default;
+    virtual ~Announcer();
+    Announcer(const Announcer&) = delete;
+    Announcer& operator=(const Announcer&) = delete;
 
     void setHost(QWidget* host);
     virtual void announce(const QString& text);
+    // What was said is over (the card it spoke of left view): the element
+    // leaves the window's accessibility tree, so no client lands on a stale
+    // message; the next announcement brings a new one.
+    virtual void withdraw();
 
 private:
+    void retireElement();
+
+    QPointer<QWidget> host_;
     QPointer<QWidget> element_;
 };
 

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 
 namespace lumenta::StaleFileCleanup {
 
@@ -21,12 +22,27 @@ void run(bool demo) {
     StaleTemporaryFiles::remove(recovery.parent_path(), documents);
     if (memory.parent_path() != recovery.parent_path()) StaleTemporaryFiles::remove(memory.parent_path(), documents);
 
-    const QFileInfo preferences(SettingsDefaults::defaultPath());
+    cleanPreferencesFolder(SettingsDefaults::defaultPath());
+}
+
+void cleanPreferencesFolder(const QString& preferencesFile) {
+    const QFileInfo preferences(preferencesFile);
     const std::string preferencesName = QFile::encodeName(preferences.fileName()).toStdString();
     StaleTemporaryFiles::remove(QFile::encodeName(preferences.absolutePath()).toStdString(),
                                 [&](std::string_view name) {
                                     return StaleTemporaryFiles::isSaveFileTemporary(name, preferencesName);
                                 });
+
+    // QSettings locks the file with QLockFile, which guards the removal of a
+    // stale lock with a second lock file; a kill at that moment leaves the
+    // guard for good. The lock library judges it: taking it succeeds only when
+    // it is stale (its process gone, or older than the library's limit), and
+    // letting it go then removes it.
+    const QString guard = preferences.absoluteFilePath() + QStringLiteral(".lock.rmlock");
+    const QFileInfo found(guard);
+    if (!found.isFile() || found.isSymLink()) return;
+    QLockFile lock(guard);
+    if (lock.tryLock(0)) lock.unlock();
 }
 
 }  // namespace lumenta::StaleFileCleanup

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 namespace lumenta {
 
 // At launch, removes the temporary files that writers killed mid-write left in
@@ -8,6 +10,12 @@ namespace lumenta {
 namespace StaleFileCleanup {
 
 void run(bool demo);
+
+// The preferences folder's part, for the preferences file at that path: the
+// settings library's save-file leftovers, and the guard file its lock leaves
+// when killed while removing a stale lock, once that guard is stale itself.
+// Any other file there is the user's and stays.
+void cleanPreferencesFolder(const QString& preferencesFile);
 
 }  // namespace StaleFileCleanup
 

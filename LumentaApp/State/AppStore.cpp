@@ -226,6 +226,9 @@ void AppStore::setNotice(std::optional<std::string> notice) {
 void AppStore::setPendingSeconds(std::optional<int64_t> seconds) {
     if (pendingSeconds_ == seconds) return;
     pendingSeconds_ = seconds;
+    // The countdown is over, however it ended: the tick that would forget the
+    // last restore failure no longer runs, so it is forgotten here.
+    if (!seconds) lastRecoveryFailure_.reset();
     updateTimer();
     emit pendingSecondsChanged();
 }
@@ -479,10 +482,10 @@ void AppStore::resumeRecoveryIfReady() {
 
 void AppStore::refreshDisplays() {
     if (refuseWhileBusy()) return;
-    // The refresh reports its own outcome: an older error still showing neither
-    // stands for it nor hides its summary.
-    if (!refresh()) return;
-    setErrorMessage(std::nullopt);
+    refresh();
+    // An error still showing, this refresh's or an earlier one the user has not
+    // read yet, stays in view without a summary over it.
+    if (errorMessage_) return;
     const size_t connected = connectedDisplays().size();
     const size_t off = displays_.size() - connected;
     std::string text = "Found " + std::to_string(connected) + " display" + (connected == 1 ? "" : "s");

@@ -1,10 +1,22 @@
 #include "LumentaApp/State/Defaults.h"
 
+#include <QStringList>
+
 namespace lumenta {
 
 QString Defaults::appKey(std::string_view name, bool demo) {
     const QString plain = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
     return demo ? QStringLiteral("demo.") + plain : plain;
+}
+
+bool Defaults::isAppKey(const QString& key) {
+    // Every name the app reads or writes: dimming, kept "More Space" modes, the
+    // Dock choice and the last update check.
+    static const QStringList names = {QStringLiteral("dimmingMethod"), QStringLiteral("excludeDimmingFromScreenshots"),
+                                      QStringLiteral("moreSpace"), QStringLiteral("showInDockAlways"),
+                                      QStringLiteral("lastUpdateCheck")};
+    const QLatin1String demo("demo.");
+    return names.contains(key.startsWith(demo) ? key.mid(demo.size()) : key);
 }
 
 std::optional<QString> Defaults::text(const QString& key) const {

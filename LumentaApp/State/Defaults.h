@@ -20,6 +20,10 @@ public:
     // The key the app uses for a name: "demo." + name in demo mode, so a demo run
     // never reads or writes the values of a normal run.
     static QString appKey(std::string_view name, bool demo);
+    // Whether the key is one the app keeps (any of its names, with or without
+    // the demo prefix). A preferences file may hold others (an older or newer
+    // version's, a hand edit's); they are not the app's to interpret.
+    static bool isAppKey(const QString& key);
 
     virtual bool contains(const QString& key) const = 0;
     // Invalid when the key is not there.

@@ -6,10 +6,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,7 +27,11 @@ enum class Found { missing, regular, tooLarge, notRegular, unknown };
 Found inspect(const QString& path) {
     const QByteArray native = QFile::encodeName(path);
     struct stat info {};
-    if (::stat(native.constData(), &info) != 0) return errno == ENOENT ? Found::missing : Found::unknown;
+    if (::stat(native.constData(), &info) != 0) {
+        if (errno == ENOENT) return Found::missing;
+        // A loop of links leads to no file: replacing it would put a file in its place.
+        return errno == ELOOP ? Found::notRegular : Found::unknown;
+    }
     if (!S_ISREG(info.st_mode)) return Found::notRegular;
     const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return errno == ENOENT ? Found::missing : Found::unknown;
@@ -36,9 +42,21 @@ Found inspect(const QString& path) {
     return info.st_size > SettingsDefaults::kMaximumFileSize ? Found::tooLarge : Found::regular;
 }
 
+// Whether the path holds something that must not be replaced: anything but a
+// regular file or nothing (a loop of links included).
 bool isNotRegular(const QString& path) {
     struct stat info {};
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISREG(info.st_mode);
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) return errno != ENOENT;
+    return !S_ISREG(info.st_mode);
+}
+
+// The whole file, or nothing when it cannot be read or is larger than any preferences.
+std::optional<QByteArray> readAll(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    QByteArray bytes = file.read(SettingsDefaults::kMaximumFileSize + 1);
+    if (bytes.size() > SettingsDefaults::kMaximumFileSize || file.error() != QFile::NoError) return std::nullopt;
+    return bytes;
 }
 
 // A new name beside the file, in the style of the settings backups.
@@ -131,6 +149,7 @@ bool SettingsDefaults::prepareWrite() {
             for (auto entry = memory_.cbegin(); entry != memory_.cend(); ++entry) settings_->setValue(entry.key(), entry.value());
             memory_.clear();
             keeping_ = Keeping::file;
+            firstWriteDone_ = true;
             return true;
         }
         case Keeping::file:
@@ -142,24 +161,58 @@ bool SettingsDefaults::prepareWrite() {
         keepInMemory();
         return false;
     }
-    if (damaged_) {
-        damaged_ = false;
-        // Writing drops the lines that could not be read: they are kept in a copy first.
-        const QString copy = asideName(path_);
-        if (!QFile::copy(path_, copy)) {
-            report_(QStringLiteral("The file “%1” has lines that could not be read, and no copy of it could be "
-                                   "kept. Preferences are not saved.")
-                        .arg(path_));
-            keepInMemory();
-            return false;
-        }
-        report_(QStringLiteral("The file “%1” had lines that could not be read; a copy was kept as “%2”.")
-                    .arg(path_, QFileInfo(copy).fileName()));
+    return firstWriteDone_ || prepareFirstWrite();
+}
+
+bool SettingsDefaults::prepareFirstWrite() {
+    firstWriteDone_ = true;
+    if (!QFileInfo::exists(path_) || (!damaged_ && rewritesUnchanged())) return true;
+    // The write would drop or change some of the file: it is kept in a copy first.
+    const QString copy = asideName(path_);
+    if (!QFile::copy(path_, copy)) {
+        report_(QStringLiteral("The file “%1” has content that saving would change or drop, and no copy of it "
+                               "could be kept. Preferences are not saved.")
+                    .arg(path_));
+        keepInMemory();
+        return false;
     }
+    const QString sentence =
+        damaged_ ? QStringLiteral("The file “%1” had lines that could not be read; a copy was kept as “%2”.")
+                 : QStringLiteral("The file “%1” had content that saving would change or drop; a copy was kept as “%2”.");
+    report_(sentence.arg(path_, QFileInfo(copy).fileName()));
+    damaged_ = false;
+    // What the library made of bytes it could not read (escaped keys, often
+    // more than the file held) is not written back: only the app's own keys are,
+    // so the file stays one the app can read.
+    // Cleared and set again rather than removed key by key: removing the empty
+    // key such bytes can make would remove every key.
+    QVariantMap kept;
+    for (const QString& key : settings_->allKeys()) {
+        if (Defaults::isAppKey(key) || written_.contains(key)) kept.insert(key, settings_->value(key));
+    }
+    settings_->clear();
+    for (auto entry = kept.cbegin(); entry != kept.cend(); ++entry) settings_->setValue(entry.key(), entry.value());
     return true;
 }
 
+bool SettingsDefaults::rewritesUnchanged() const {
+    const std::optional<QByteArray> original = readAll(path_);
+    if (!original) return false;
+    // The same keys and values written by the same library, beside nothing of the user's.
+    const QTemporaryDir scratch;
+    if (!scratch.isValid()) return false;
+    const QString rewrittenPath = scratch.filePath(QStringLiteral("rewritten.ini"));
+    {
+        QSettings rewritten(rewrittenPath, QSettings::IniFormat);
+        for (const QString& key : settings_->allKeys()) rewritten.setValue(key, settings_->value(key));
+        rewritten.sync();
+        if (rewritten.status() != QSettings::NoError) return false;
+    }
+    return readAll(rewrittenPath).value_or(QByteArray()) == *original;
+}
+
 void SettingsDefaults::setValue(const QString& key, const QVariant& value) {
+    written_.insert(key);
     if (prepareWrite()) {
         settings_->setValue(key, value);
         settings_->sync();
@@ -170,6 +223,7 @@ void SettingsDefaults::setValue(const QString& key, const QVariant& value) {
 }
 
 void SettingsDefaults::remove(const QString& key) {
+    written_.insert(key);
     if (prepareWrite()) {
         settings_->remove(key);
         settings_->sync();

@@ -2,6 +2,7 @@
 
 #include "LumentaApp/State/Defaults.h"
 
+#include <QSet>
 #include <QSettings>
 #include <QVariantMap>
 
@@ -14,11 +15,15 @@ namespace lumenta {
 // (~/.config when the variable is unset).
 //
 // The file is looked at without blocking before it is read: something that is
-// not a regular file (a FIFO, a device, also at the end of a link) is never read
-// nor replaced, and the values live in memory only; a file larger than any
-// preferences are is not read, and moved aside before the first write. A file
-// with lines that cannot be read is copied beside it before the first write,
-// which would drop them. Each of these is reported once.
+// not a regular file (a FIFO, a device, also at the end of a link, a loop of
+// links) is never read nor replaced, and the values live in memory only; a file
+// larger than any preferences are is not read, and moved aside before the first
+// write. A file that the first write would not give back byte for byte (lines
+// that cannot be read, text that is no UTF-8, anything the settings library
+// reads but writes differently) is copied beside it first, and the write then
+// keeps only the app's own keys (Defaults::isAppKey, and any key written in
+// this session), so what is written always reads back. Each of these is
+// reported once.
 class SettingsDefaults final : public Defaults {
     Q_OBJECT
 public:
@@ -45,12 +50,20 @@ private:
 
     // Whether the next write may go to the file, after whatever must happen first.
     bool prepareWrite();
+    // Before the first write to a file found in place: a copy, and only the
+    // app's keys from then on, unless the write keeps the file as it is.
+    bool prepareFirstWrite();
+    // Whether writing what was read gives the file's own bytes back.
+    bool rewritesUnchanged() const;
     void keepInMemory();
 
     QString path_;
     Report report_;
     Keeping keeping_ = Keeping::file;
     bool damaged_ = false;
+    bool firstWriteDone_ = false;
+    // Keys written in this session: the app's, whatever their names.
+    QSet<QString> written_;
     std::unique_ptr<QSettings> settings_;
     QVariantMap memory_;
 };

@@ -43,6 +43,10 @@ protected:
     }
 };
 
+// What a widget shows, in one pixel format (a label that paints its own
+// backdrop while it rolls grabs without an alpha channel).
+QImage shown(QWidget* widget) { return widget->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied); }
+
 // A shown window with the label above another text, both at a fixed width.
 struct Stage {
     explicit Stage(const QString& text) : label(new RollingDigits(text)), other(new RollingDigits(kNineteen)) {
@@ -64,7 +68,7 @@ struct Stage {
         auto* fresh = new RollingDigits(label->text(), &holder);
         fresh->setTextFont(label->font());
         fresh->resize(label->size());
-        return fresh->grab().toImage();
+        return shown(fresh);
     }
 
     QWidget window;
@@ -78,12 +82,12 @@ TEST(RollingDigits, WithoutAnimationTheNewTextShowsAtOnce) {
     EXPECT_FALSE(stage.label->isRolling());
     EXPECT_EQ(stage.label->text(), kEighteen);
     EXPECT_EQ(stage.label->accessibleName(), kEighteen);
-    EXPECT_EQ(stage.label->grab().toImage(), stage.plain());
+    EXPECT_EQ(shown(stage.label), stage.plain());
 }
 
 TEST(RollingDigits, ANewNumberRollsAndEndsOnThePlainText) {
     Stage stage(kNineteen);
-    const QImage before = stage.label->grab().toImage();
+    const QImage before = shown(stage.label);
     AnimationOn animation;
     stage.label->setText(kEighteen);
     ASSERT_TRUE(stage.label->isRolling());
@@ -91,12 +95,12 @@ TEST(RollingDigits, ANewNumberRollsAndEndsOnThePlainText) {
     EXPECT_EQ(stage.label->text(), kEighteen);
     EXPECT_EQ(stage.label->accessibleName(), kEighteen);
     stage.roll()->setCurrentTime(RollingDigits::kDurationMs / 3);
-    const QImage middle = stage.label->grab().toImage();
+    const QImage middle = shown(stage.label);
     EXPECT_NE(middle, before);
     EXPECT_NE(middle, stage.plain());
     stage.roll()->setCurrentTime(RollingDigits::kDurationMs);
     EXPECT_FALSE(stage.label->isRolling());
-    EXPECT_EQ(stage.label->grab().toImage(), stage.plain());
+    EXPECT_EQ(shown(stage.label), stage.plain());
 }
 
 TEST(RollingDigits, EachStepRepaintsOnlyTheChangingDigit) {
@@ -117,9 +121,8 @@ TEST(RollingDigits, EachStepRepaintsOnlyTheChangingDigit) {
         EXPECT_LE(digit.width(), cell) << "only the 9 that becomes an 8";
         EXPECT_LE(digit.height(), QFontMetrics(stage.label->font()).lineSpacing() + 1);
         EXPECT_FALSE(paints.regions.count(stage.other));
-        for (const auto& [widget, region] : paints.regions) {
-            EXPECT_TRUE(digit.contains(region.boundingRect())) << widget->metaObject()->className();
-        }
+        // The label paints its own backdrop: the repaint never reaches the window under it.
+        for (const auto& [widget, region] : paints.regions) EXPECT_EQ(widget, stage.label) << widget->metaObject()->className();
     }
 }
 
@@ -145,7 +148,7 @@ TEST(RollingDigits, RollsOnlyWhenJustTheDigitsChange) {
         EXPECT_EQ(stage.label->isRolling(), c.rolls);
         EXPECT_EQ(stage.label->text(), c.to);
         stage.roll()->setCurrentTime(RollingDigits::kDurationMs);
-        EXPECT_EQ(stage.label->grab().toImage(), stage.plain());
+        EXPECT_EQ(shown(stage.label), stage.plain());
     }
     // A hidden label does not roll.
     RollingDigits hidden(kNineteen);

@@ -4,6 +4,7 @@
 #include "LumentaApp/MainWindow/UpdateStatusFooter.h"
 #include "tests/app/support/FakeUpdateService.h"
 #include "tests/app/support/ManualMainQueue.h"
+#include "tests/app/support/WidgetEventCounter.h"
 #include "tests/support/TempFolder.h"
 
 #include <QAbstractButton>
@@ -108,6 +109,22 @@ TEST(UpdateStatusFooter, WithoutAServiceUpdatesAreOff) {
     EXPECT_EQ(card.title(), "Lumenta 1.4");
     EXPECT_EQ(card.findChild<QLabel*>("updateSubtitle")->text(), "Updates are off in this build");
     EXPECT_TRUE(card.findChild<QWidget*>("checkForUpdates")->isHidden());
+}
+
+// The card's minute comes and shows nothing new: nothing on the card repaints.
+TEST(UpdateStatusFooter, AMinuteThatChangesNothingRepaintsNothing) {
+    Footer footer(false);
+    footer.updater->start(true);
+    UpdateStatusFooter card(*footer.updater, footer.queue);
+    card.resize(240, 120);
+    card.show();
+    test::WidgetEventCounter counter(&card);
+    counter.settle();
+    counter.reset();
+    footer.queue.advance(60);
+    counter.settle();
+    EXPECT_EQ(counter.paints(), 0) << counter.reached().join(QStringLiteral("; ")).toStdString();
+    EXPECT_EQ(counter.layoutRequests(), 0);
 }
 
 TEST(UpdateStatusFooter, AgeMovesOnAtTheNextMinuteAndTheCheckAsksOnce) {

@@ -349,3 +349,47 @@ TEST(GroupsPage, DeleteDialogNamesTheGroupAndCancelKeepsIt) {
 
 }  // namespace
 }  // namespace lumenta
+
+namespace lumenta {
+namespace {
+
+// The rename and delete dialogs are as wide as their titles and a long name
+// need (up to a bound), and show the app's own symbol and plain buttons.
+TEST(PresetsPage, DialogsFitTheirTitleAndTheName) {
+    PageRig<PresetsView> rig;
+    const DisplayPreset named = preset("Presentation with the projector, third floor", {"ext"});
+    rig.setPresets({named});
+    auto* more = rig.find<QToolButton>("more:" + idOf(named));
+
+    menuAction(more, "rename")->trigger();
+    auto* rename = openDialog<QInputDialog>("renamePreset");
+    ASSERT_NE(rename, nullptr);
+    QApplication::processEvents();
+    QFont bold = rename->font();
+    bold.setBold(true);
+    EXPECT_GT(rename->width(), QFontMetrics(bold).horizontalAdvance(rename->windowTitle()) + 100);
+    auto* field = rename->findChild<QLineEdit*>();
+    ASSERT_NE(field, nullptr);
+    EXPECT_GT(field->width(), field->fontMetrics().horizontalAdvance(field->text()));
+    EXPECT_EQ(field->accessibleName(), "Name");
+    // The whole name is selected and shown from its start.
+    EXPECT_EQ(field->selectedText(), field->text());
+    EXPECT_EQ(field->cursorPosition(), 0);
+    for (auto* button : rename->findChildren<QPushButton*>()) EXPECT_TRUE(button->icon().isNull()) << button->text().toStdString();
+    rename->reject();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    menuAction(more, "delete")->trigger();
+    auto* remove = openDialog<QMessageBox>("deletePreset");
+    ASSERT_NE(remove, nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(remove->icon(), QMessageBox::NoIcon);  // no stock icon: the app's symbol instead
+    EXPECT_FALSE(remove->iconPixmap().isNull());
+    EXPECT_GT(remove->width(), QFontMetrics(bold).horizontalAdvance(remove->windowTitle()) + 100);
+    for (auto* button : remove->findChildren<QPushButton*>()) EXPECT_TRUE(button->icon().isNull()) << button->text().toStdString();
+    remove->reject();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace
+}  // namespace lumenta

@@ -7,6 +7,7 @@
 #include "LumentaApp/Kit/Brand.h"
 #include "LumentaApp/Kit/ChipButton.h"
 #include "LumentaApp/Kit/ElidedLabel.h"
+#include "LumentaApp/Kit/FocusRing.h"
 #include "LumentaApp/Kit/CommittingSlider.h"
 #include "LumentaApp/Kit/Look.h"
 #include "LumentaApp/Kit/Metrics.h"
@@ -206,9 +207,16 @@ FocusChange focusChange(const QImage& before, const QImage& after, int band) {
     return change;
 }
 
+// The keyboard in use, as after Tab: focus rings show.
+struct KeyboardInUse {
+    KeyboardInUse() { FocusRing::setKeyboardInUse(true); }
+    ~KeyboardInUse() { FocusRing::setKeyboardInUse(false); }
+};
+
 // A focused tile shows a ring that stays clear of the edge the selection
 // draws in the accent, so focus and selection never look alike.
 TEST(MainWindowLook, AFocusedTileDoesNotLookSelectedAndKeepsItsStar) {
+    KeyboardInUse keyboard;
     test::MainWindowRig rig(twoDisplays());
     rig.select(SidebarItem::display("ext"));
     rig.view->activateWindow();
@@ -229,6 +237,7 @@ TEST(MainWindowLook, AFocusedTileDoesNotLookSelectedAndKeepsItsStar) {
 }
 
 TEST(MainWindowLook, AFocusedMapTileDoesNotLookSelected) {
+    KeyboardInUse keyboard;
     test::MainWindowRig rig(twoDisplays());
     rig.select(SidebarItem::page(AppPage::arrangement));
     rig.view->activateWindow();

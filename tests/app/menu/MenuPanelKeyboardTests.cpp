@@ -1,6 +1,8 @@
 // The panel as a person meets it: the keyboard, a screen reader, announcements,
 // and the work a view does when it is handed what it already shows.
 #include "LumentaApp/Kit/ElidedLabel.h"
+#include "LumentaApp/Kit/GlyphButton.h"
+#include "LumentaApp/Kit/ItemButton.h"
 #include "LumentaApp/Kit/KitAccessibility.h"
 #include "LumentaApp/Kit/MenuPicker.h"
 #include "LumentaApp/Menu/MenuDisplayDetail.h"
@@ -85,6 +87,127 @@ TEST(MenuPanelKeys, TabReachesEveryControlAndEachHasAName) {
         const QStringList silent = FocusWalk::unnamedAccessibleNodes(rig.panel.get());
         EXPECT_TRUE(silent.isEmpty()) << silent.join(QLatin1Char('\n')).toStdString();
     }
+}
+
+// Lays the panel out at its own size, as its window does.
+void settle(PanelRig& rig) {
+    QCoreApplication::sendPostedEvents();
+    rig.panel->resize(rig.panel->sizeHint());
+    QCoreApplication::sendPostedEvents();
+}
+
+// Whether `a` comes before `b` as the panel is read: on one line (their
+// heights overlap) from the leading edge, else from the top.
+bool readBefore(QWidget* a, QWidget* b, QWidget* panel) {
+    const QRect first(a->mapTo(panel, QPoint()), a->size());
+    const QRect second(b->mapTo(panel, QPoint()), b->size());
+    const bool oneLine = first.top() < second.bottom() && second.top() < first.bottom();
+    return oneLine ? first.left() < second.left() : first.top() < second.top();
+}
+
+TEST(MenuPanelKeys, TabFollowsTheReadingOrderOnEveryPage) {
+    PanelRig rig(threeDisplays());
+    struct Page {
+        const char* name;
+        std::optional<std::string> id;
+        bool pending;
+        const char* first;
+    } pages[] = {
+        {"list", std::nullopt, false, "openDetail:built-in"},
+        {"list with a change pending", std::nullopt, true, nullptr},
+        {"detail", "ext", false, "back"},
+        {"detail with a change pending", "ext", true, nullptr},
+    };
+    for (const Page& page : pages) {
+        SCOPED_TRACE(page.name);
+        if (page.pending) rig.store().changeMode(otherMode(rig.display("other")), rig.display("other"));
+        rig.panel->navigate(page.id, false);
+        activate(rig.panel.get());
+        settle(rig);
+        const QList<QWidget*> order = FocusWalk::tabOrder(rig.panel.get());
+        ASSERT_GE(order.size(), 3) << FocusWalk::describe(order).toStdString();
+        const QString first = page.pending ? rig.panel->pendingCard()->leading()->objectName() : page.first;
+        EXPECT_EQ(order.front()->objectName(), first) << FocusWalk::describe(order).toStdString();
+        for (qsizetype i = 1; i < order.size(); ++i) {
+            EXPECT_TRUE(readBefore(order[i - 1], order[i], rig.panel.get()))
+                << FocusWalk::describe({order[i - 1]}).toStdString() << " then "
+                << FocusWalk::describe({order[i]}).toStdString();
+        }
+        if (page.pending) rig.store().revert();
+    }
+}
+
+TEST(MenuPanelKeys, ReturnOrSpaceOnAFocusedRowOpensItUnlessAChangeWaits) {
+    PanelRig rig(threeDisplays());
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        rig.panel->navigate(std::nullopt, false);
+        activate(rig.panel.get());
+        QWidget* header = rig.panel->row("other")->header();
+        header->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(header, key);
+        EXPECT_EQ(rig.store().menuDetailID(), std::optional<std::string>("other"));
+    }
+    // With the keep-or-revert card up, Return keeps the change wherever focus is.
+    rig.panel->navigate(std::nullopt, false);
+    rig.store().changeMode(otherMode(rig.display("ext")), rig.display("ext"));
+    QWidget* header = rig.panel->row("other")->header();
+    header->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(header, Qt::Key_Return);
+    EXPECT_FALSE(rig.store().hasPendingChange());
+    EXPECT_EQ(rig.store().menuDetailID(), std::nullopt);
+}
+
+// Whether `widget`, which has focus, is drawn otherwise than without it.
+bool showsRing(QWidget* widget) {
+    const QImage focused = widget->grab().toImage();
+    widget->clearFocus();
+    const QImage unfocused = widget->grab().toImage();
+    widget->setFocus(Qt::OtherFocusReason);
+    return focused != unfocused;
+}
+
+// A ring is drawn only for focus that came from the keyboard: not when the
+// panel opens, not after a click, and gone again at the next click.
+TEST(MenuPanelKeys, FocusRingsOnlyForKeyboardFocus) {
+    PanelRig rig(threeDisplays());
+    rig.panel->show();
+    // Keys pressed elsewhere before the panel opens do not count.
+    QTest::keyClick(rig.panel.get(), Qt::Key_Tab);
+    rig.panel->hide();
+    activate(rig.panel.get());
+    settle(rig);
+    QWidget* opened = QApplication::focusWidget();
+    ASSERT_NE(opened, nullptr);
+    ASSERT_TRUE(rig.panel->isAncestorOf(opened));
+    EXPECT_FALSE(showsRing(opened)) << "when the panel opened: " << FocusWalk::describe({opened}).toStdString();
+
+    QWidget* buttons[] = {rig.panel->footer()->openButton(), rig.panel->footer()->settingsButton(),
+                          rig.panel->footer()->quitButton(), rig.panel->row("ext")->header()};
+    for (QWidget* button : buttons) {
+        SCOPED_TRACE(FocusWalk::describe({button}).toStdString());
+        // The pointer goes down on the button and leaves it before letting go:
+        // focus moves to it, nothing is clicked.
+        QTest::mousePress(button, Qt::LeftButton);
+        QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(-20, -20));
+        ASSERT_TRUE(button->hasFocus());
+        EXPECT_FALSE(showsRing(button)) << "after a click";
+
+        // Tab round to it: the ring shows.
+        button->clearFocus();
+        for (int i = 0; i < 40 && !button->hasFocus(); ++i) {
+            QWidget* focused = QApplication::focusWidget();
+            QTest::keyClick(focused ? focused : rig.panel.get(), Qt::Key_Tab);
+        }
+        ASSERT_TRUE(button->hasFocus());
+        EXPECT_TRUE(showsRing(button)) << "with keyboard focus";
+
+        // A press of the pointer elsewhere in the panel takes the ring away.
+        QTest::mouseClick(rig.panel.get(), Qt::LeftButton, {}, QPoint(2, 2));
+        ASSERT_TRUE(button->hasFocus());
+        EXPECT_FALSE(showsRing(button)) << "after a click elsewhere";
+    }
+    EXPECT_TRUE(rig.calls.empty());
 }
 
 TEST(MenuPanelAccessibility, RowsAndTheDetailSayWhatTheyShow) {

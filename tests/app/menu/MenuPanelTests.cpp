@@ -151,6 +151,49 @@ TEST(MenuPanel, CountdownCaptionOnlyForDisplaysThatComeBack) {
     EXPECT_EQ(rig.panel->row("ext")->header()->accessibleDescription(), "Shows the option to turn it on");
 }
 
+// The detail's note "Turns back on after 20 seconds…" tells what turning the
+// display off does. While the display's own turn-on waits to be kept, a revert
+// would turn it off instead: the note is hidden until the change ends.
+TEST(MenuPanel, TheTurnOffNoteHidesWhileTheDisplaysOwnTurnOnWaits) {
+    PanelRig rig({StoreHarness::builtInDisplay(), StoreHarness::external("ext"), StoreHarness::external("off")});
+    rig.store().disconnect(rig.display("off"));
+    rig.store().confirm();
+    rig.panel->show();
+    const auto openRow = [&rig](const std::string& id) {
+        rig.panel->navigate(std::nullopt, false);
+        QTest::mouseClick(rig.panel->row(id)->header(), Qt::LeftButton);
+        EXPECT_EQ(rig.store().menuDetailID(), std::optional<std::string>(id));
+        return rig.panel->detail();
+    };
+    const auto noteShown = [&rig] {
+        return rig.panel->detail()->findChild<QWidget*>("powerNote")->isVisibleTo(rig.panel.get());
+    };
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep ? "kept" : "reverted");
+        MenuDisplayDetail* detail = openRow("off");
+        EXPECT_FALSE(noteShown()) << "off: nothing to turn back on";
+        QTest::mouseClick(detail->findChild<QAbstractButton*>("power"), Qt::LeftButton);
+        ASSERT_TRUE(rig.store().hasPendingChange());
+        ASSERT_TRUE(rig.display("off").isEnabled);
+        EXPECT_FALSE(noteShown()) << "its own turn-on is pending";
+        rig.harness.advance(3);
+        EXPECT_FALSE(noteShown()) << "and stays hidden as the seconds go";
+        openRow("ext");
+        EXPECT_TRUE(noteShown()) << "another display's page keeps its note";
+        openRow("off");
+        if (keep) {
+            rig.store().confirm();
+            EXPECT_TRUE(noteShown()) << "kept: on like any other display";
+            rig.store().disconnect(rig.display("off"));
+            rig.store().confirm();
+        } else {
+            rig.store().revert();
+            EXPECT_FALSE(rig.display("off").isEnabled);
+            EXPECT_FALSE(noteShown());
+        }
+    }
+}
+
 TEST(MenuPanel, LongNamesAreCutInTheMiddle) {
     const QString name = "Studio Display Left Wall Extra Long Name 27-inch";
     const QString shown = MiddleElidedText::elided(name, QFont(), 120);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 
 #include <sys/stat.h>
 
@@ -50,6 +51,13 @@ TEST(SettingsDefaultsFaults, WhatIsNoRegularFileIsNeitherReadNorReplaced) {
         // Saving through a link to a device would put a file in the device's place.
         {"a link to a device", [](const fs::path& file) { fs::create_symlink("/dev/null", file); }},
         {"a folder", [](const fs::path& file) { fs::create_directory(file); }},
+        // A loop of links leads to no file; saving used to put a plain file in its place.
+        {"a link to itself", [](const fs::path& file) { fs::create_symlink(file.filename(), file); }},
+        {"a loop of two links",
+         [](const fs::path& file) {
+             fs::create_symlink("Lumenta-other.ini", file);
+             fs::create_symlink(file.filename(), file.parent_path() / "Lumenta-other.ini");
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -70,7 +78,7 @@ TEST(SettingsDefaultsFaults, WhatIsNoRegularFileIsNeitherReadNorReplaced) {
                                 "is one."));
         EXPECT_EQ(fs::symlink_status(preferences.file).type(), before);
         EXPECT_TRUE(fs::is_character_file("/dev/null"));
-        EXPECT_EQ(std::distance(fs::directory_iterator(preferences.folder.path()), fs::directory_iterator()), 1);
+        EXPECT_TRUE(backups(preferences.folder.path()).empty());
     }
 }
 
@@ -95,10 +103,10 @@ TEST(SettingsDefaultsFaults, ALinkThatBecomesADeviceIsNotReplacedLater) {
 
 TEST(SettingsDefaultsFaults, ADamagedFileIsCopiedBesideItBeforeTheFirstWrite) {
     Preferences preferences;
-    const std::string damaged = "[General]\nkept=yes\nno equals sign on this line\n[broken\n";
+    const std::string damaged = "[General]\ndimmingMethod=overlay\nno equals sign on this line\n[broken\n";
     test::writeFileBytes(preferences.file, damaged);
     auto defaults = preferences.open();
-    EXPECT_EQ(defaults->text("kept"), "yes");
+    EXPECT_EQ(defaults->text("dimmingMethod"), "overlay");
     EXPECT_TRUE(backups(preferences.folder.path()).empty()) << "reading copies nothing";
 
     defaults->setValue("added", "1");
@@ -113,8 +121,108 @@ TEST(SettingsDefaultsFaults, ADamagedFileIsCopiedBesideItBeforeTheFirstWrite) {
                             copies[0].filename().string() + "”."));
     defaults.reset();
     const std::string written = test::readFileBytes(preferences.file);
-    EXPECT_THAT(written, HasSubstr("kept=yes"));
+    EXPECT_THAT(written, HasSubstr("dimmingMethod=overlay"));
     EXPECT_THAT(written, HasSubstr("again=2"));
+}
+
+// Two sound lines, then a megabyte of bytes the library cannot read: it used to
+// write them back as escaped keys, half as large again, in a file the next
+// launch refused as too large.
+TEST(SettingsDefaultsFaults, ADamagedFileNearTheLimitIsWrittenBackAsAFileTheAppReads) {
+    Preferences preferences;
+    std::string content = "dimmingMethod=colorTable\nlastUpdateCheck=2026-12-15\n";
+    std::mt19937 random(33);
+    for (int index = 0; index < 1'000'000; ++index) content += static_cast<char>(random() & 0xFF);
+    ASSERT_EQ(content.size(), 1'000'052u);
+    test::writeFileBytes(preferences.file, content);
+
+    auto defaults = preferences.open();
+    EXPECT_EQ(defaults->text("dimmingMethod"), "colorTable");
+    defaults->setValue("showInDockAlways", true);
+    defaults.reset();
+    const auto copies = backups(preferences.folder.path());
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(test::readFileBytes(copies[0]), content);
+    EXPECT_LT(fs::file_size(preferences.file), 1024u);
+
+    // The next launch reads it all, with nothing to report and nothing to copy.
+    preferences.reports.clear();
+    auto again = preferences.open();
+    EXPECT_EQ(again->text("dimmingMethod"), "colorTable");
+    EXPECT_EQ(again->text("lastUpdateCheck"), "2026-12-15");
+    EXPECT_EQ(again->boolean("showInDockAlways"), true);
+    again->setValue("dimmingMethod", "overlay");
+    EXPECT_TRUE(preferences.reports.empty());
+    EXPECT_EQ(backups(preferences.folder.path()).size(), 1u);
+}
+
+// Lines the library reads without complaint but would write back otherwise, or
+// not at all: the first write keeps a copy of the file as it was, then the file
+// holds the app's keys; what it would give back byte for byte needs no copy.
+TEST(SettingsDefaultsFaults, WhatTheFirstWriteWouldNotKeepIsCopiedFirst) {
+    const struct {
+        const char* what;
+        std::string foreign;
+        bool copied;
+    } cases[] = {
+        {"a line without '='", "no equals sign\n", true},
+        {"bytes that are no UTF-8", "name=caf\xE9\n", true},
+        {"a NUL byte", std::string("name=a\0b\n", 9), true},
+        {"very deep nesting", "a/b/c/d/e/f/g/h/i/j/k/l/m/n/o/p/q/r/s/t/u/v/w/x/y/z=1\n", true},
+        {"spaces around '='", "name = spaced\n", true},
+        // Written back as it is: nothing to keep aside, and it stays.
+        {"a number beyond any double", "scale=1e400\n", false},
+        {"a key of another version", "futureKey=on\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Preferences preferences;
+        const std::string content = "[General]\ndimmingMethod=overlay\n" + c.foreign;
+        test::writeFileBytes(preferences.file, content);
+        auto defaults = preferences.open();
+        defaults->setValue("showInDockAlways", true);
+        defaults.reset();
+
+        const auto copies = backups(preferences.folder.path());
+        const std::string written = test::readFileBytes(preferences.file);
+        if (c.copied) {
+            ASSERT_EQ(copies.size(), 1u);
+            EXPECT_EQ(test::readFileBytes(copies[0]), content);
+            ASSERT_EQ(preferences.reports.size(), 1u);
+            EXPECT_THAT(preferences.reports[0],
+                        HasSubstr("a copy was kept as “" + copies[0].filename().string() + "”"));
+            EXPECT_EQ(written, "[General]\ndimmingMethod=overlay\nshowInDockAlways=true\n");
+        } else {
+            EXPECT_TRUE(copies.empty());
+            EXPECT_TRUE(preferences.reports.empty());
+            EXPECT_THAT(written, HasSubstr(c.foreign));
+        }
+
+        // What was written reads back whole and is written back as it is.
+        auto again = preferences.open();
+        EXPECT_EQ(again->text("dimmingMethod"), "overlay");
+        EXPECT_EQ(again->boolean("showInDockAlways"), true);
+        again->setValue("dimmingMethod", "colorTable");
+        EXPECT_EQ(backups(preferences.folder.path()).size(), copies.size());
+    }
+}
+
+TEST(SettingsDefaultsFaults, AFileTheAppWroteIsWrittenAgainWithoutACopy) {
+    Preferences preferences;
+    {
+        auto defaults = preferences.open();
+        defaults->setValue("dimmingMethod", "colorTable");
+        defaults->setValue("demo.moreSpace", QByteArray("\x00\x01[]=\n\xFF", 8));
+        defaults->setValue("showInDockAlways", false);
+        defaults->setValue("lastUpdateCheck", "2026-12-15T10:00:00Z");
+        defaults->setValue("someone else's", "kept");
+    }
+    auto defaults = preferences.open();
+    defaults->setValue("excludeDimmingFromScreenshots", true);
+    EXPECT_EQ(defaults->data("demo.moreSpace"), QByteArray("\x00\x01[]=\n\xFF", 8));
+    EXPECT_EQ(defaults->text("someone else's"), "kept");
+    EXPECT_TRUE(preferences.reports.empty());
+    EXPECT_TRUE(backups(preferences.folder.path()).empty());
 }
 
 TEST(SettingsDefaultsFaults, AFileTooLargeForPreferencesIsNotReadAndMovedAsideAtTheFirstWrite) {

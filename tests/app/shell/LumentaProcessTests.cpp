@@ -246,26 +246,45 @@ TEST(LumentaProcess, APreferencesFileThatIsNoRegularFileIsReportedAndNeverWaited
     EXPECT_TRUE(fs::is_fifo(preferences));
 }
 
-TEST(LumentaProcess, TemporaryFilesOfKilledWritersAreRemovedAtLaunch) {
+TEST(LumentaProcess, TemporaryFilesOfKilledWritersAreRemovedAtLaunchAndTheUsersFilesStay) {
     AppProcess app;
     const auto leave = [&](const std::string& relative) {
         const fs::path file = app.path(relative);
         fs::create_directories(file.parent_path());
         std::ofstream(file) << "partial";
-        const auto old = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now() - std::chrono::minutes(5));
+        const auto old = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now() - std::chrono::hours(2));
         const timespec times[2] = {{old, 0}, {old, 0}};
         ::utimensat(AT_FDCWD, file.c_str(), times, 0);
         return file;
     };
-    const fs::path leftovers[] = {leave("data/Lumenta-Demo/.recovery.json.0A1B2C3D"),
-                                  leave("data/Lumenta/.disconnected-displays.json.9F8E7D6C"),
-                                  leave("config/Lumenta/Lumenta.ini.Ab12Cd")};
-    const fs::path kept[] = {leave("data/Lumenta-Demo/notes.txt"), leave("config/Lumenta/Lumenta.ini.lock")};
+    const struct {
+        const char* file;
+        bool removed;
+    } cases[] = {
+        {"data/Lumenta-Demo/.recovery.json.0A1B2C3D", true},
+        {"data/Lumenta/.disconnected-displays.json.9F8E7D6C", true},
+        // The settings library's save file: six random letters of both cases.
+        {"config/Lumenta/Lumenta.ini.qWeRtY", true},
+        {"config/Lumenta/Lumenta.ini.NVWTcV", true},
+        // Its lock's guard, left by a kill while a stale lock was removed.
+        {"config/Lumenta/Lumenta.ini.lock.rmlock", true},
+        // The user's own copies, and what is no leftover of ours.
+        {"config/Lumenta/Lumenta.ini.backup", false},
+        {"config/Lumenta/Lumenta.ini.broken", false},
+        {"config/Lumenta/Lumenta.ini.before", false},
+        {"config/Lumenta/Lumenta.ini.orig01", false},
+        {"config/Lumenta/Lumenta.ini.BACKUP", false},
+        {"config/Lumenta/Lumenta.ini.Before", false},
+        {"config/Lumenta/Lumenta.ini.Ab12Cd", false},
+        {"config/Lumenta/Lumenta.ini.lock", false},
+        {"config/Lumenta/Lumenta.ini.lock.backup", false},
+        {"data/Lumenta-Demo/notes.txt", false},
+    };
+    for (const auto& c : cases) leave(c.file);
     ASSERT_TRUE(app.startDemoAndWaitForLaunch()) << app.standardError();
     app.terminate();
     ASSERT_TRUE(app.finish());
-    for (const fs::path& file : leftovers) EXPECT_FALSE(fs::exists(file)) << file;
-    for (const fs::path& file : kept) EXPECT_TRUE(fs::exists(file)) << file;
+    for (const auto& c : cases) EXPECT_EQ(fs::exists(app.path(c.file)), !c.removed) << c.file;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <utility>
@@ -98,6 +99,28 @@ TEST(AppStoreCountdown, AFailedRestoreIsShownOnceAndAReturningDisplayFinishesIt)
     EXPECT_EQ(store.notice(), "Previous display settings restored.");
     EXPECT_EQ(harness.messages().front(), "Recovery finished after reconnection.");
     EXPECT_EQ(store.pendingSeconds(), std::nullopt);
+}
+
+// The memory of the last restore failure ends with the countdown: the same
+// failure in a later change is shown and logged again.
+TEST(AppStoreCountdown, TheSameRestoreFailureInALaterChangeIsShownAndLoggedAgain) {
+    const std::string failure = "The display could not be configured.";
+    StoreHarness harness;
+    AppStore& store = harness.start();
+    for (int change = 1; change <= 2; ++change) {
+        SCOPED_TRACE(change);
+        const Display ext = test::find(store.displays(), "ext");
+        // The change applies; the restore when it runs out fails.
+        harness.backend->failApply(DisplayError::backend(failure), 2, 1);
+        store.changeMode(otherMode(ext), ext);
+        harness.advance(21);
+        EXPECT_EQ(store.errorMessage(), failure);
+        EXPECT_EQ(harness.messages().front(), failure);
+        store.keepCurrent();
+        EXPECT_FALSE(store.hasPendingChange());
+    }
+    const auto messages = harness.messages();
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), failure), 2);
 }
 
 TEST(AppStoreCountdown, ConfirmAfterTheDeadlineReportsTheEngineAndStillKeepsMoreSpace) {

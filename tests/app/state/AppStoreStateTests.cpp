@@ -147,12 +147,16 @@ TEST(AppStoreLog, RefreshDisplaysSummarisesUnlessAnErrorShows) {
         EXPECT_EQ(store.notice(), c.notice);
         EXPECT_THAT(harness.messages(), IsEmpty());
     }
-    // An older error still showing gives way to the refresh's own outcome.
+    // An earlier error the user has not read stays, with no summary over it.
     StoreHarness harness;
     AppStore& store = harness.start();
     store.setErrorMessage(std::string("Earlier failure."));
     store.refreshDisplays();
-    EXPECT_EQ(store.errorMessage(), std::nullopt);
+    EXPECT_EQ(store.errorMessage(), "Earlier failure.");
+    EXPECT_EQ(store.notice(), std::nullopt);
+    // Once it is closed, the refresh summarises again.
+    store.setErrorMessage(std::nullopt);
+    store.refreshDisplays();
     EXPECT_EQ(store.notice(), "Found 2 displays.");
     // A refresh that fails shows its own failure and no summary.
     store.setNotice(std::nullopt);

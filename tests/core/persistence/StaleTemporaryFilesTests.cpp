@@ -38,7 +38,7 @@ TEST(StaleTemporaryFiles, RemovesOnlyOldRegularFilesOfOurNaming) {
         {".recovery.json.0A1B2C3D", true},
         {".recovery.json.a1B2c3", true},  // the named fallback
         {".disconnected-displays.json.FFFFFFFF", true},
-        {"Lumenta.ini.Ab12Cd", true},
+        {"Lumenta.ini.AbxyCd", true},
         // Not ours, or not quite our naming.
         {"recovery.json", false},
         {"disconnected-displays.json", false},
@@ -49,12 +49,13 @@ TEST(StaleTemporaryFiles, RemovesOnlyOldRegularFilesOfOurNaming) {
         {".recovery.json.0A1B2C3D4", false},  // too long
         {".recovery.json.", false},
         {".settings.json.0A1B2C3D", false},
-        {"Lumenta.ini.Ab12C!", false},
+        {"Lumenta.ini.AbxyC!", false},
+        {"Lumenta.ini.Ab12Cd", false},  // the library writes letters only
         {".Lumenta.ini.Ab12Cd", false},
         {"notes.txt", false},
         // Ours but young: a write may be under way.
         {".recovery.json.12345678", false, std::chrono::seconds(1)},
-        {"Lumenta.ini.young1", false, std::chrono::seconds(1)},
+        {"Lumenta.ini.yoUngX", false, std::chrono::seconds(1)},
     };
     for (const Case& c : cases) {
         test::writeFileBytes(folder / c.name, "x");
@@ -66,8 +67,8 @@ TEST(StaleTemporaryFiles, RemovesOnlyOldRegularFilesOfOurNaming) {
     test::writeFileBytes(folder / "target", "kept");
     fs::create_symlink("target", folder / ".recovery.json.EEEEEEEE");
     setAge(folder / ".recovery.json.EEEEEEEE", std::chrono::minutes(5));
-    ASSERT_EQ(::mkfifo((folder / "Lumenta.ini.fifo01").c_str(), 0600), 0);
-    setAge(folder / "Lumenta.ini.fifo01", std::chrono::minutes(5));
+    ASSERT_EQ(::mkfifo((folder / "Lumenta.ini.fiFoXy").c_str(), 0600), 0);
+    setAge(folder / "Lumenta.ini.fiFoXy", std::chrono::minutes(5));
 
     const std::vector<fs::path> removed = StaleTemporaryFiles::remove(folder.path(), ours);
     for (const Case& c : cases) {
@@ -77,7 +78,7 @@ TEST(StaleTemporaryFiles, RemovesOnlyOldRegularFilesOfOurNaming) {
     EXPECT_TRUE(fs::is_directory(folder / ".recovery.json.DDDDDDDD"));
     EXPECT_TRUE(fs::is_symlink(folder / ".recovery.json.EEEEEEEE"));
     EXPECT_EQ(test::readFileBytes(folder / "target"), "kept");
-    EXPECT_TRUE(fs::is_fifo(folder / "Lumenta.ini.fifo01"));
+    EXPECT_TRUE(fs::is_fifo(folder / "Lumenta.ini.fiFoXy"));
 }
 
 TEST(StaleTemporaryFiles, AMissingFolderRemovesNothing) {

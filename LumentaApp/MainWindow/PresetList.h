@@ -1,0 +1,84 @@
+#pragma once
+
+#include "DisplayCore/Support/Uuid.h"
+#include "LumentaApp/MainWindow/PresetRow.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+class QAbstractScrollArea;
+
+namespace lumenta {
+
+// The saved presets of the presets page, drawn as a list that scales: it is as
+// tall as all its rows, but makes row widgets only for the rows in view, one
+// more above and below (so Tab and Shift+Tab step into the next row, which the
+// scroll area then brings into view) and the row holding the focus. A row that
+// leaves the view is kept for the next one that comes in. Rows are found by
+// their preset's id in a map; nothing here walks the widget tree.
+class PresetList final : public QWidget {
+    Q_OBJECT
+public:
+    // The content of the row at an index of the list given to setPresets().
+    using ContentSource = std::function<PresetRowContent(size_t index)>;
+
+    explicit PresetList(ContentSource content, QWidget* parent = nullptr);
+
+    // The presets' ids in the order shown. Rows are placed again only when
+    // they changed; the rows in view read their content either way.
+    void setPresets(std::vector<Uuid> ids);
+    // The rows in view read their content again.
+    void refreshRows();
+    // The last Tab stop before the list: the rows follow it in the Tab order.
+    void setTabPredecessor(QWidget* widget) { predecessor_ = widget; }
+    void setMoreIcon(const QIcon& icon);
+
+    // The row showing a preset, when it is made.
+    PresetRow* row(const QString& presetID) const;
+    size_t count() const { return ids_.size(); }
+    // Row widgets made since the list was made (shown and kept for reuse).
+    int rowsMade() const { return rowsMade_; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+signals:
+    void chosen(lumenta::PresetRow::Action action, const QString& presetID);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    PresetRow* takeRow();
+    int pitch() const;
+    void measure();
+    // Which rows are in view (in this widget's coordinates), made, placed and
+    // chained for Tab.
+    void placeRows();
+    // The part of this widget its ancestors let show.
+    QRect shownRect() const;
+    void followScrollArea();
+    void updateHeight();
+
+    ContentSource content_;
+    std::vector<Uuid> ids_;
+    std::map<QString, PresetRow*> rows_;  // by preset id, the rows placed
+    std::vector<PresetRow*> spare_;  // hidden, for reuse
+    std::vector<PresetRow*> chained_;  // the placed rows in Tab order when last chained
+    QPointer<QWidget> predecessor_;
+    QPointer<QAbstractScrollArea> area_;
+    QIcon moreIcon_;
+    int rowHeight_ = 0;
+    int minimumWidth_ = 0;
+    int rowsMade_ = 0;
+};
+
+}  // namespace lumenta

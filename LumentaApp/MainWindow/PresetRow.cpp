@@ -1,0 +1,114 @@
+#include "LumentaApp/MainWindow/PresetRow.h"
+
+#include "LumentaApp/Kit/ElidedLabel.h"
+#include "LumentaApp/Kit/Look.h"
+#include "LumentaApp/Kit/Metrics.h"
+#include "LumentaApp/MainWindow/FormRows.h"
+#include "LumentaApp/MainWindow/MainWindowLook.h"
+#include "LumentaApp/MainWindow/ToneLabel.h"
+
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace lumenta {
+namespace {
+
+const QString kApplyHelp = QStringLiteral("Try this layout; it reverts after 20 seconds unless you keep it");
+const QString kMissingHelp = QStringLiteral("Connect every display in this preset to apply it");
+
+}  // namespace
+
+PresetRow::PresetRow(QWidget* parent) : QWidget(parent) {
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(metrics::kFormRowInsetX, metrics::kFormRowInsetY, metrics::kFormRowInsetX,
+                              metrics::kFormRowInsetY);
+    auto* label = new QWidget;
+    auto* texts = new QVBoxLayout(label);
+    texts->setContentsMargins(0, 0, 0, 0);
+    texts->setSpacing(1);
+    // The name is one line, cut with "…", so a long one never pushes the actions away.
+    name_ = new ElidedLabel;
+    name_->setMaximumLines(1);
+    FormRows::letShrink(name_);
+    texts->addWidget(name_);
+    detail_ = new ToneLabel;
+    detail_->setFont(Look::font(Look::TextStyle::callout));
+    detail_->setTone(Look::Tone::secondary);
+    texts->addWidget(detail_);
+
+    auto* actions = new QWidget;
+    auto* line = new QHBoxLayout(actions);
+    line->setContentsMargins(0, 0, 0, 0);
+    apply_ = new QPushButton(QStringLiteral("Apply"));
+    apply_->setToolTip(kApplyHelp);
+    line->addWidget(apply_);
+    more_ = new QToolButton;
+    more_->setAutoRaise(true);
+    more_->setPopupMode(QToolButton::InstantPopup);
+    more_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+    more_->setToolTip(QStringLiteral("More actions"));
+    menu_ = new QMenu(more_);
+    auto* rename = menu_->addAction(QStringLiteral("Rename…"));
+    rename->setObjectName("rename");
+    update_ = menu_->addAction(QStringLiteral("Update from Current Displays"));
+    update_->setObjectName("update");
+    menu_->addSeparator();
+    auto* remove = menu_->addAction(QStringLiteral("Delete…"));
+    remove->setObjectName("delete");
+    more_->setMenu(menu_);
+    line->addWidget(more_);
+    outer->addWidget(FormRows::row(label, actions));
+
+    // The row's preset is read when the action runs: the row may show another by then.
+    connect(apply_, &QPushButton::clicked, this, [this] { emit chosen(Action::apply, content_.id); });
+    connect(rename, &QAction::triggered, this, [this] { emit chosen(Action::rename, content_.id); });
+    connect(update_, &QAction::triggered, this, [this] { emit chosen(Action::update, content_.id); });
+    connect(remove, &QAction::triggered, this, [this] { emit chosen(Action::remove, content_.id); });
+}
+
+void PresetRow::setNames(const QString& id) {
+    const auto named = [&id](const QString& prefix) { return id.isEmpty() ? QString() : prefix + id; };
+    name_->setObjectName(named(QStringLiteral("presetName:")));
+    detail_->setObjectName(named(QStringLiteral("presetDetail:")));
+    apply_->setObjectName(named(QStringLiteral("apply:")));
+    more_->setObjectName(named(QStringLiteral("more:")));
+    menu_->setObjectName(named(QStringLiteral("actions:")));
+}
+
+void PresetRow::setContent(const PresetRowContent& content) {
+    if (shown_ && content == content_) return;
+    const PresetRowContent before = std::exchange(content_, content);
+    const bool first = !shown_;
+    shown_ = true;
+    if (first || before.id != content.id) setNames(content.id);
+    if (first || before.name != content.name) {
+        name_->setText(content.name);
+        more_->setAccessibleName(QStringLiteral("More actions for ") + content.name);
+    }
+    if (first || before.detail != content.detail) detail_->setText(content.detail);
+    if (first || before.missing != content.missing) {
+        if (content.missing) detail_->setColour(MainWindowLook::orange());
+        else detail_->setTone(Look::Tone::secondary);
+        apply_->setToolTip(content.missing ? kMissingHelp : kApplyHelp);
+    }
+    apply_->setEnabled(!content.missing && !content.pending);
+    update_->setEnabled(!content.pending);
+}
+
+void PresetRow::clearContent() {
+    if (!shown_) return;
+    shown_ = false;
+    content_ = {};
+    setNames({});
+}
+
+void PresetRow::setMoreIcon(const QIcon& icon) {
+    if (icon.cacheKey() == iconKey_) return;
+    iconKey_ = icon.cacheKey();
+    more_->setIcon(icon);
+}
+
+}  // namespace lumenta

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QIcon>
+#include <QString>
+#include <QWidget>
+
+class QAction;
+class QMenu;
+class QPushButton;
+class QToolButton;
+
+namespace lumenta {
+
+class ElidedLabel;
+class ToneLabel;
+
+// What one row of the presets page shows.
+struct PresetRowContent {
+    QString id;  // the preset's id as text
+    QString name;
+    QString detail;  // the count and date, or the missing displays
+    bool missing = false;  // some of its displays are absent: orange detail, Apply blocked
+    bool pending = false;  // a change waits to be kept: Apply and Update wait
+
+    friend bool operator==(const PresetRowContent&, const PresetRowContent&) = default;
+};
+
+// One saved preset on the presets page: its name and detail, "Apply" and the
+// actions menu. The list that shows it hands it another preset when it scrolls
+// out of view; every setter compares first, so handing a row what it already
+// shows changes nothing on screen.
+class PresetRow final : public QWidget {
+    Q_OBJECT
+public:
+    enum class Action { apply, rename, update, remove };
+
+    explicit PresetRow(QWidget* parent = nullptr);
+
+    void setContent(const PresetRowContent& content);
+    const PresetRowContent& content() const { return content_; }
+    // Forgets the preset (a row kept for reuse answers to no preset's name).
+    void clearContent();
+    void setMoreIcon(const QIcon& icon);
+
+    QPushButton* applyButton() const { return apply_; }
+    QToolButton* moreButton() const { return more_; }
+
+signals:
+    void chosen(lumenta::PresetRow::Action action, const QString& presetID);
+
+private:
+    void setNames(const QString& id);
+
+    PresetRowContent content_;
+    bool shown_ = false;
+    ElidedLabel* name_;
+    ToneLabel* detail_;
+    QPushButton* apply_;
+    QToolButton* more_;
+    QMenu* menu_;
+    QAction* update_;
+    qint64 iconKey_ = 0;
+};
+
+}  // namespace lumenta

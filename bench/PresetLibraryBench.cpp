@@ -1,0 +1,328 @@
+// A long preset library: the presets page's first frame, one countdown second
+// with the page shown, and the launch, over 0, 100, 1,000 and 10,000 presets,
+// each beside a floor of the same size made of plain Qt (a QListView over as
+// many rows, a label that changes once a second, the launch with no presets).
+// Times are wall-clock where the user waits for a frame (manual time), CPU
+// where the question is what a second costs.
+#include "DisplayCore/Model/DisplayPreset.h"
+#include "LumentaApp/MainWindow/PresetsView.h"
+#include "LumentaApp/Shell/LumentaApp.h"
+#include "LumentaApp/Shell/MainScene.h"
+#include "LumentaApp/State/AppStore.h"
+#include "LumentaApp/State/AppUpdater.h"
+#include "bench/BenchApplication.h"
+#include "bench/DemoStore.h"
+#include "tests/app/support/WidgetEventCounter.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QLabel>
+#include <QListView>
+#include <QStringListModel>
+#include <QVBoxLayout>
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using namespace lumenta;
+
+void settle() {
+    for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+}
+
+// Runs posted work until a pass of the event loop adds no paint or layout.
+void settleFully() {
+    test::WidgetEventCounter counter;
+    for (int pass = 0; pass < 200; ++pass) {
+        const int before = counter.paints() + counter.layoutRequests();
+        counter.settle();
+        if (counter.paints() + counter.layoutRequests() == before) break;
+    }
+}
+
+// Notes the first paint that reaches a widget `matches` accepts.
+class FirstPaint final : public QObject {
+public:
+    explicit FirstPaint(std::function<bool(QWidget*)> matches) : matches_(std::move(matches)) {
+        qApp->installEventFilter(this);
+    }
+    ~FirstPaint() override { qApp->removeEventFilter(this); }
+    bool seen = false;
+    // Lets the event loop run until the paint arrived (bounded by `limitMs`).
+    bool wait(qint64 limitMs = 600'000) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!seen && waited.elapsed() < limitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return seen;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!seen && event->type() == QEvent::Paint && watched->isWidgetType() && matches_(static_cast<QWidget*>(watched)))
+            seen = true;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<bool(QWidget*)> matches_;
+};
+
+bool insidePresetsPage(QWidget* widget) {
+    for (QWidget* at = widget; at; at = at->parentWidget())
+        if (qobject_cast<PresetsView*>(at)) return true;
+    return false;
+}
+
+Preferences withLibrary(Preferences preferences, int64_t count, const std::vector<lumenta::Display>& displays) {
+    preferences.presets.reserve(static_cast<size_t>(count));
+    for (int64_t i = 0; i < count; ++i)
+        preferences.presets.push_back(DisplayPreset::make("Preset " + std::to_string(i + 1), displays));
+    return preferences;
+}
+
+// The demo store and its main window, shown on a display's page, with `count`
+// presets in the library.
+struct LibraryApp {
+    explicit LibraryApp(int64_t count) {
+        if (count > 0) store.setPreferences(withLibrary(store.preferences(), count, store.displays()));
+        const AppDelegate::Views views = LumentaApp::views();
+        window = std::make_unique<MainScene>([&] { return views.makeMainContent(store, updater); });
+        window->show();
+        settleFully();
+    }
+    void showDisplayPage() {
+        store.setSelection(SidebarItem::display(store.displays().front().id));
+        settleFully();
+    }
+    // Starts a change to another mode of the first display that has one.
+    bool startChange() {
+        for (const lumenta::Display& display : store.displays()) {
+            if (!display.currentMode) continue;
+            for (const DisplayMode& mode : display.modes) {
+                if (mode.id == display.currentMode->id) continue;
+                store.changeMode(mode, display);
+                settleFully();
+                return store.hasPendingChange() && demo.queue().timerRunning();
+            }
+        }
+        return false;
+    }
+
+    QApplication& app = bench::application();
+    bench::DemoStore demo{"lumenta-presets-bench"};
+    AppStore& store = demo.store();
+    AppUpdater updater{demo.queue(), AppUpdater::Setup{}};
+    std::unique_ptr<MainScene> window;
+};
+
+// From the sidebar's choice of "Presets" to the page's first paint. Manual
+// time: the wall-clock time the person waits.
+void BM_PresetsPageFirstFrame(benchmark::State& state) {
+    LibraryApp app(state.range(0));
+    app.showDisplayPage();
+    for (auto _ : state) {
+        FirstPaint painted(insidePresetsPage);
+        QElapsedTimer clock;
+        clock.start();
+        app.store.setSelection(SidebarItem::page(AppPage::presets));
+        if (!painted.wait()) {
+            state.SkipWithError("the page was not painted");
+            return;
+        }
+        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+        settleFully();
+        app.showDisplayPage();
+    }
+}
+BENCHMARK(BM_PresetsPageFirstFrame)
+    ->Arg(0)->Arg(100)->Arg(1'000)->Arg(10'000)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
+
+// The floor: a QListView over as many rows, added to a shown window, to its
+// first paint.
+void BM_PresetsFloorListViewFirstFrame(benchmark::State& state) {
+    (void)bench::application();
+    QStringList rows;
+    for (int64_t i = 0; i < state.range(0); ++i) rows << QStringLiteral("Preset %1").arg(i + 1);
+    QStringListModel model(rows);
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    window.resize(MainScene::kDefaultWidth, MainScene::kDefaultHeight);
+    window.show();
+    settleFully();
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        auto* list = new QListView;
+        FirstPaint painted([list](QWidget* widget) { return widget == list->viewport(); });
+        list->setModel(&model);
+        column->addWidget(list);
+        if (!painted.wait()) {
+            state.SkipWithError("the list was not painted");
+            return;
+        }
+        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+        delete list;
+        settleFully();
+    }
+}
+BENCHMARK(BM_PresetsFloorListViewFirstFrame)
+    ->Arg(0)->Arg(100)->Arg(1'000)->Arg(10'000)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
+
+void report(benchmark::State& state, const test::WidgetEventCounter& counter) {
+    state.counters["paints/second"] = benchmark::Counter(counter.paints(), benchmark::Counter::kAvgIterations);
+    state.counters["layouts/second"] = benchmark::Counter(counter.layoutRequests(), benchmark::Counter::kAvgIterations);
+}
+
+// One second of a countdown with the presets page shown: the store's tick and
+// all it causes. CPU time per iteration is the CPU that second costs.
+void BM_PresetsPageCountdownSecond(benchmark::State& state) {
+    LibraryApp app(state.range(0));
+    app.store.setSelection(SidebarItem::page(AppPage::presets));
+    settleFully();
+    if (!app.startChange()) {
+        state.SkipWithError("no pending change in the demo");
+        return;
+    }
+    test::WidgetEventCounter counter;
+    int64_t second = 0;
+    for (auto _ : state) {
+        app.demo.queue().shift = std::chrono::seconds(++second % 18);
+        app.demo.queue().timer();
+        settle();
+    }
+    report(state, counter);
+    if (!app.store.hasPendingChange()) state.SkipWithError("the change ran out during the benchmark");
+}
+BENCHMARK(BM_PresetsPageCountdownSecond)->Arg(0)->Arg(100)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMicrosecond);
+
+// The floor: a shown label whose number changes once a second.
+void BM_PresetsFloorCountdownLabel(benchmark::State& state) {
+    (void)bench::application();
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* label = new QLabel(QStringLiteral("Reverting in 20 s."));
+    column->addWidget(label);
+    window.resize(MainScene::kDefaultWidth, MainScene::kDefaultHeight);
+    window.show();
+    settleFully();
+    test::WidgetEventCounter counter;
+    int64_t second = 0;
+    for (auto _ : state) {
+        label->setText(QStringLiteral("Reverting in %1 s.").arg(19 - ++second % 18));
+        settle();
+    }
+    report(state, counter);
+}
+BENCHMARK(BM_PresetsFloorCountdownLabel)->Unit(benchmark::kMicrosecond);
+
+// The status panel's first opening over `count` presets (its preset strip is
+// made then): from show() to the first paint of the panel, wall-clock; then
+// "longest turn ms", the longest turn of the event loop while the rest of the
+// strip is made.
+void BM_PanelFirstOpenWithPresets(benchmark::State& state) {
+    LibraryApp app(state.range(0));
+    const AppDelegate::Views views = LumentaApp::views();
+    double longest = 0;
+    for (auto _ : state) {
+        std::unique_ptr<QWidget> panel(views.makePanelContent(app.store, app.updater, [] {}));
+        settleFully();
+        QWidget* shown = panel.get();
+        FirstPaint painted([shown](QWidget* widget) { return widget == shown; });
+        QElapsedTimer clock;
+        clock.start();
+        panel->resize(panel->sizeHint());
+        panel->show();
+        if (!painted.wait()) {
+            state.SkipWithError("the panel was not painted");
+            return;
+        }
+        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+        // What follows the first frame (the rest of the strip), one turn of
+        // the event loop at a time: the longest is the longest stall.
+        for (int turn = 0; turn < 1000; ++turn) {
+            QElapsedTimer one;
+            one.start();
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            longest = std::max(longest, static_cast<double>(one.nsecsElapsed()) / 1e6);
+        }
+        settleFully();
+    }
+    state.counters["longest turn ms"] = longest;
+}
+BENCHMARK(BM_PanelFirstOpenWithPresets)
+    ->Arg(0)->Arg(100)->Arg(1'000)->Arg(10'000)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
+
+// The settings file of a library of `count` presets, as the app writes it.
+std::string settingsWithLibrary(int64_t count) {
+    bench::DemoStore seed("lumenta-launch-seed");
+    seed.store().persist(withLibrary(seed.store().preferences(), count, seed.store().displays()));
+    for (const auto& entry : std::filesystem::directory_iterator(seed.folder())) {
+        if (entry.path().filename() != "settings.json") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    return {};
+}
+
+size_t heapInUse() { return mallinfo2().uordblks; }
+
+// The launch over a library of `count` presets: the store reads its settings,
+// the main window shows, the status panel's content is made (hidden, as at
+// launch), and the event loop runs until nothing is left to lay out or paint.
+// Manual time is the wall-clock launch; "heap MiB" is what the launch keeps
+// allocated; "settings MiB" the size of the settings file it reads.
+void BM_LaunchWithPresets(benchmark::State& state) {
+    (void)bench::application();
+    const std::string settings = settingsWithLibrary(state.range(0));
+    if (state.range(0) > 0 && settings.empty()) {
+        state.SkipWithError("no settings file written");
+        return;
+    }
+    double heap = 0;
+    for (auto _ : state) {
+        malloc_trim(0);
+        const size_t before = heapInUse();
+        QElapsedTimer clock;
+        clock.start();
+        {
+            bench::DemoStore demo("lumenta-launch-bench", [&](const std::filesystem::path& folder) {
+                if (!settings.empty()) std::ofstream(folder / "settings.json", std::ios::binary) << settings;
+            });
+            AppUpdater updater{demo.queue(), AppUpdater::Setup{}};
+            const AppDelegate::Views views = LumentaApp::views();
+            MainScene window([&] { return views.makeMainContent(demo.store(), updater); });
+            window.show();
+            std::unique_ptr<QWidget> panel(views.makePanelContent(demo.store(), updater, [] {}));
+            settleFully();
+            state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+            heap += static_cast<double>(heapInUse() - before) / (1024.0 * 1024.0);
+            if (demo.store().preferences().presets.size() != static_cast<size_t>(state.range(0)))
+                state.SkipWithError("the library was not read");
+        }
+        settleFully();
+    }
+    state.counters["heap MiB"] = benchmark::Counter(heap, benchmark::Counter::kAvgIterations);
+    state.counters["settings MiB"] = static_cast<double>(settings.size()) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_LaunchWithPresets)
+    ->Arg(0)->Arg(100)->Arg(1'000)->Arg(10'000)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
+
+}  // namespace
