@@ -202,6 +202,14 @@ void HardwareSection::refresh() {
             setFocus(Qt::OtherFocusReason);
         }
         rebuild();
+        // Rows added to a shown section would appear only after this event (Qt
+        // shows them late): shown now, so the page is never laid out one pass
+        // without them, which would move what is under the pointer.
+        for (QWidget* child : findChildren<QWidget*>()) {
+            if (!child->isWindow() && child->isHidden() && !child->testAttribute(Qt::WA_WState_ExplicitShowHide) &&
+                child->parentWidget()->isVisible())
+                child->show();
+        }
         if (QWidget* again = focused.isEmpty() ? nullptr : findChild<QWidget*>(focused)) again->setFocus(Qt::OtherFocusReason);
     } else if (shape != shape_) {
         // Rebuilt once the current event is over: this may run inside a signal

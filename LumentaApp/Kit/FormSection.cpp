@@ -84,12 +84,6 @@ QWidget* FormSection::addRow(QWidget* content) {
     rowsLayout_->addWidget(row);
     ++rows_;
     panel_->setVisible(true);
-    // Shown now, not after the event (as a layout would), so a rebuilt section
-    // never lays out one pass without its rows: that pass would shrink the page
-    // and move what is under the pointer.
-    for (QWidget* added : panel_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (added->isHidden() && !added->testAttribute(Qt::WA_WState_ExplicitShowHide) && rowsLayout_->indexOf(added) >= 0)
-            added->show();
     return row;
 }
 
