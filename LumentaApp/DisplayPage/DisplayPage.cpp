@@ -15,6 +15,7 @@
 #include "LumentaApp/Kit/WidgetRetirement.h"
 
 #include <QEvent>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace lumenta {
@@ -76,6 +77,8 @@ void DisplayPage::setDisplayID(std::string displayID) {
     displayID_ = std::move(displayID);
     clear();
     refresh();
+    // Another display's page starts at its top, not where the last one was read.
+    verticalScrollBar()->setValue(0);
 }
 
 QWidget* DisplayPage::section(Kind kind) const {

@@ -15,6 +15,7 @@
 #include "LumentaApp/State/HardwareExtrasModel.h"
 #include "LumentaApp/Kit/WidgetRetirement.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QSignalBlocker>
 
@@ -191,7 +192,25 @@ void HardwareSection::refresh() {
     if (!built_) {
         shape_ = std::move(shape);
         built_ = true;
+        // A control of the old rows may hold the focus (the Detect just clicked).
+        // Hidden with the focus, it would pass the focus on to the next control
+        // and the page would scroll to that one; the section holds the focus
+        // while the rows are replaced and hands it to the new control of that name.
+        QString focused;
+        if (QWidget* current = QApplication::focusWidget(); current && isAncestorOf(current)) {
+            focused = current->objectName();
+            setFocus(Qt::OtherFocusReason);
+        }
         rebuild();
+        // Rows added to a shown section would appear only after this event (Qt
+        // shows them late): shown now, so the page is never laid out one pass
+        // without them, which would move what is under the pointer.
+        for (QWidget* child : findChildren<QWidget*>()) {
+            if (!child->isWindow() && child->isHidden() && !child->testAttribute(Qt::WA_WState_ExplicitShowHide) &&
+                child->parentWidget()->isVisible())
+                child->show();
+        }
+        if (QWidget* again = focused.isEmpty() ? nullptr : findChild<QWidget*>(focused)) again->setFocus(Qt::OtherFocusReason);
     } else if (shape != shape_) {
         // Rebuilt once the current event is over: this may run inside a signal
         // of a row that the rebuild removes (a slider's commit, a command's end).

@@ -37,6 +37,8 @@ void OrientationSection::update(const Display& display) {
         rotationRow_ = new LabeledRow(QStringLiteral("Rotation"));
         rotation_ = new SegmentedControl(titles);
         rotation_->setObjectName("rotation");
+        // Beside the page's other controls, in their text size.
+        rotation_->setTextStyle(Look::TextStyle::body);
         rotation_->setAccessibleName(QStringLiteral("Rotation"));
         connect(rotation_, &SegmentedControl::picked, this, [this](int index) {
             if (index < 0 || index >= static_cast<int>(Rotation::allowed.size())) return;

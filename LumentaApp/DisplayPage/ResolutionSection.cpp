@@ -9,6 +9,7 @@
 #include "LumentaApp/Kit/ElidedLabel.h"
 #include "LumentaApp/Kit/LinkButton.h"
 #include "LumentaApp/Kit/MenuPicker.h"
+#include "LumentaApp/Kit/Look.h"
 #include "LumentaApp/Kit/SegmentedControl.h"
 #include "LumentaApp/State/AppStore.h"
 
@@ -31,6 +32,7 @@ ResolutionSection::ResolutionSection(AppStore& store, const Display& display, QW
     rateRow_ = new LabeledRow(QStringLiteral("Refresh rate"));
     rateSegments_ = new SegmentedControl;
     rateSegments_->setObjectName("refreshRateSegments");
+    rateSegments_->setTextStyle(Look::TextStyle::body);
     rateSegments_->setAccessibleName(QStringLiteral("Refresh rate"));
     rateMenu_ = new MenuPicker;
     rateMenu_->setObjectName("refreshRateMenu");
@@ -59,6 +61,7 @@ ResolutionSection::ResolutionSection(AppStore& store, const Display& display, QW
                                          ResolutionFilter::title(ResolutionFilter::Scope::favorites)},
                                         filterBar_);
     scopePicker_->setObjectName("scope");
+    scopePicker_->setTextStyle(Look::TextStyle::body);
     scopePicker_->setAccessibleName(QStringLiteral("Show"));
     scopePicker_->setSelectedIndex(0);
     connect(scopePicker_, &SegmentedControl::picked, this,

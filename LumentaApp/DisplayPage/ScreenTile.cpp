@@ -173,11 +173,7 @@ void ScreenTile::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(selected_ ? tint : Look::primary(palette(), 0.18), pen));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(Look::rounded(Look::insideBorder(box, pen), 6));
-    if (FocusRing::visible(this)) {
-        // The keyboard ring, just outside the border.
-        painter.setPen(QPen(Look::faded(tint, 0.6), 2));
-        painter.drawPath(Look::rounded(Look::insideBorder(box.adjusted(-1, -1, 1, 1), 2), 7));
-    }
+    if (FocusRing::visible(this)) Look::paintSelectableFocus(painter, box, 6, tint);
 }
 
 void ScreenTile::mousePressEvent(QMouseEvent* event) {

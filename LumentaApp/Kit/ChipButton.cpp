@@ -14,10 +14,14 @@ ChipButton::ChipButton(const QString& title, QWidget* parent) : KitButton(Button
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-QFont ChipButton::titleFont() {
-    QFont font = Look::font(Look::TextStyle::caption, QFont::Medium);
-    return font;
+void ChipButton::setTextStyle(Look::TextStyle style) {
+    if (style == textStyle_) return;
+    textStyle_ = style;
+    updateGeometry();
+    update();
 }
+
+QFont ChipButton::titleFont() const { return Look::font(textStyle_, QFont::Medium); }
 
 QSize ChipButton::sizeHint() const {
     const QFontMetrics metrics(titleFont());
@@ -38,7 +42,7 @@ void ChipButton::paintEvent(QPaintEvent*) {
     FittingText::paint(painter, rect().adjusted(metrics::kChipInsetX, metrics::kChipInsetY, -metrics::kChipInsetX,
                                                 -metrics::kChipInsetY),
                        titleFont(), text(), Qt::AlignCenter);
-    paintFocus(painter, Look::rounded(QRectF(rect()).adjusted(1, 1, -1, -1), metrics::kChipRadius));
+    paintSelectableFocus(painter, QRectF(rect()), metrics::kChipRadius);
 }
 
 }  // namespace lumenta

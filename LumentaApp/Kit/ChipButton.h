@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LumentaApp/Kit/KitButton.h"
+#include "LumentaApp/Kit/Look.h"
 
 namespace lumenta {
 
@@ -11,13 +12,19 @@ class ChipButton : public KitButton {
 public:
     explicit ChipButton(const QString& title, QWidget* parent = nullptr);
 
-    static QFont titleFont();
+    // The title's text style: caption in the panel's small grids, body where the
+    // chips stand beside the window's other controls.
+    void setTextStyle(Look::TextStyle style);
+    QFont titleFont() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    Look::TextStyle textStyle_ = Look::TextStyle::caption;
 };
 
 }  // namespace lumenta

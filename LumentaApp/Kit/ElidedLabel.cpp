@@ -1,5 +1,7 @@
 #include "LumentaApp/Kit/ElidedLabel.h"
 
+#include "LumentaApp/Kit/Metrics.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
@@ -188,8 +190,12 @@ QSize ElidedLabel::minimumSizeHint() const {
 void ElidedLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setFont(font());
-    QColor colour = colour_.value_or(Look::tone(palette(), tone_));
-    if (!isEnabled()) colour = Look::faded(colour, 0.5);
+    // Disabled: the enabled colour dimmed once, by the kit's share (the
+    // palette's own disabled text is not dimmed again), so it stays legible.
+    QPalette enabled = palette();
+    enabled.setCurrentColorGroup(QPalette::Active);
+    QColor colour = colour_.value_or(Look::tone(enabled, tone_));
+    if (!isEnabled()) colour = Look::faded(colour, metrics::kDisabledOpacity);
     painter.setPen(colour);
     const int room = width() - 2 * paddingX_;
     const QStringList& shown = shownLines(room);

@@ -66,6 +66,11 @@ void KitButton::paintFocus(QPainter& painter, const QPainterPath& shape) const {
     painter.restore();
 }
 
+void KitButton::paintSelectableFocus(QPainter& painter, const QRectF& bounds, double radius) const {
+    if (!FocusRing::visible(this) || !(focusPolicy() & Qt::TabFocus)) return;
+    Look::paintSelectableFocus(painter, bounds, radius, tint());
+}
+
 void KitButton::enterEvent(QEnterEvent* event) {
     hovering_ = true;
     update();

@@ -33,6 +33,8 @@ protected:
     void paintBackground(QPainter& painter, const QPainterPath& shape, double radius) const;
     // The keyboard-focus ring around `shape`.
     void paintFocus(QPainter& painter, const QPainterPath& shape) const;
+    // The keyboard-focus ring of a selectable button, distinct from its selection.
+    void paintSelectableFocus(QPainter& painter, const QRectF& bounds, double radius) const;
 
     void nextCheckState() override {}
     void enterEvent(QEnterEvent* event) override;

@@ -3,6 +3,7 @@
 #include "LumentaApp/Kit/Metrics.h"
 
 #include <QApplication>
+#include <QPainter>
 
 #include <algorithm>
 
@@ -25,6 +26,14 @@ QColor Look::faded(QColor colour, double opacity) {
     if (!(opacity >= 0)) opacity = 0;
     colour.setAlphaF(static_cast<float>(colour.alphaF() * std::min(opacity, 1.0)));
     return colour;
+}
+
+QColor Look::blended(const QColor& ink, const QColor& background) {
+    const double share = ink.alphaF();
+    const auto mix = [share](double top, double bottom) { return top * share + bottom * (1 - share); };
+    return QColor::fromRgbF(static_cast<float>(mix(ink.redF(), background.redF())),
+                            static_cast<float>(mix(ink.greenF(), background.greenF())),
+                            static_cast<float>(mix(ink.blueF(), background.blueF())));
 }
 
 QFont Look::font(TextStyle style, QFont::Weight weight) {
@@ -57,6 +66,20 @@ QPainterPath Look::capsule(const QRectF& rect) {
 QRectF Look::insideBorder(const QRectF& rect, double penWidth) {
     const double half = penWidth / 2;
     return rect.adjusted(half, half, -half, -half);
+}
+
+void Look::paintSelectableFocus(QPainter& painter, const QRectF& bounds, double radius, const QColor& tint) {
+    painter.save();
+    painter.setOpacity(1);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen pen(tint, metrics::kFocusRingWidth);
+    pen.setDashPattern({metrics::kFocusRingDash, metrics::kFocusRingDash});
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    const double inset = metrics::kFocusRingInset;
+    painter.drawPath(rounded(insideBorder(bounds.adjusted(inset, inset, -inset, -inset), metrics::kFocusRingWidth),
+                             std::max(radius - inset, 2.0)));
+    painter.restore();
 }
 
 }  // namespace lumenta

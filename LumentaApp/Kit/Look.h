@@ -6,6 +6,8 @@
 #include <QPalette>
 #include <QRectF>
 
+class QPainter;
+
 namespace lumenta {
 
 // Text tones and fonts shared by the kit, all relative to the current palette
@@ -20,6 +22,8 @@ public:
     static QColor tone(const QPalette& palette, Tone tone);
     // `colour` with its alpha multiplied by `opacity`.
     static QColor faded(QColor colour, double opacity);
+    // `ink` (with its alpha) laid over an opaque `background`: the opaque colour seen.
+    static QColor blended(const QColor& ink, const QColor& background);
 
     static QFont font(TextStyle style, QFont::Weight weight = QFont::Normal);
 
@@ -28,6 +32,9 @@ public:
     static QPainterPath capsule(const QRectF& rect);
     // `rect` inset by half the pen width, for a border drawn inside the edge.
     static QRectF insideBorder(const QRectF& rect, double penWidth);
+    // The keyboard-focus ring of a selectable shape (a tile, a chip): dashed and
+    // inside the shape's edge, so it never reads as the solid border of a selection.
+    static void paintSelectableFocus(QPainter& painter, const QRectF& bounds, double radius, const QColor& tint);
 };
 
 }  // namespace lumenta

@@ -16,8 +16,8 @@ inline constexpr int kGlyphFont = 13;
 inline constexpr double kSecondaryOpacity = 0.5;
 inline constexpr double kTertiaryOpacity = 0.25;
 
-// Disabled controls of the menu styles.
-inline constexpr double kDisabledOpacity = 0.45;
+// Disabled controls of the menu styles: dimmed, yet their text keeps 3:1.
+inline constexpr double kDisabledOpacity = 0.6;
 
 // Item rows: symbol column, spacing, insets and corner radius.
 inline constexpr int kItemSymbolColumn = 18;
@@ -42,6 +42,10 @@ inline constexpr int kChipInsetY = 5;
 inline constexpr int kChipInsetX = 6;
 inline constexpr double kChipRadius = 7;
 inline constexpr double kSelectableBorder = 1.5;
+// The focus ring of selectable tiles and chips: dashed, inset from the edge.
+inline constexpr double kFocusRingWidth = 1.5;
+inline constexpr double kFocusRingDash = 2;
+inline constexpr double kFocusRingInset = 3;
 
 // Text that shrinks before it elides goes down to this share of its size.
 inline constexpr double kMinimumTextScale = 0.8;

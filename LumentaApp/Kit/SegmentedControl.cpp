@@ -26,6 +26,7 @@ void SegmentedControl::setTitles(const QStringList& titles) {
     for (int i = 0; i < titles.size(); ++i) {
         auto* segment = new ChipButton(titles[i], this);
         segment->setObjectName(QStringLiteral("segment:%1").arg(i));
+        segment->setTextStyle(textStyle_);
         connect(segment, &QAbstractButton::clicked, this, [this, i] { clicked(i); });
         layout()->addWidget(segment);
         segments_.append(segment);
@@ -37,6 +38,11 @@ int SegmentedControl::count() const { return static_cast<int>(segments_.size());
 
 ChipButton* SegmentedControl::segment(int index) const {
     return index >= 0 && index < count() ? segments_[index] : nullptr;
+}
+
+void SegmentedControl::setTextStyle(Look::TextStyle style) {
+    textStyle_ = style;
+    for (ChipButton* segment : segments_) segment->setTextStyle(style);
 }
 
 void SegmentedControl::setSelectedIndex(int index) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LumentaApp/Kit/Look.h"
+
 #include <QButtonGroup>
 #include <QStringList>
 #include <QWidget>
@@ -22,6 +24,8 @@ public:
     int selectedIndex() const { return selected_; }
     void setSelectedIndex(int index);
     ChipButton* segment(int index) const;
+    // The segments' text style (see ChipButton), kept across new titles.
+    void setTextStyle(Look::TextStyle style);
 
 signals:
     void picked(int index);
@@ -31,6 +35,7 @@ private:
 
     QList<ChipButton*> segments_;
     int selected_ = -1;
+    Look::TextStyle textStyle_ = Look::TextStyle::caption;
 };
 
 }  // namespace lumenta

@@ -81,7 +81,7 @@ void TileButton::paintEvent(QPaintEvent*) {
                          line);
         y += lineHeight;
     }
-    paintFocus(painter, Look::rounded(QRectF(rect()).adjusted(1, 1, -1, -1), metrics::kTileRadius));
+    paintSelectableFocus(painter, QRectF(rect()), metrics::kTileRadius);
 }
 
 }  // namespace lumenta

@@ -1,50 +1,106 @@
 #include "LumentaApp/MainWindow/BannerReveal.h"
 
+#include "LumentaApp/DisplayPage/Spring.h"
 #include "LumentaApp/Kit/Animation.h"
 
-#include <QEasingCurve>
+#include <QGraphicsOpacityEffect>
+#include <QLayout>
 #include <QVariantAnimation>
 #include <QWidget>
 
-#include <algorithm>
+#include <cmath>
 
 namespace lumenta {
 
-BannerReveal::BannerReveal(QWidget* banner) : QObject(banner), banner_(banner), slide_(new QVariantAnimation(this)) {
-    shown_ = !banner->isHidden();
-    slide_->setDuration(kDurationMs);
-    slide_->setEasingCurve(QEasingCurve::OutCubic);
-    connect(slide_, &QVariantAnimation::valueChanged, this, [this](const QVariant& height) {
-        if (banner_) banner_->setMaximumHeight(height.toInt());
-    });
-    connect(slide_, &QVariantAnimation::finished, this, &BannerReveal::settle);
+BannerReveal::BannerReveal(QWidget* banner)
+    : QObject(banner), banner_(banner), motion_(new QVariantAnimation(this)), fade_(new QGraphicsOpacityEffect(banner)) {
+    Q_ASSERT(banner->layout());
+    // A banner starts hidden, until there is something to show.
+    banner->hide();
+    // Drawn through the effect only while it moves.
+    fade_->setEnabled(false);
+    banner->setGraphicsEffect(fade_);
+    Spring::apply(*motion_, kResponse);
+    motion_->setStartValue(0.0);
+    motion_->setEndValue(1.0);
+    connect(motion_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) { step(value.toDouble()); });
+    connect(motion_, &QVariantAnimation::finished, this, &BannerReveal::settle);
 }
 
-bool BannerReveal::isSliding() const { return slide_->state() == QAbstractAnimation::Running; }
+bool BannerReveal::isMoving() const { return motion_->state() == QAbstractAnimation::Running; }
 
 void BannerReveal::setShown(bool shown) {
     if (!banner_ || shown == shown_) return;
     shown_ = shown;
-    const bool animate = Animation::enabled() && banner_->window()->isVisible();
-    if (!animate) {
-        slide_->stop();
+    // From wherever a motion the other way had got to; the content stays
+    // flush with the banner's bottom edge, so it moves in from the top.
+    const double height = banner_->isVisible() ? current_.height : 0;
+    moveTo({height, height - 1, banner_->isVisible() ? current_.opacity : 0}, shown ? Frame{1, 0, 1} : Frame{});
+}
+
+void BannerReveal::replaced() {
+    if (!banner_ || !shown_ || !banner_->isVisible()) return;
+    // The new message comes in from the top edge, fading in, at its own height.
+    moveTo({1, -1, 0}, {1, 0, 1});
+}
+
+void BannerReveal::moveTo(const Frame& from, const Frame& to) {
+    motion_->stop();
+    from_ = from;
+    to_ = to;
+    if (!Animation::enabled() || !banner_->window()->isVisible()) {
         settle();
         return;
     }
-    // From wherever a slide in the other direction had got to.
-    const int from = banner_->isVisible() ? banner_->height() : 0;
-    const int full = banner_->hasHeightForWidth() ? banner_->heightForWidth(banner_->width()) : banner_->sizeHint().height();
-    slide_->stop();
-    banner_->setMaximumHeight(from);
+    fade_->setEnabled(true);
+    // Shown first: a hidden banner's content has no size to measure.
     banner_->setVisible(true);
-    slide_->setStartValue(from);
-    slide_->setEndValue(shown ? std::max(full, banner_->sizeHint().height()) : 0);
-    slide_->start();
+    step(0);
+    motion_->start();
+}
+
+void BannerReveal::step(double progress) {
+    const auto mix = [progress](double a, double b) { return a + (b - a) * progress; };
+    apply({mix(from_.height, to_.height), mix(from_.offset, to_.offset), mix(from_.opacity, to_.opacity)});
+}
+
+int BannerReveal::contentWidth() const {
+    const QWidget* column = banner_->parentWidget();
+    return column ? column->contentsRect().width() : banner_->width();
+}
+
+int BannerReveal::contentHeight() const {
+    QLayout* layout = banner_->layout();
+    return layout->hasHeightForWidth() ? layout->totalHeightForWidth(contentWidth()) : layout->totalSizeHint().height();
+}
+
+void BannerReveal::apply(const Frame& frame) {
+    current_ = frame;
+    const int full = contentHeight();
+    const int height = static_cast<int>(std::lround(frame.height * full));
+    const int offset = static_cast<int>(std::lround(frame.offset * full));
+    // While it moves, the banner's layout is placed by hand: the content is laid
+    // out at its full height, then moved `offset` above the top edge (a layout
+    // places nothing above its rectangle), and the banner shows what of it
+    // falls inside its own height.
+    QLayout* layout = banner_->layout();
+    layout->setEnabled(false);
+    banner_->setMaximumHeight(std::max(height, 0));
+    layout->invalidate();
+    layout->setGeometry(QRect(0, 0, contentWidth(), full));
+    for (QWidget* child : banner_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        child->move(child->x(), child->y() + offset);
+    fade_->setOpacity(frame.opacity);
 }
 
 void BannerReveal::settle() {
     if (!banner_) return;
+    current_ = shown_ ? Frame{1, 0, 1} : Frame{};
+    fade_->setEnabled(false);
+    fade_->setOpacity(1);
     banner_->setMaximumHeight(QWIDGETSIZE_MAX);
+    banner_->layout()->setEnabled(true);
+    banner_->layout()->invalidate();
     if (banner_->isHidden() == shown_) banner_->setVisible(shown_);
 }
 

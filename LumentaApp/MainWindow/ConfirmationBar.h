@@ -25,9 +25,10 @@ public:
     void setSeconds(int64_t seconds);
     int64_t seconds() const { return seconds_; }
     bool isCountingDown() const { return seconds_ >= 1; }
-    // Slides the bar in or out (see BannerReveal); the keys follow at once.
+    // Moves the bar in or out (see BannerReveal); the keys follow at once.
     void setShown(bool shown);
     bool isShown() const;
+    BannerReveal* reveal() const { return reveal_; }
     // The keys of the bar: Return keeps (or keeps current), Escape reverts while
     // counting down. True when the key did something.
     bool handleReturn();

@@ -2,6 +2,7 @@
 
 #include "LumentaApp/Kit/ElidedLabel.h"
 
+#include "LumentaApp/Kit/AppPalette.h"
 #include "LumentaApp/Kit/KitAccessibility.h"
 #include "LumentaApp/Kit/Look.h"
 #include "LumentaApp/Kit/SymbolPainter.h"
@@ -31,10 +32,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStackedLayout>
 #include <QTextEdit>
@@ -131,6 +134,8 @@ void MainView::setDockPresenceHook(std::function<void(bool)> setAlways) {
 MainView::MainView(AppStore& store, AppUpdater& updater, QWidget* parent)
     : QWidget(parent), store_(store), updater_(updater) {
     setObjectName("mainView");
+    // Selections, sliders and menus in the app's accent, disabled text legible.
+    AppPalette::install();
     setMinimumSize(MainWindowLook::kMinimumWidth, MainWindowLook::kMinimumHeight);
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -188,9 +193,10 @@ MainView::MainView(AppStore& store, AppUpdater& updater, QWidget* parent)
     column->addWidget(confirmation_);
     message_ = new MessageBar(detailColumn);
     column->addWidget(message_);
-    auto* stackHolder = new QWidget(detailColumn);
-    detailStack_ = new QStackedLayout(stackHolder);
-    column->addWidget(stackHolder, 1);
+    stackHolder_ = new QWidget(detailColumn);
+    stackHolder_->setObjectName("pageHolder");
+    detailStack_ = new QStackedLayout(stackHolder_);
+    column->addWidget(stackHolder_, 1);
 
     split->setStretchFactor(0, 0);
     split->setStretchFactor(1, 1);
@@ -365,7 +371,21 @@ bool MainView::handlesKey(QObject* watched) const {
     return !isTextEntry(widget) && !isTextEntry(window()->focusWidget()) && !isTextEntry(QApplication::focusWidget());
 }
 
+void MainView::keepPageInPlace(int shift) {
+    auto* area = qobject_cast<QAbstractScrollArea*>(detail_);
+    if (!area || shift == 0) return;
+    QScrollBar* bar = area->verticalScrollBar();
+    const int target = bar->value() + shift;
+    // The page takes its new height first, so the scroll range is the new one.
+    detailStack_->setGeometry(stackHolder_->rect());
+    bar->setValue(target);
+}
+
 bool MainView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == stackHolder_ && event->type() == QEvent::Move) {
+        const auto* move = static_cast<QMoveEvent*>(event);
+        keepPageInPlace(move->pos().y() - move->oldPos().y());
+    }
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool isReturn = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;

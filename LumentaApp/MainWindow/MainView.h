@@ -79,6 +79,9 @@ private:
     QWidget* makePage(AppPage page);
     Key keyFor(const std::optional<SidebarItem>& selection) const;
     bool handlesKey(QObject* watched) const;
+    // The page moved down by `shift` (a banner came) or up (one went): scroll it
+    // by as much, so what is under the pointer stays where it was.
+    void keepPageInPlace(int shift);
 
     AppStore& store_;
     AppUpdater& updater_;
@@ -88,6 +91,7 @@ private:
     QPushButton* refresh_;
     ConfirmationBar* confirmation_;
     MessageBar* message_;
+    QWidget* stackHolder_;
     QStackedLayout* detailStack_;
     QWidget* detail_ = nullptr;
     std::optional<Key> detailKey_;

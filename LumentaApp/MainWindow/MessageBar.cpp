@@ -44,9 +44,12 @@ MessageBar::MessageBar(QWidget* parent) : QWidget(parent) {
 }
 
 void MessageBar::show(const QString& text, const QString& icon, const QColor& tint, std::function<void()> dismiss) {
-    // The same message again leaves every widget alone.
+    // The same message again leaves every widget alone; another one, on a bar
+    // already shown, comes in as a new bar would.
+    const bool changed = text_->content() != text || icon_->symbol() != icon;
     text_->setContent(text);
     if (icon_->symbol() != icon) icon_->setSymbol(icon);
+    if (changed) reveal_->replaced();
     if (tint_ != tint) {
         tint_ = tint;
         icon_->setColour(tint);

@@ -23,9 +23,10 @@ public:
     void show(const QString& text, const QString& icon, const QColor& tint, std::function<void()> dismiss);
     QString text() const;
     QString icon() const;
-    // Slides the bar in or out (see BannerReveal).
+    // Moves the bar in or out (see BannerReveal).
     void setShown(bool shown);
     bool isShown() const;
+    BannerReveal* reveal() const { return reveal_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

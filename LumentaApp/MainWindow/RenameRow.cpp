@@ -23,6 +23,7 @@ RenameRow::RenameRow(AppStore& store, Display display, QWidget* parent)
     // The system's name on one line, cut with "…" so the field stays in view.
     auto* label = new ElidedLabel(systemName);
     label->setMaximumLines(1);
+    label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     FormRows::letShrink(label);
     field_ = new QLineEdit;
     field_->setObjectName(QStringLiteral("rename:") + QString::fromStdString(display_.id));
@@ -48,6 +49,8 @@ std::optional<std::string> RenameRow::storedName() const {
 void RenameRow::fill() {
     shownEntry_ = storedName();
     field_->setText(QString::fromStdString(shownEntry_ ? *shownEntry_ : display_.name));
+    // A name longer than the field shows its start, as a person reads it.
+    if (!field_->hasFocus()) field_->setCursorPosition(0);
 }
 
 void RenameRow::refresh() {

@@ -236,6 +236,17 @@ bool Sidebar::activateRow(int row) {
     return true;
 }
 
+QModelIndex Sidebar::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    if (action != MoveHome && action != MoveEnd) return QListWidget::moveCursor(action, modifiers);
+    // The list's own Home stops at the first row, a section title that cannot
+    // be selected, and so goes nowhere.
+    const bool home = action == MoveHome;
+    for (int row = home ? 0 : count() - 1; row >= 0 && row < count(); row += home ? 1 : -1) {
+        if (item(row)->flags() & Qt::ItemIsSelectable) return indexFromItem(item(row));
+    }
+    return currentIndex();
+}
+
 void Sidebar::userSelected() {
     if (updating_) return;
     const QList<QListWidgetItem*> selected = selectedItems();

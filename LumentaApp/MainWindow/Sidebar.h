@@ -38,6 +38,10 @@ public:
     // Selects a row as a click does (for assistive clients); false for a header.
     bool activateRow(int row);
 
+protected:
+    // Home and End go to the first and the last row that can be selected.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+
 private:
     struct Structure {
         std::vector<std::string> ids;

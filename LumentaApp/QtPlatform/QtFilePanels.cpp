@@ -1,6 +1,8 @@
 #include "LumentaApp/QtPlatform/QtFilePanels.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 
 #include <memory>
 
@@ -25,12 +27,12 @@ QString suffix(FilePanels::Kind kind) {
 }
 
 // Shows the dialog and calls the completion once, when it is finished, with the
-// chosen file or nothing.
-void present(QFileDialog* dialog, FilePanels::Completion completion) {
+// chosen file or nothing; the chosen file's folder becomes `lastFolder`.
+void present(QFileDialog* dialog, std::shared_ptr<QString> lastFolder, FilePanels::Completion completion) {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     // Shared between the signal's copies of the slot; taken by the first call.
     auto pending = std::make_shared<FilePanels::Completion>(std::move(completion));
-    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, pending](int result) {
+    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, pending, lastFolder](int result) {
         if (!*pending) return;
         FilePanels::Completion done = std::move(*pending);
         *pending = nullptr;
@@ -38,6 +40,7 @@ void present(QFileDialog* dialog, FilePanels::Completion completion) {
         const QStringList chosen = dialog->selectedFiles();
         if (result == QDialog::Accepted && !chosen.isEmpty() && !chosen.front().isEmpty()) {
             file = std::filesystem::path(chosen.front().toStdString());
+            *lastFolder = QFileInfo(chosen.front()).absolutePath();
         }
         done(std::move(file));
     });
@@ -59,7 +62,8 @@ void QtFilePanels::openFile(Kind kind, Completion completion) {
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setNameFilter(nameFilter(kind));
-    present(dialog, std::move(completion));
+    dialog->setDirectory(startFolder());
+    present(dialog, lastFolder_, std::move(completion));
 }
 
 void QtFilePanels::saveFile(Kind kind, std::string defaultName, Completion completion) {
@@ -68,8 +72,14 @@ void QtFilePanels::saveFile(Kind kind, std::string defaultName, Completion compl
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setNameFilter(nameFilter(kind));
     if (kind != Kind::any) dialog->setDefaultSuffix(suffix(kind));
+    dialog->setDirectory(startFolder());
     dialog->selectFile(QString::fromStdString(defaultName));
-    present(dialog, std::move(completion));
+    present(dialog, lastFolder_, std::move(completion));
+}
+
+QString QtFilePanels::startFolder() const {
+    if (!lastFolder_->isEmpty() && QFileInfo(*lastFolder_).isDir()) return *lastFolder_;
+    return QDir::homePath();
 }
 
 }  // namespace lumenta

@@ -3,6 +3,7 @@
 #include "DisplayCore/Support/ErrorText.h"
 #include "LumentaApp/QtPlatform/LocalFeedUpdateService.h"
 #include "LumentaApp/QtPlatform/LogindSleepWatcher.h"
+#include "LumentaApp/Kit/AppPalette.h"
 #include "LumentaApp/QtPlatform/QtFilePanels.h"
 #include "LumentaApp/QtPlatform/QtOverlayWindows.h"
 #include "LumentaApp/QtPlatform/QtPictureInPictureWindowFactory.h"
@@ -59,6 +60,7 @@ AppDelegate::Views LumentaApp::views() {
 
 int LumentaApp::run(QApplication& application) {
     KitAccessibility::install();
+    AppPalette::install();
     QtMainQueue queue;
     // SIGTERM, SIGINT and SIGHUP quit in order. Until the app is up (the store's
     // making runs the launch's recovery) a signal is only noted: the shutdown

@@ -389,6 +389,10 @@ TEST(MainViewSidebar, NamesStayOnOneLineCutWithAnEllipsisAndTheSelectedRowUsesHi
         }
     }
 
+    // A text colour on the highlight that no other text of the sidebar has.
+    QPalette marked = window.view->palette();
+    marked.setColor(QPalette::HighlightedText, QColor(40, 200, 90));
+    window.view->setPalette(marked);
     const QColor highlighted = window.view->palette().color(QPalette::HighlightedText);
     for (const char* id : {"ext", "off"}) {
         auto* row = window.view->sidebar()->displayRow(id);

@@ -1,4 +1,5 @@
 #include "LumentaApp/Kit/Caption.h"
+#include "LumentaApp/Kit/ElidedLabel.h"
 #include "LumentaApp/Kit/MenuPicker.h"
 #include "LumentaApp/Kit/Switch.h"
 #include "LumentaApp/MainWindow/DiagnosticsView.h"
@@ -104,6 +105,38 @@ TEST(SettingsPage, MethodPickerFollowsTheStoreAndWaitsForAPendingChange) {
 TEST(SettingsPage, VersionFallsBackToDevelopmentBuild) {
     EXPECT_EQ(SettingsView::versionText({}), "Development build");
     EXPECT_EQ(SettingsView::versionText("1.4"), "1.4");
+}
+
+// A name longer than its field shows its start; the label sits centred on the field.
+TEST(SettingsPage, ALongNameShowsItsStartBesideACentredLabel) {
+    Display longOne = test::StoreHarness::external("ext");
+    longOne.name = "Built-in Liquid Retina XDR Display of an Unusually Long Name";
+    SettingsRig rig(false, {test::StoreHarness::builtInDisplay(), longOne});
+    auto* field = rig.find<QLineEdit>("rename:ext");
+    ASSERT_NE(field, nullptr);
+    ASSERT_GT(field->fontMetrics().horizontalAdvance(field->text()), field->width());
+    EXPECT_EQ(field->cursorPosition(), 0);
+    EXPECT_LT(field->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), 8) << "the text is scrolled to its end";
+    rig.setName("ext", "Another Unusually Long Name for the Display Beside the Window");
+    EXPECT_LT(field->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), 8) << "a stored name shown anew";
+
+    auto* row = rig.find<RenameRow>("renameRow:ext");
+    auto* label = row->findChild<ElidedLabel*>();
+    ASSERT_NE(label, nullptr);
+    // The label's ink, as drawn, centred on the field.
+    const QImage image = row->grab().toImage();
+    const QRect labelArea(label->mapTo(row, QPoint(0, 0)), label->size());
+    const QColor background = image.pixelColor(labelArea.right(), labelArea.top());
+    int top = image.height(), bottom = -1;
+    for (int y = labelArea.top(); y <= labelArea.bottom(); ++y)
+        for (int x = labelArea.left(); x <= labelArea.right(); ++x)
+            if (std::abs(image.pixelColor(x, y).lightness() - background.lightness()) > 60) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_GE(bottom, top);
+    const int fieldCentre = field->mapTo(row, field->rect().center()).y();
+    EXPECT_LE(std::abs((top + bottom) / 2 - fieldCentre), 2) << "ink " << top << "–" << bottom;
 }
 
 TEST(SettingsPage, RenameRowsFollowTheStoredName) {

@@ -48,7 +48,7 @@ TEST(MenuButtonLooks, PixelsPerStyleAndState) {
     // The share of the text colour over the window colour, per widget and state.
     const double expected[3][4] = {
         {0, 0.08, 0.14, 0},            // item: highlight only when enabled
-        {0.08, 0.08, 0.18, 0.036},     // capsule: no hover look; 45 % when disabled
+        {0.08, 0.08, 0.18, 0.048},     // capsule: no hover look; 60 % when disabled
         {0.08, 0.08, 0.18, 0.08},      // glyph: no hover look, no dimming
     };
     const std::pair<const char*, QPalette> palettes[] = {{"light", test::lightPalette()},
