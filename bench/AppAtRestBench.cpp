@@ -148,10 +148,8 @@ void BM_AppCountdownTickWithWindowsShown(benchmark::State& state) {
         return;
     }
     test::WidgetEventCounter counter;
-    int64_t second = 0;
     for (auto _ : state) {
-        app.demo.queue().shift = std::chrono::seconds(++second % 18);
-        app.demo.queue().timer();
+        app.demo.queue().nextCountdownSecond();
         ShownApp::settle();
     }
     report(state, counter);
@@ -176,10 +174,8 @@ void BM_AppCountdownSecondWithWindowsShown(benchmark::State& state) {
         ShownApp::settle();
     }
     test::WidgetEventCounter counter;
-    int64_t second = 0;
     for (auto _ : state) {
-        app.demo.queue().shift = std::chrono::seconds(++second % 18);
-        app.demo.queue().timer();
+        app.demo.queue().nextCountdownSecond();
         QEventLoop rest;
         QTimer::singleShot(1000, &rest, &QEventLoop::quit);
         rest.exec();

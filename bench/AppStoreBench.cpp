@@ -64,10 +64,8 @@ void BM_AppStoreCountdownTickWithoutViews(benchmark::State& state) {
         state.SkipWithError("no pending change in the demo");
         return;
     }
-    int64_t second = 0;
     for (auto _ : state) {
-        demo.queue().shift = std::chrono::seconds(++second % 18);
-        demo.queue().timer();
+        demo.queue().nextCountdownSecond();
     }
     if (!store.hasPendingChange()) state.SkipWithError("the change ran out during the benchmark");
 }

@@ -2,6 +2,9 @@
 
 #include "LumentaApp/State/MainQueue.h"
 
+#include <chrono>
+#include <cstdint>
+
 namespace lumenta::bench {
 
 // A main queue that keeps the repeating task it is given (the store's one-second
@@ -21,12 +24,20 @@ public:
     Clock::time_point now() const override { return Clock::now() + shift; }
     // A repeating task is held and has not been cancelled.
     bool timerRunning() const { return timer && !handle.isCancelled(); }
+    // Lets the next second of a countdown pass: the clock lands on another second
+    // (the store publishes only a changed one), cycling well before a 20-s change
+    // would run out, and the held timer runs.
+    void nextCountdownSecond() {
+        shift = std::chrono::seconds(++second_ % 18);
+        timer();
+    }
     Task timer;
     Cancellable handle;
     Clock::duration shift{};
 
 private:
     QtMainQueue posts_;
+    int64_t second_ = 0;
 };
 
 }  // namespace lumenta::bench

@@ -61,12 +61,8 @@ void BM_MenuPanelCountdownUpdate(benchmark::State& state) {
         return;
     }
     const int built = panel.rowsBuilt();
-    // Each tick lands on another second of the countdown (the store publishes
-    // only a changed one), cycling well before the change would run out.
-    int64_t second = 0;
     for (auto _ : state) {
-        demo.queue.shift = std::chrono::seconds(++second % 18);
-        demo.queue.timer();
+        demo.queue.nextCountdownSecond();
     }
     if (panel.rowsBuilt() != built) state.SkipWithError("the update rebuilt rows");
 }

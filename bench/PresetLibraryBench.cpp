@@ -197,10 +197,8 @@ void BM_PresetsPageCountdownSecond(benchmark::State& state) {
         return;
     }
     test::WidgetEventCounter counter;
-    int64_t second = 0;
     for (auto _ : state) {
-        app.demo.queue().shift = std::chrono::seconds(++second % 18);
-        app.demo.queue().timer();
+        app.demo.queue().nextCountdownSecond();
         settle();
     }
     report(state, counter);

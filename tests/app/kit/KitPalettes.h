@@ -28,6 +28,19 @@ inline QPalette darkPalette() {
                       QColor(0x3a, 0x3a, 0x3c));
 }
 
+// A dark palette naming only the basic roles, as a desktop's switch of theme
+// hands the application: whatever else the app shows it derives itself.
+inline QPalette themeSwitchDarkPalette() {
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(30, 30, 30));
+    dark.setColor(QPalette::WindowText, QColor(235, 235, 235));
+    dark.setColor(QPalette::Base, QColor(40, 40, 40));
+    dark.setColor(QPalette::Text, QColor(235, 235, 235));
+    dark.setColor(QPalette::Button, QColor(50, 50, 50));
+    dark.setColor(QPalette::ButtonText, QColor(235, 235, 235));
+    return dark;
+}
+
 // Pixels that differ from the widget's window colour.
 inline int inkPixels(const QImage& image, QColor background, int tolerance = 24) {
     int count = 0;

@@ -8,6 +8,7 @@
 #include "LumentaApp/MainWindow/Sidebar.h"
 #include "LumentaApp/MainWindow/SidebarDisplayRow.h"
 #include "LumentaApp/State/AppUpdater.h"
+#include "tests/app/kit/KitPalettes.h"
 #include "tests/app/support/FakeUpdateService.h"
 #include "tests/app/support/StoreHarness.h"
 #include "tests/support/Builders.h"
@@ -287,17 +288,6 @@ std::pair<int, int> inkLightness(const QIcon& icon) {
     return {lightest, darkest};
 }
 
-QPalette darkPalette() {
-    QPalette dark;
-    dark.setColor(QPalette::Window, QColor(30, 30, 30));
-    dark.setColor(QPalette::WindowText, QColor(235, 235, 235));
-    dark.setColor(QPalette::Base, QColor(40, 40, 40));
-    dark.setColor(QPalette::Text, QColor(235, 235, 235));
-    dark.setColor(QPalette::Button, QColor(50, 50, 50));
-    dark.setColor(QPalette::ButtonText, QColor(235, 235, 235));
-    return dark;
-}
-
 TEST(MainViewLook, ALiveSwitchToDarkLooksLikeADarkStart) {
     Window window;
     window.store().disconnect(window.store().displays().back());
@@ -307,7 +297,7 @@ TEST(MainViewLook, ALiveSwitchToDarkLooksLikeADarkStart) {
     ASSERT_LT(inkLightness(refresh->icon()).first, 128);  // dark ink on the light start
     ASSERT_TRUE(keep->styleSheet().contains(Brand::accent(false).name()));
 
-    window.view->setPalette(darkPalette());
+    window.view->setPalette(test::themeSwitchDarkPalette());
     ASSERT_TRUE(Brand::isDark(window.view->palette()));
     EXPECT_GT(inkLightness(refresh->icon()).second, 128) << "toolbar icon still dark on dark";
     EXPECT_TRUE(keep->styleSheet().contains(Brand::accent(true).name())) << keep->styleSheet().toStdString();
@@ -325,7 +315,7 @@ TEST(MainViewLook, AnApplicationThemeSwitchReachesEverySidebarRow) {
     window.store().disconnect(window.store().displays().back());  // its row offers "Turn On"
     window.view->window()->show();
     const QPalette original = QApplication::palette();
-    QApplication::setPalette(darkPalette());
+    QApplication::setPalette(test::themeSwitchDarkPalette());
     QCoreApplication::processEvents();
     const auto* sidebar = window.find<Sidebar>("sidebar");
     const QList<QLabel*> labels = sidebar->findChildren<QLabel*>();

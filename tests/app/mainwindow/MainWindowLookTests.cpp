@@ -14,6 +14,7 @@
 #include "LumentaApp/Kit/Switch.h"
 #include "LumentaApp/MainWindow/Sidebar.h"
 #include "LumentaApp/MainWindow/SidebarDisplayRow.h"
+#include "tests/app/kit/KitPalettes.h"
 #include "tests/app/support/Contrast.h"
 #include "tests/app/support/MainWindowRig.h"
 
@@ -34,22 +35,11 @@ namespace contrast = test::Contrast;
 
 std::vector<Display> twoDisplays() { return {test::StoreHarness::builtInDisplay(), test::StoreHarness::external("ext")}; }
 
-QPalette darkPalette() {
-    QPalette dark;
-    dark.setColor(QPalette::Window, QColor(30, 30, 30));
-    dark.setColor(QPalette::WindowText, QColor(235, 235, 235));
-    dark.setColor(QPalette::Base, QColor(40, 40, 40));
-    dark.setColor(QPalette::Text, QColor(235, 235, 235));
-    dark.setColor(QPalette::Button, QColor(50, 50, 50));
-    dark.setColor(QPalette::ButtonText, QColor(235, 235, 235));
-    return dark;
-}
-
 // Runs `check` in the light theme, then with the application switched to dark.
 void inLightAndDark(const std::function<void(const char* theme)>& check) {
     check("light");
     const QPalette original = QApplication::palette();
-    QApplication::setPalette(darkPalette());
+    QApplication::setPalette(test::themeSwitchDarkPalette());
     test::MainWindowRig::settle();
     check("dark");
     QApplication::setPalette(original);
