@@ -3,14 +3,14 @@
 #include "LumentaApp/DisplayPage/LabeledRow.h"
 #include "LumentaApp/DisplayPage/PageText.h"
 #include "LumentaApp/DisplayPage/ResolutionTile.h"
-#include "LumentaApp/DisplayPage/Spring.h"
 #include "LumentaApp/Kit/AdaptiveGridLayout.h"
 #include "LumentaApp/Kit/Animation.h"
 #include "LumentaApp/Kit/ElidedLabel.h"
 #include "LumentaApp/Kit/LinkButton.h"
-#include "LumentaApp/Kit/MenuPicker.h"
 #include "LumentaApp/Kit/Look.h"
+#include "LumentaApp/Kit/MenuPicker.h"
 #include "LumentaApp/Kit/SegmentedControl.h"
+#include "LumentaApp/Kit/Spring.h"
 #include "LumentaApp/State/AppStore.h"
 
 #include <QAction>

@@ -1,11 +1,11 @@
 #include "LumentaApp/DisplayPage/ScreenTile.h"
 
-#include "LumentaApp/DisplayPage/Spring.h"
 #include "LumentaApp/DisplayPage/ScreenTileAccessible.h"
 #include "LumentaApp/Kit/Animation.h"
 #include "LumentaApp/Kit/Brand.h"
 #include "LumentaApp/Kit/FocusRing.h"
 #include "LumentaApp/Kit/Look.h"
+#include "LumentaApp/Kit/Spring.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

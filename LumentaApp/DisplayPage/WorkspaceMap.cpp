@@ -2,12 +2,12 @@
 
 #include "LumentaApp/DisplayPage/PageText.h"
 #include "LumentaApp/DisplayPage/ScreenTile.h"
-#include "LumentaApp/DisplayPage/Spring.h"
 #include "LumentaApp/Kit/Animation.h"
 #include "LumentaApp/Kit/Brand.h"
 #include "LumentaApp/Kit/Look.h"
-#include "LumentaApp/State/AppStore.h"
+#include "LumentaApp/Kit/Spring.h"
 #include "LumentaApp/Kit/WidgetRetirement.h"
+#include "LumentaApp/State/AppStore.h"
 
 #include <QPainter>
 #include <QVariantAnimation>

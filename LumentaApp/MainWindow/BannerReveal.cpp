@@ -1,7 +1,7 @@
 #include "LumentaApp/MainWindow/BannerReveal.h"
 
-#include "LumentaApp/DisplayPage/Spring.h"
 #include "LumentaApp/Kit/Animation.h"
+#include "LumentaApp/Kit/Spring.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QLayout>

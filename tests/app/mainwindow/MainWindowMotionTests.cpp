@@ -1,9 +1,9 @@
 // The main window as a person moves through it: where a page starts, what the
 // banners do to the page under the pointer, how the banners move, and the
 // sidebar's keys.
-#include "LumentaApp/DisplayPage/Spring.h"
 #include "LumentaApp/Kit/Animation.h"
 #include "LumentaApp/Kit/ChipButton.h"
+#include "LumentaApp/Kit/Spring.h"
 #include "LumentaApp/MainWindow/BannerReveal.h"
 #include "LumentaApp/MainWindow/ConfirmationBar.h"
 #include "LumentaApp/MainWindow/MessageBar.h"

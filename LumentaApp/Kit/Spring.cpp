@@ -1,4 +1,4 @@
-#include "LumentaApp/DisplayPage/Spring.h"
+#include "LumentaApp/Kit/Spring.h"
 
 #include <QVariantAnimation>
 
