@@ -73,26 +73,19 @@ struct ShownApp {
         for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
     }
 
-    // Starts a change to another mode of the first display that has one.
+    // Starts a change and reports whether it is pending.
     bool startChange() {
-        for (const lumenta::Display& display : store.displays()) {
-            if (!display.currentMode) continue;
-            for (const DisplayMode& mode : display.modes) {
-                if (mode.id == display.currentMode->id) continue;
-                store.changeMode(mode, display);
-                settle();
-                // The panel's window follows its content as the card arrives.
-                panel->resize(panel->sizeHint());
-                // The card's fade and the bar's slide run their course before
-                // the ticks are measured.
-                QElapsedTimer arrival;
-                arrival.start();
-                while (arrival.elapsed() < kArrivalMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-                settle();
-                return store.hasPendingChange();
-            }
-        }
-        return false;
+        if (!demo.changeToAnotherMode()) return false;
+        settle();
+        // The panel's window follows its content as the card arrives.
+        panel->resize(panel->sizeHint());
+        // The card's fade and the bar's slide run their course before the
+        // ticks are measured.
+        QElapsedTimer arrival;
+        arrival.start();
+        while (arrival.elapsed() < kArrivalMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        settle();
+        return store.hasPendingChange();
     }
 
     QApplication& app = bench::application();

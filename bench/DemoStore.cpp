@@ -37,4 +37,16 @@ DemoStore::~DemoStore() {
     std::filesystem::remove_all(folder_, ignored);
 }
 
+bool DemoStore::changeToAnotherMode() {
+    for (const Display& display : store_->displays()) {
+        if (!display.currentMode) continue;
+        for (const DisplayMode& mode : display.modes) {
+            if (mode.id == display.currentMode->id) continue;
+            store_->changeMode(mode, display);
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace lumenta::bench

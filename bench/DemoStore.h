@@ -27,6 +27,9 @@ public:
     AppStore& store() { return *store_; }
     HeldTimerQueue& queue() { return queue_; }
     const std::filesystem::path& folder() const { return folder_; }
+    // Starts a change to another mode of the first display that has one; false
+    // when no display has another mode.
+    bool changeToAnotherMode();
 
 private:
     std::filesystem::path folder_;

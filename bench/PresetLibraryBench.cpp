@@ -105,18 +105,11 @@ struct LibraryApp {
         store.setSelection(SidebarItem::display(store.displays().front().id));
         settleFully();
     }
-    // Starts a change to another mode of the first display that has one.
+    // Starts a change and reports whether it is pending.
     bool startChange() {
-        for (const lumenta::Display& display : store.displays()) {
-            if (!display.currentMode) continue;
-            for (const DisplayMode& mode : display.modes) {
-                if (mode.id == display.currentMode->id) continue;
-                store.changeMode(mode, display);
-                settleFully();
-                return store.hasPendingChange() && demo.queue().timerRunning();
-            }
-        }
-        return false;
+        if (!demo.changeToAnotherMode()) return false;
+        settleFully();
+        return store.hasPendingChange() && demo.queue().timerRunning();
     }
 
     QApplication& app = bench::application();
