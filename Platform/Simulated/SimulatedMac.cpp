@@ -86,8 +86,8 @@ SimulatedMac::SimulatedMac(MachineFixture fixture, std::string digest, Options o
       journalling_(options.journal),
       faults_(fixture_.faults),
       faultMatches_(faults_.size(), 0),
+      watch_(options.watch),
       transferTables_(std::make_unique<SimulatedTransferTables>(*this)) {
-    watch_ = options.watch;
     const auto machine = sharedView();
     if (const DisplayView* main = machine->find(machine->main)) {
         cursor = DesktopPoint{.x = main->bounds.x + main->bounds.width / 2, .y = main->bounds.y + main->bounds.height / 2};
@@ -396,6 +396,9 @@ int32_t SimulatedMac::commit(const std::vector<Change>& changes, bool forSession
     std::vector<Change> made;
     // The watch sees the new file only once it is remembered as told.
     std::unique_lock told(mutex_);
+    // What changed before this write and was not told yet (another process's
+    // change still in the watch's wait) is told with it, not swallowed.
+    std::map<DisplayID, uint32_t> flags = takeUntold();
     const bool written = update([&](SimulatedState& state) {
         const MachineView before = buildView(state, kEventually);
         auto write = [&](const Change& change) {
@@ -416,7 +419,8 @@ int32_t SimulatedMac::commit(const std::vector<Change>& changes, bool forSession
     if (!written) return WindowServerStatus::failure;
     rememberAnnounced();
     told.unlock();
-    notify(made);
+    for (const auto& [display, flag] : flagsOf(made)) flags[display] |= flag;
+    deliver(flags);
     return WindowServerStatus::success;
 }
 
@@ -434,7 +438,7 @@ std::vector<SimulatedMac::Change> SimulatedMac::settlingChanges(const MachineVie
         const bool named = std::any_of(changes.begin(), changes.end(), [&](const Change& change) {
             return change.display == display.id && change.property == "origin";
         });
-        entry.placed = named && (!entry.previous || !was || was->origin != display.origin);
+        entry.placed = named && (!entry.previous || was->origin != display.origin);
         if (display.id == before.main) previousMain = entries.size();
         entries.push_back(entry);
         displays.push_back(&display);
@@ -465,64 +469,51 @@ void SimulatedMac::rememberAnnounced() {
     announced_ = summary(*sharedView());
 }
 
-void SimulatedMac::announceChanges() {
+std::map<DisplayID, uint32_t> SimulatedMac::takeUntold() {
+    std::lock_guard lock(mutex_);
     std::map<DisplayID, uint32_t> flags;
-    std::vector<ReconfigurationCallback> callbacks;
-    {
-        std::lock_guard lock(mutex_);
-        if (callbacks_.empty()) return;
-        auto now = summary(*sharedView());
-        if (!announced_ || *announced_ == now) {
-            announced_ = std::move(now);
-            return;
-        }
-        auto find = [](const std::vector<Announced>& list, DisplayID id) -> const Announced* {
-            for (const auto& entry : list) {
-                if (entry.id == id) return &entry;
-            }
-            return nullptr;
-        };
-        static const Announced absent{};
-        for (const auto& entry : now) {
-            const Announced* was = find(*announced_, entry.id);
-            const Announced& old = was ? *was : absent;
-            uint32_t flag = 0;
-            if (entry.active != old.active || entry.online != old.online) {
-                flag |= entry.active ? (ReconfigurationFlag::enabled | ReconfigurationFlag::added)
-                                     : (ReconfigurationFlag::disabled | ReconfigurationFlag::removed);
-            }
-            if (entry.bounds.x != old.bounds.x || entry.bounds.y != old.bounds.y) flag |= ReconfigurationFlag::moved;
-            if (entry.modeIndex != old.modeIndex || entry.hdr != old.hdr || entry.bounds.width != old.bounds.width ||
-                entry.bounds.height != old.bounds.height) {
-                flag |= ReconfigurationFlag::setMode;
-            }
-            if (entry.mirrorOf != old.mirrorOf) {
-                flag |= entry.mirrorOf == kNullDisplay ? ReconfigurationFlag::unMirror : ReconfigurationFlag::mirror;
-            }
-            if (entry.rotation != old.rotation) flag |= ReconfigurationFlag::desktopShapeChanged;
-            if (flag != 0) flags[entry.id] |= flag;
-        }
-        for (const auto& entry : *announced_) {
-            if (!find(now, entry.id)) flags[entry.id] |= ReconfigurationFlag::disabled | ReconfigurationFlag::removed;
-        }
+    if (callbacks_.empty()) return flags;
+    auto now = summary(*sharedView());
+    if (!announced_ || *announced_ == now) {
         announced_ = std::move(now);
-        for (const auto& [token, callback] : callbacks_) callbacks.push_back(callback);
+        return flags;
     }
-    for (const auto& [display, flag] : flags) {
-        for (const auto& callback : callbacks) callback(display, ReconfigurationFlag::beginConfiguration);
+    auto find = [](const std::vector<Announced>& list, DisplayID id) -> const Announced* {
+        for (const auto& entry : list) {
+            if (entry.id == id) return &entry;
+        }
+        return nullptr;
+    };
+    static const Announced absent{};
+    for (const auto& entry : now) {
+        const Announced* was = find(*announced_, entry.id);
+        const Announced& old = was ? *was : absent;
+        uint32_t flag = 0;
+        if (entry.active != old.active || entry.online != old.online) {
+            flag |= entry.active ? (ReconfigurationFlag::enabled | ReconfigurationFlag::added)
+                                 : (ReconfigurationFlag::disabled | ReconfigurationFlag::removed);
+        }
+        if (entry.bounds.x != old.bounds.x || entry.bounds.y != old.bounds.y) flag |= ReconfigurationFlag::moved;
+        if (entry.modeIndex != old.modeIndex || entry.hdr != old.hdr || entry.bounds.width != old.bounds.width ||
+            entry.bounds.height != old.bounds.height) {
+            flag |= ReconfigurationFlag::setMode;
+        }
+        if (entry.mirrorOf != old.mirrorOf) {
+            flag |= entry.mirrorOf == kNullDisplay ? ReconfigurationFlag::unMirror : ReconfigurationFlag::mirror;
+        }
+        if (entry.rotation != old.rotation) flag |= ReconfigurationFlag::desktopShapeChanged;
+        if (flag != 0) flags[entry.id] |= flag;
     }
-    for (const auto& [display, flag] : flags) {
-        for (const auto& callback : callbacks) callback(display, flag);
+    for (const auto& entry : *announced_) {
+        if (!find(now, entry.id)) flags[entry.id] |= ReconfigurationFlag::disabled | ReconfigurationFlag::removed;
     }
+    announced_ = std::move(now);
+    return flags;
 }
 
-void SimulatedMac::notify(const std::vector<Change>& changes) {
-    std::vector<ReconfigurationCallback> callbacks;
-    {
-        std::lock_guard lock(mutex_);
-        for (const auto& [token, callback] : callbacks_) callbacks.push_back(callback);
-    }
-    if (callbacks.empty()) return;
+void SimulatedMac::announceChanges() { deliver(takeUntold()); }
+
+std::map<DisplayID, uint32_t> SimulatedMac::flagsOf(const std::vector<Change>& changes) {
     std::map<DisplayID, uint32_t> flags;
     for (const auto& change : changes) {
         uint32_t flag = 0;
@@ -539,6 +530,16 @@ void SimulatedMac::notify(const std::vector<Change>& changes) {
             flag = ReconfigurationFlag::desktopShapeChanged;
         }
         flags[change.display] |= flag;
+    }
+    return flags;
+}
+
+void SimulatedMac::deliver(const std::map<DisplayID, uint32_t>& flags) {
+    if (flags.empty()) return;
+    std::vector<ReconfigurationCallback> callbacks;
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& [token, callback] : callbacks_) callbacks.push_back(callback);
     }
     for (const auto& [display, flag] : flags) {
         for (const auto& callback : callbacks) callback(display, ReconfigurationFlag::beginConfiguration);

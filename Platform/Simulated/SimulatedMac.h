@@ -160,7 +160,10 @@ private:
     // The origins that complete the arrangement after a change (see ArrangementSettling).
     std::vector<Change> settlingChanges(const MachineView& before, const MachineView& after,
                                         const std::vector<Change>& changes) const;
-    void notify(const std::vector<Change>& changes);
+    // The reconfiguration flags of each display a list of changes touches.
+    static std::map<DisplayID, uint32_t> flagsOf(const std::vector<Change>& changes);
+    // Tells every callback of these flags: each display's begin, then the flags.
+    void deliver(const std::map<DisplayID, uint32_t>& flags);
     // What the callbacks were last told about each display.
     struct Announced {
         DisplayID id = 0;
@@ -175,6 +178,9 @@ private:
     };
     static std::vector<Announced> summary(const MachineView& machine);
     void rememberAnnounced();
+    // What changed on screen since the callbacks were last told, as flags per
+    // display; from then on the screen as it is counts as told.
+    std::map<DisplayID, uint32_t> takeUntold();
 
     MachineFixture fixture_;
     // Settle delays run on the system clock (none was injected).

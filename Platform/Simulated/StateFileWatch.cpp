@@ -87,7 +87,8 @@ void StateFileWatch::run() {
                                   {.fd = inotify_, .events = POLLIN, .revents = 0}};
                 if (::poll(more, 2, kBurstMilliseconds) <= 0) break;
                 if (more[0].revents != 0) return;
-                drain();
+                // Other files of a shared folder do not prolong the wait.
+                if (!drain()) break;
             }
             changed = true;
         }
