@@ -100,6 +100,8 @@ MenuPanel::MenuPanel(AppStore& store, AppUpdater& updater, std::function<void()>
     auto* actions = stack(actionGroup_);
     actions->addWidget(new Divider(actionGroup_));
     presets_ = new MenuPresetsRow(store, actionGroup_);
+    // Capsules are made after the panel shows: Tab reaches them where they stand.
+    connect(presets_, &MenuPresetsRow::capsulesAdded, this, [this] { tabOrder_.follow(this); });
     actions->addWidget(presets_);
     resetDimming_ = new ItemButton(QStringLiteral("Reset Dimming"), QStringLiteral("sun.max"), actionGroup_);
     resetDimming_->setObjectName(QStringLiteral("resetDimming"));
@@ -157,7 +159,12 @@ MenuPanel::MenuPanel(AppStore& store, AppUpdater& updater, std::function<void()>
         for (auto& [id, row] : rows_) row->refresh();
         refreshList();
         if (detail_ && detail_->isVisible()) detail_->setDisplay(detail_->display());
-        tabOrder_.follow(this);
+        // Controls come and go only when a change starts or ends.
+        const bool pending = store_.pendingSeconds().has_value();
+        if (pending != tabChainPending_) {
+            tabChainPending_ = pending;
+            tabOrder_.follow(this);
+        }
     });
     connect(&store, &AppStore::hardwareValuesChanged, this, &MenuPanel::refresh);
     connect(&store, &AppStore::hardwareBusyChanged, this, &MenuPanel::refresh);

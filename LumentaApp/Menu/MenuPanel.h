@@ -121,6 +121,8 @@ private:
     MenuPanelRules::Card announcedCard_ = MenuPanelRules::Card::none;
     // Whether the pending card was in view at the last refresh.
     bool pendingShown_ = false;
+    // Whether a change was pending when the Tab chain last followed a countdown.
+    bool tabChainPending_ = false;
     // What the card slot showed at the last refresh (its layout is measured
     // again only when that changes).
     QString shownCard_;

@@ -161,6 +161,7 @@ void MenuPresetsRow::buildMore(size_t count) {
     line_->insertWidget(line_->count() - 1, chunk);
     chunks_.push_back(chunk);
     chunk->show();
+    emit capsulesAdded();
     if (built_ < order_.size()) {
         // The rest follows in later turns of the event loop, a chunk at a time,
         // so a long library never holds the main thread for long.

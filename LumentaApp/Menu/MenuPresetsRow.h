@@ -37,6 +37,10 @@ public:
     // Capsules made since the row was made.
     int capsulesMade() const { return capsulesMade_; }
 
+signals:
+    // A chunk of capsules joined the strip: new Tab stops.
+    void capsulesAdded();
+
 protected:
     void showEvent(QShowEvent* event) override;
 

@@ -169,26 +169,13 @@ void AppStore::startSettingsRead() {
     std::function<Preferences(const std::filesystem::path&)> reader = services_.readSettings;
     if (!reader) reader = [](const std::filesystem::path& file) { return SettingsStore{.url = file}.load(); };
     // The worker holds its own copies only: it may outlive the store.
-    auto promise = std::make_shared<std::promise<Preferences>>();
-    settingsRead_ = promise->get_future();
+    auto read = std::make_shared<std::packaged_task<Preferences()>>([reader, file = settings_.url] { return reader(file); });
+    settingsRead_ = read->get_future();
     try {
-        relay_.run<bool>(
-            [promise, reader, file = settings_.url] {
-                try {
-                    promise->set_value(reader(file));
-                } catch (...) {
-                    promise->set_exception(std::current_exception());
-                }
-                return true;
-            },
-            [this](std::future<bool>) { awaitSettings(); });
+        relay_.run<void>([read] { (*read)(); }, [this](std::future<void>) { awaitSettings(); });
     } catch (const std::system_error&) {
         // No thread to spare: read here, as the worker would have.
-        try {
-            promise->set_value(reader(settings_.url));
-        } catch (...) {
-            promise->set_exception(std::current_exception());
-        }
+        (*read)();
         awaitSettings();
     }
 }
@@ -196,7 +183,6 @@ void AppStore::startSettingsRead() {
 void AppStore::awaitSettings() {
     if (!settingsRead_.valid()) return;
     std::future<Preferences> read = std::move(settingsRead_);
-    settingsRead_ = {};
     try {
         setPreferences(read.get());
     } catch (const std::exception& error) {

@@ -107,6 +107,8 @@ bool readBefore(QWidget* a, QWidget* b, QWidget* panel) {
 
 TEST(MenuPanelKeys, TabFollowsTheReadingOrderOnEveryPage) {
     PanelRig rig(threeDisplays());
+    // The presets' capsules are made once the panel shows, after everything else.
+    ASSERT_TRUE(rig.store().savePreset("Desk"));
     struct Page {
         const char* name;
         std::optional<std::string> id;
