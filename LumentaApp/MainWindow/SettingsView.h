@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LumentaApp/State/Defaults.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -23,7 +25,7 @@ class Switch;
 class SettingsView final : public QWidget {
     Q_OBJECT
 public:
-    static constexpr const char* kShowInDockAlwaysKey = "showInDockAlways";
+    static constexpr const char* kShowInDockAlwaysKey = Defaults::kShowInDockAlwaysKey;
 
     // `setDockPresence` stores the "Keep in Dock" choice and applies it; without
     // one the choice is only stored.

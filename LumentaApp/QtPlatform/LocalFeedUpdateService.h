@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LumentaApp/State/AppUpdater.h"
+#include "LumentaApp/State/Defaults.h"
 #include "LumentaApp/State/MainQueue.h"
 #include "LumentaApp/State/UpdateService.h"
 #include "LumentaApp/State/WorkerRelay.h"
@@ -11,10 +12,7 @@
 #include <functional>
 #include <optional>
 
-
 namespace lumenta {
-
-class Defaults;
 
 // The update service of this build: it reads a feed from a local file (a
 // file:// address) and never uses the network. The feed is RSS-like:
@@ -38,7 +36,8 @@ public:
         std::function<void(Date)> write;
 
         // Under `key` in the defaults, as ISO-8601 text; the defaults must outlive the store.
-        static LastCheckStore inDefaults(Defaults& defaults, const QString& key = QStringLiteral("lastUpdateCheck"));
+        static LastCheckStore inDefaults(Defaults& defaults,
+                                         const QString& key = QLatin1String(Defaults::kLastUpdateCheckKey));
     };
 
     // No feed comes near this size.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LumentaApp/State/Defaults.h"
+
 namespace lumenta {
 
 // Whether the app keeps its Dock icon and menus while the main window is closed.
@@ -7,7 +9,7 @@ class DockPresence {
 public:
     // The user default behind the settings page's "Keep in Dock" switch (never
     // prefixed in demo mode).
-    static constexpr const char* kShowInDockAlwaysKey = "showInDockAlways";
+    static constexpr const char* kShowInDockAlwaysKey = Defaults::kShowInDockAlwaysKey;
 
     // Stores the choice and sets the policy at once: regular when `always` or
     // the main window is visible, else accessory.

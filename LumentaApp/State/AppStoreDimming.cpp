@@ -15,9 +15,9 @@ namespace lumenta {
 
 namespace {
 
-constexpr std::string_view kDimmingMethodKey = "dimmingMethod";
-constexpr std::string_view kExcludeKey = "excludeDimmingFromScreenshots";
-constexpr std::string_view kMoreSpaceKey = "moreSpace";
+constexpr std::string_view kDimmingMethodKey = Defaults::kDimmingMethodKey;
+constexpr std::string_view kExcludeKey = Defaults::kExcludeDimmingFromScreenshotsKey;
+constexpr std::string_view kMoreSpaceKey = Defaults::kMoreSpaceKey;
 
 double floorFor(DimmingMethod method) { return method == DimmingMethod::colorTable ? 0.05 : 0.15; }
 

@@ -10,11 +10,9 @@ QString Defaults::appKey(std::string_view name, bool demo) {
 }
 
 bool Defaults::isAppKey(const QString& key) {
-    // Every name the app reads or writes: dimming, kept "More Space" modes, the
-    // Dock choice and the last update check.
-    static const QStringList names = {QStringLiteral("dimmingMethod"), QStringLiteral("excludeDimmingFromScreenshots"),
-                                      QStringLiteral("moreSpace"), QStringLiteral("showInDockAlways"),
-                                      QStringLiteral("lastUpdateCheck")};
+    static const QStringList names = {QLatin1String(kDimmingMethodKey),
+                                      QLatin1String(kExcludeDimmingFromScreenshotsKey), QLatin1String(kMoreSpaceKey),
+                                      QLatin1String(kShowInDockAlwaysKey), QLatin1String(kLastUpdateCheckKey)};
     const QLatin1String demo("demo.");
     return names.contains(key.startsWith(demo) ? key.mid(demo.size()) : key);
 }

@@ -17,6 +17,13 @@ class Defaults : public QObject {
 public:
     using QObject::QObject;
 
+    // The names of the values the app keeps.
+    static constexpr const char* kDimmingMethodKey = "dimmingMethod";
+    static constexpr const char* kExcludeDimmingFromScreenshotsKey = "excludeDimmingFromScreenshots";
+    static constexpr const char* kMoreSpaceKey = "moreSpace";
+    static constexpr const char* kShowInDockAlwaysKey = "showInDockAlways";
+    static constexpr const char* kLastUpdateCheckKey = "lastUpdateCheck";
+
     // The key the app uses for a name: "demo." + name in demo mode, so a demo run
     // never reads or writes the values of a normal run.
     static QString appKey(std::string_view name, bool demo);
