@@ -86,6 +86,9 @@ struct FrameImage {
     int64_t width = 0;
     int64_t height = 0;
     std::vector<uint32_t> pixels;
+    // A line the picture carries over it when it stands in for a real capture;
+    // empty for a real one.
+    std::string caption;
     friend bool operator==(const FrameImage&, const FrameImage&) = default;
 };
 

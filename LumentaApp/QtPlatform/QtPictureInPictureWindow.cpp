@@ -1,6 +1,8 @@
 #include "LumentaApp/QtPlatform/QtPictureInPictureWindow.h"
 
 #include <QCloseEvent>
+#include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -31,6 +33,38 @@ QImage imageOf(const FrameImage& frame) {
     return QImage(reinterpret_cast<const uchar*>(frame.pixels.data()), static_cast<int>(frame.width),
                   static_cast<int>(frame.height), static_cast<qsizetype>(frame.width) * 4, QImage::Format_ARGB32)
         .copy();
+}
+
+// Room left around a new window for the frame the window manager adds.
+constexpr int kFrameAllowanceWidth = 16;
+constexpr int kFrameAllowanceHeight = 48;
+// The caption's text size, margin from the picture's edge and padding.
+constexpr qreal kCaptionPointSize = 10;
+constexpr int kCaptionMargin = 8;
+constexpr int kCaptionPadding = 6;
+
+// Draws a frame's caption at the foot of the picture, on a dark plate so it reads
+// over any colour.
+void drawCaption(QPainter& painter, const QString& caption, const QRect& picture) {
+    if (caption.isEmpty() || picture.isEmpty()) return;
+    QFont font = painter.font();
+    font.setPointSizeF(kCaptionPointSize);
+    painter.setFont(font);
+    const QFontMetrics metrics(font);
+    const int widthLeft = picture.width() - 2 * (kCaptionMargin + kCaptionPadding);
+    if (widthLeft <= 0) return;
+    const QString text = metrics.elidedText(caption, Qt::ElideRight, widthLeft);
+    const QSize textSize(metrics.horizontalAdvance(text), metrics.height());
+    const QRect plate(picture.left() + kCaptionMargin,
+                      picture.bottom() + 1 - kCaptionMargin - textSize.height() - 2 * kCaptionPadding,
+                      textSize.width() + 2 * kCaptionPadding, textSize.height() + 2 * kCaptionPadding);
+    if (plate.top() < picture.top()) return;
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0, 160));
+    painter.drawRoundedRect(plate, 4, 4);
+    painter.setPen(Qt::white);
+    painter.drawText(plate, Qt::AlignCenter, text);
 }
 
 // The largest rectangle of the image's aspect ratio centred in `bounds`.
@@ -78,7 +112,9 @@ protected:
         const QImage image = imageOf(*frame);
         if (image.isNull()) return;
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(letterboxed(image.size(), rect()), image);
+        const QRect picture = letterboxed(image.size(), rect());
+        painter.drawImage(picture, image);
+        drawCaption(painter, QString::fromStdString(frame->caption), picture);
     }
 
     void resizeEvent(QResizeEvent* event) override {
@@ -111,6 +147,14 @@ QSize QtPictureInPictureWindow::fittedSize(QSize requested, int64_t aspectWidth,
     return QSize(requested.width(), side(height));
 }
 
+QSize QtPictureInPictureWindow::fittedInto(QSize size, QSize area) {
+    const QSize room(area.width() - kFrameAllowanceWidth, area.height() - kFrameAllowanceHeight);
+    if (size.isEmpty() || room.isEmpty()) return size;
+    if (size.width() <= room.width() && size.height() <= room.height()) return size;
+    const QSize scaled = size.scaled(room, Qt::KeepAspectRatio);
+    return QSize(std::max(scaled.width(), 1), std::max(scaled.height(), 1));
+}
+
 QtPictureInPictureWindow::QtPictureInPictureWindow(const PictureInPictureWindowOptions& options)
     : shared_(std::make_shared<Shared>()) {
     shared_->aspectWidth = options.aspectWidth;
@@ -124,17 +168,21 @@ QtPictureInPictureWindow::QtPictureInPictureWindow(const PictureInPictureWindowO
     view_ = new View(shared_, flags);
     view_->setWindowTitle(QString::fromStdString(options.title));
 
-    const QSize size = fittedSize(QSize(side(options.contentRect.width), side(options.contentRect.height)),
-                                  options.aspectWidth, options.aspectHeight);
+    const QPoint corner(side(options.contentRect.x), side(options.contentRect.y));
+    const QScreen* screen = options.centred ? QGuiApplication::primaryScreen() : QGuiApplication::screenAt(corner);
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    // The display's shape, no larger than the screen the window opens on: a
+    // portrait display's picture would otherwise run off a landscape screen.
+    QSize size = fittedSize(QSize(side(options.contentRect.width), side(options.contentRect.height)),
+                            options.aspectWidth, options.aspectHeight);
+    if (!area.isEmpty()) size = fittedInto(size, area.size());
     view_->resize(size);
     if (!(options.styleMask & WindowStyle::resizable)) view_->setFixedSize(size);
-    if (options.centred) {
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            const QRect area = screen->availableGeometry();
-            view_->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
-        }
-    } else {
-        view_->move(side(options.contentRect.x), side(options.contentRect.y));
+    if (options.centred && !area.isEmpty()) {
+        view_->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+    } else if (!options.centred) {
+        view_->move(corner);
     }
 }
 

@@ -15,7 +15,9 @@ namespace lumenta {
 
 // The picture-in-picture window as a floating top-level Qt window: a black view
 // that shows the latest frame fitted inside it (letterboxed, never cropped or
-// stretched), kept at the captured display's aspect ratio when resized. Frames
+// stretched), kept at the captured display's aspect ratio when resized, and made
+// no larger than the screen it opens on; a frame's caption is drawn at the
+// foot of the picture. Frames
 // may be handed in from any thread; they are drawn on the main thread. Made
 // hidden; everything but enqueue and the renderer calls is for the main thread.
 class QtPictureInPictureWindow final : public PictureInPictureWindow {
@@ -42,6 +44,9 @@ public:
     // `requested` with its height changed to follow width : height, within sane
     // bounds; `requested` itself when the ratio has an empty side.
     static QSize fittedSize(QSize requested, int64_t aspectWidth, int64_t aspectHeight);
+    // `size` scaled down, keeping its shape, until it and a window frame fit in
+    // `area`; `size` itself when it fits already.
+    static QSize fittedInto(QSize size, QSize area);
 
 private:
     class View;

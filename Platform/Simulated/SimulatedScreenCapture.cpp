@@ -504,6 +504,7 @@ SampleBuffer SimulatedScreenCapture::makeFrame(uint64_t stream, FrameStatus stat
     image->width = std::clamp<int64_t>(configuration.width, 1, kMaxFrameSide);
     image->height = std::clamp<int64_t>(configuration.height, 1, kMaxFrameSide);
     image->pixels.assign(static_cast<size_t>(image->width * image->height), frameColour(display, frameNumber));
+    image->caption = kFrameCaption;
     buffer.image = std::move(image);
     return buffer;
 }

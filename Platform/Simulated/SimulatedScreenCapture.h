@@ -17,7 +17,8 @@ class SimulatedMac;
 // displays that mirror no other, at their size in points; the shareable
 // applications are this process (as "Lumenta") and two others. Frames are
 // synthetic: a solid colour made of the display's number, with the frame counter
-// in the blue channel (frameColour), at the stream's configured size.
+// in the blue channel (frameColour), at the stream's configured size, captioned
+// kFrameCaption so nobody takes them for a picture of a real screen.
 //
 // Completions and stop notifications go through the queue of the options, so a
 // test decides when they arrive; frames go to the queue each output was added
@@ -94,6 +95,7 @@ public:
     bool stopWithError(uint64_t stream, ScreenCaptureError error);
 
     static uint32_t frameColour(DisplayID display, int64_t frameNumber);
+    static constexpr std::string_view kFrameCaption = "Simulated picture: no screen is captured here";
     // The text of an error code of the service.
     static std::string describe(int64_t code);
 

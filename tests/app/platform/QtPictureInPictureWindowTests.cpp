@@ -7,6 +7,8 @@
 #include "tests/app/support/SimulatedMacRig.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QImage>
 #include <QWidget>
 
@@ -25,6 +27,7 @@ constexpr int32_t kThisProcess = 4242;
 // Displays of the capture fixture.
 constexpr uint32_t kQHD = 1;   // 2560 × 1440
 constexpr uint32_t kXGA = 2;   // 1024 × 768
+constexpr uint32_t kPortrait = 5;  // 1080 × 1920
 
 using KeepingFactory = test::KeepingPictureWindows;
 
@@ -92,6 +95,59 @@ TEST(QtPictureInPictureWindow, ShowsTheCapturedFramesInAFloatingWindowOfTheDispl
     rig.capture->produceFrames(FrameStatus::idle);
     rig.queue.runUntilIdle();
     EXPECT_EQ(window->framesReceived(), 1);
+}
+
+TEST(QtPictureInPictureWindow, APortraitDisplaysWindowFitsTheScreenItOpensOn) {
+    PictureRig rig;
+    ASSERT_TRUE(rig.start(kPortrait, "Portrait Monitor"));
+    auto window = rig.window(0);
+    ASSERT_TRUE(window);
+    QWidget& widget = *window->widget();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(area.contains(widget.geometry())) << widget.geometry().height() << " in " << area.height();
+    // Still the display's shape: 9 : 16 within a pixel.
+    EXPECT_NEAR(widget.width() * 16.0 / 9.0, widget.height(), 2.0);
+}
+
+TEST(QtPictureInPictureWindow, FittingIntoAScreenKeepsTheShapeAndRoomForTheFrame) {
+    struct Case {
+        QSize size;
+        QSize area;
+        QSize fitted;
+    };
+    const Case cases[] = {
+        {{640, 360}, {1920, 1080}, {640, 360}},    // fits: unchanged
+        {{640, 1137}, {1920, 1080}, {580, 1032}},  // a portrait picture on a landscape screen
+        {{3000, 500}, {1016, 2000}, {1000, 166}},  // too wide
+        {{640, 400}, {10, 10}, {640, 400}},        // no room for any frame: as asked
+        {{0, 0}, {1920, 1080}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(QtPictureInPictureWindow::fittedInto(c.size, c.area), c.fitted) << c.size.width() << "x"
+                                                                                 << c.size.height();
+    }
+}
+
+TEST(QtPictureInPictureWindow, ASimulatedPictureSaysSoAtItsFoot) {
+    PictureRig rig;
+    ASSERT_TRUE(rig.start(kQHD, "QHD Monitor"));
+    auto window = rig.window(0);
+    ASSERT_TRUE(window);
+    rig.capture->produceFrames();
+    rig.queue.runUntilIdle();
+    const QImage image = window->widget()->grab().toImage();
+    const uint32_t colour = SimulatedScreenCapture::frameColour(kQHD, 1);
+    // The plate darkens the foot's left corner; the rest of the picture keeps its colour.
+    const QRgb foot = image.pixel(12, image.height() - 12);
+    EXPECT_LT(qRed(foot) + qGreen(foot) + qBlue(foot), qRed(colour) + qGreen(colour) + qBlue(colour));
+    bool light = false;
+    for (int x = 8; x < image.width() / 2 && !light; ++x) {
+        for (int y = image.height() - 40; y < image.height() - 8 && !light; ++y) {
+            light = qGray(image.pixel(x, y)) > 200;
+        }
+    }
+    EXPECT_TRUE(light) << "the caption's text is drawn";
+    EXPECT_EQ(qRed(centrePixel(*window->widget())), qRed(colour));
 }
 
 TEST(QtPictureInPictureWindow, ClosingItStopsThePreview) {
