@@ -146,5 +146,63 @@ TEST(UpdateStatusFooter, AgeMovesOnAtTheNextMinuteAndTheCheckAsksOnce) {
     EXPECT_TRUE(check->isHidden());
 }
 
+// Each state of an update the card shows: its symbol, words, help and buttons.
+TEST(UpdateStatusFooter, DownloadingReadyAndFailedStates) {
+    struct Case {
+        const char* name;
+        std::function<void(UpdateService::Reports&, int& installs)> report;
+        const char* icon;
+        const char* title;
+        const char* subtitle;
+        const char* help;
+        bool checkShown;
+        bool spinnerShown;
+        bool restartShown;
+    };
+    const QString standardHelp =
+        QStringLiteral("Lumenta checks for updates every 6 hours and installs them when you quit.");
+    const Case cases[] = {
+        {"downloading", [](UpdateService::Reports& r, int&) { r.foundUpdate(QStringLiteral("1.5")); },
+         "arrow.down.circle", "Downloading 1.5…", "You’re on 1.4", nullptr, false, true, false},
+        {"ready",
+         [](UpdateService::Reports& r, int& installs) {
+             r.willInstallOnQuit(QStringLiteral("1.5"), [&installs] { ++installs; });
+         },
+         "arrow.down.circle.fill", "Update 1.5 ready", "Or installs when you quit", nullptr, false, false, true},
+        {"failed",
+         [](UpdateService::Reports& r, int&) {
+             r.aborted({QStringLiteral("file"), 2, QStringLiteral("The update could not be read.")});
+         },
+         "exclamationmark.triangle", "Lumenta 1.4", "Couldn’t check", "The update could not be read.", true, false,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Footer footer(true);
+        footer.updater->start(false);
+        footer.queue.runUntilIdle();
+        UpdateStatusFooter card(*footer.updater, footer.queue);
+        int installs = 0;
+        c.report(footer.service->reports, installs);
+        footer.queue.runUntilIdle();
+
+        EXPECT_EQ(card.icon(), c.icon);
+        EXPECT_EQ(card.findChild<QLabel*>("updateTitle")->text(), QString::fromUtf8(c.title));
+        EXPECT_EQ(card.findChild<QLabel*>("updateSubtitle")->text(), QString::fromUtf8(c.subtitle));
+        EXPECT_EQ(card.findChild<QWidget*>("updateTexts")->toolTip(), c.help ? QString::fromUtf8(c.help) : standardHelp);
+        EXPECT_EQ(!card.findChild<QWidget*>("checkForUpdates")->isHidden(), c.checkShown);
+        EXPECT_EQ(!card.findChild<QWidget*>("updateProgress")->isHidden(), c.spinnerShown);
+        auto* restart = card.findChild<QAbstractButton*>("restartToUpdate");
+        EXPECT_EQ(!restart->isHidden(), c.restartShown);
+        if (!c.restartShown) continue;
+        EXPECT_EQ(restart->text(), "Restart to Update");
+        EXPECT_EQ(restart->toolTip(),
+                  "Quit, install 1.5, and reopen. Display changes you kept are undone, as on any quit.");
+        EXPECT_EQ(restart->accessibleName(), "Restart to update to 1.5");
+        restart->click();
+        EXPECT_EQ(installs, 1);
+    }
+}
+
 }  // namespace
 }  // namespace lumenta

@@ -207,6 +207,22 @@ TEST(DiagnosticsPage, FactsOfEveryKnownDisplay) {
     EXPECT_EQ(notes, (QStringList{"First note.", "Second note."}));
 }
 
+TEST(DiagnosticsPage, NoRecentActivityUntilTheFirstEntry) {
+    DiagnosticsRig rig({test::StoreHarness::builtInDisplay()});
+    ASSERT_TRUE(rig.harness.store->events().empty());
+    auto* none = rig.view->findChild<QLabel*>("noActivity");
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(none->text(), "No recent activity.");
+    EXPECT_TRUE(none->isVisible());
+    EXPECT_TRUE(rig.view->findChildren<QLabel*>("activityLine").isEmpty());
+
+    rig.harness.store->log("Refreshed displays.");
+    EXPECT_EQ(rig.view->findChild<QLabel*>("noActivity"), nullptr);
+    const auto lines = rig.view->findChildren<QLabel*>("activityLine");
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines.front()->text().endsWith("Refreshed displays."));
+}
+
 TEST(DiagnosticsPage, ActivityListsEveryEntryNewestFirst) {
     DiagnosticsRig rig({test::StoreHarness::builtInDisplay()});
     auto lines = [&] {

@@ -121,9 +121,21 @@ TEST(MenuPanel, SixRowsScrollInAFixedHeightFiveDoNot) {
             EXPECT_GE(scroll->height(), scroll->widget()->sizeHint().height());
         }
     }
-    PanelRig none(std::vector<Display>{});
-    EXPECT_TRUE(none.panel->emptyLabel()->isVisibleTo(none.panel.get()));
-    EXPECT_FALSE(none.panel->actionGroup()->isVisibleTo(none.panel.get()));
+}
+
+TEST(MenuPanel, NoDisplaysFoundUntilDisplaysCome) {
+    PanelRig rig(std::vector<Display>{});
+    QWidget* panel = rig.panel.get();
+    EXPECT_EQ(rig.panel->emptyLabel()->text(), "No displays found.");
+    EXPECT_TRUE(rig.panel->emptyLabel()->isVisibleTo(panel));
+    EXPECT_FALSE(rig.panel->rowsScroll()->isVisibleTo(panel));
+    EXPECT_FALSE(rig.panel->actionGroup()->isVisibleTo(panel));
+
+    rig.harness.backend->displays = {StoreHarness::builtInDisplay(), StoreHarness::external("ext")};
+    rig.store().refresh();
+    EXPECT_FALSE(rig.panel->emptyLabel()->isVisibleTo(panel));
+    EXPECT_TRUE(rig.panel->rowsScroll()->isVisibleTo(panel));
+    EXPECT_EQ(rig.panel->rows().size(), 2u);
 }
 
 TEST(MenuPanel, RowsKeepTheirWidgetsAcrossUpdates) {
