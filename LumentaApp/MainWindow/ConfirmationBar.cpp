@@ -48,6 +48,7 @@ ConfirmationBar::ConfirmationBar(AppStore& store, QWidget* parent) : QWidget(par
     line->addWidget(revert_);
     line->addWidget(keep_);
     applyLook();
+    content->installEventFilter(this);
     connect(revert_, &QPushButton::clicked, this, [this] { store_.revert(); });
     connect(keep_, &QPushButton::clicked, this, [this] {
         if (isCountingDown()) {
@@ -93,9 +94,13 @@ void ConfirmationBar::applyLook() {
     MainWindowLook::makeProminent(keep_);
 }
 
-void ConfirmationBar::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) applyLook();
+bool ConfirmationBar::eventFilter(QObject* watched, QEvent* event) {
+    // The buttons' surroundings are the content, which takes a new palette
+    // after the bar does: the look follows the content's.
+    if (watched == reveal_->content() &&
+        (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange))
+        applyLook();
+    return QWidget::eventFilter(watched, event);
 }
 
 bool ConfirmationBar::handleReturn() {
