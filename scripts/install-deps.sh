@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   nlohmann-json3-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev libxcb1-dev
+  qt6-base-dev libxcb1-dev libxcb-xfixes0-dev
   xvfb fonts-dejavu-core
   edid-decode desktop-file-utils dbus-daemon at-spi2-core
 )

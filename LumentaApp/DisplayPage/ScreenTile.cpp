@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QVariantAnimation>
 
+#include <algorithm>
+
 namespace lumenta {
 namespace {
 
@@ -113,6 +115,18 @@ void ScreenTile::applyGeometry() {
 
 QRectF ScreenTile::box() const { return QRectF(rect()).adjusted(1, 1, -1, -1); }
 
+void ScreenTile::setTextsOnTop(bool onTop) {
+    if (onTop == textsOnTop_) return;
+    textsOnTop_ = onTop;
+    update();
+}
+
+QRectF ScreenTile::textBox() const {
+    QRectF inner = box().adjusted(6, 6, -6, -6);
+    if (textsOnTop_) inner.setBottom(std::max(inner.top(), box().center().y()));
+    return inner;
+}
+
 void ScreenTile::paintShadow(QPainter& painter) const {
     if (lift_ <= 0 || !isVisible()) return;
     // Soft layers widening and fading out, 4 points below the tile.
@@ -147,7 +161,7 @@ void ScreenTile::paintEvent(QPaintEvent*) {
         painter.fillRect(QRectF(box.left(), box.top(), box.width(), 4), Look::primary(palette(), 0.25));
         painter.restore();
     }
-    const QRectF inner = box.adjusted(6, 6, -6, -6);
+    const QRectF inner = textBox();
     QFont nameFont = font();
     nameFont.setPixelSize(11);
     nameFont.setWeight(QFont::DemiBold);

@@ -37,6 +37,11 @@ public:
     const std::string& displayID() const { return display_.id; }
     // "Mirrored", or the current mode's width × height, or nothing.
     static QString detail(const Display& display);
+    // The tiles of displays that mirror this one lie on its lower half: its
+    // texts keep to the upper half, so both names stay readable.
+    void setTextsOnTop(bool onTop);
+    // Where the name and the detail are drawn, in the tile's own points.
+    QRectF textBox() const;
 
 signals:
     void pressedAt(QPoint global);
@@ -66,6 +71,7 @@ private:
     bool selected_ = false;
     bool lifted_ = false;
     bool hovering_ = false;
+    bool textsOnTop_ = false;
     QRectF frame_;
     QRectF shownFrame_;
     // 0 resting … 1 lifted.

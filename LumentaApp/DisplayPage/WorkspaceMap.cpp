@@ -12,8 +12,11 @@
 #include <QPainter>
 #include <QVariantAnimation>
 
+#include <algorithm>
 #include <cstdint>
+#include <map>
 #include <set>
+#include <vector>
 
 namespace lumenta {
 
@@ -81,6 +84,19 @@ void WorkspaceMap::refresh() {
 
 void WorkspaceMap::placeTiles(bool animated) {
     const MapLayout map = layout();
+    // A mirror shares its source's place on the desktop: its tile lies on the
+    // source's lower half (side by side when there are several), over it.
+    std::map<std::string, std::vector<std::string>> mirrors;
+    for (const Display& display : store_.displays()) {
+        const auto& source = display.mirrorSourceID;
+        if (source && *source != display.id && map.frames.contains(*source) && map.frames.contains(display.id))
+            mirrors[*source].push_back(display.id);
+    }
+    const auto frameOf = [&](const std::string& id) {
+        QRectF rect = map.frames.at(id).translated(kInset, kInset);
+        if (draggingID_ == id) rect.translate(translation_);
+        return rect;
+    };
     for (const Display& display : store_.displays()) {
         ScreenTile* tile = tiles_.at(display.id);
         const auto frame = map.frames.find(display.id);
@@ -89,8 +105,15 @@ void WorkspaceMap::placeTiles(bool animated) {
             continue;
         }
         const bool lifted = draggingID_ == display.id;
-        QRectF rect = frame->second.translated(kInset, kInset);
-        if (lifted) rect.translate(translation_);
+        QRectF rect = frameOf(display.id);
+        const auto& source = display.mirrorSourceID;
+        const auto shared = source ? mirrors.find(*source) : mirrors.end();
+        if (shared != mirrors.end()) {
+            const auto& ids = shared->second;
+            const auto index = std::find(ids.begin(), ids.end(), display.id) - ids.begin();
+            rect = mirrorFrame(frameOf(*source), static_cast<int>(index), static_cast<int>(ids.size()));
+        }
+        tile->setTextsOnTop(mirrors.contains(display.id));
         // New origins spring into place; a dragged tile stays under the pointer.
         tile->place(rect, animated && !draggingID_);
         tile->show(display, PageText::shownName(store_, display), selection_ == display.id, lifted);
@@ -98,9 +121,21 @@ void WorkspaceMap::placeTiles(bool animated) {
             canDrag(display) ? QStringLiteral("Drag to move this display. Changes apply right away.") : QString();
         if (tile->toolTip() != tip) tile->setToolTip(tip);
         tile->setVisible(true);
-        if (lifted) tile->raise();
+        if (shared != mirrors.end()) tile->raise();
+    }
+    if (draggingID_) {
+        if (const auto lifted = tiles_.find(*draggingID_); lifted != tiles_.end()) lifted->second->raise();
     }
     showGhost(ghost());
+}
+
+QRectF WorkspaceMap::mirrorFrame(const QRectF& source, int index, int count) {
+    // Within the source's tile, below the middle, kMirrorInset from its edges.
+    const double top = source.center().y();
+    const double height = std::max(source.bottom() - kMirrorInset - top, MapLayout::kMinimumTile);
+    const double width = source.width() - 2 * kMirrorInset;
+    const double each = std::max((width - (count - 1) * kMirrorInset) / std::max(count, 1), MapLayout::kMinimumTile);
+    return QRectF(source.left() + kMirrorInset + index * (each + kMirrorInset), top, each, height);
 }
 
 void WorkspaceMap::showGhost(const std::optional<QRectF>& target) {

@@ -25,6 +25,8 @@ class WorkspaceMap : public QWidget {
 public:
     static constexpr int kHeight = 260;
     static constexpr int kInset = 10;
+    // Map points between a mirror's tile and its source's edges.
+    static constexpr double kMirrorInset = 4;
     static constexpr int kDragThreshold = 3;
 
     explicit WorkspaceMap(AppStore& store, QWidget* parent = nullptr);
@@ -52,6 +54,8 @@ private:
     void released(const std::string& id, QPoint global);
     // Puts every tile on its frame; `animated`: moved tiles spring there.
     void placeTiles(bool animated);
+    // The tile of the index-th of `count` mirrors of the display whose tile is `source`.
+    static QRectF mirrorFrame(const QRectF& source, int index, int count);
     // Moves the landing ghost to `target` (springing from where it was), or removes it.
     void showGhost(const std::optional<QRectF>& target);
 

@@ -4,6 +4,7 @@
 
 #include <QBackingStore>
 #include <QEasingCurve>
+#include <QGraphicsEffect>
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
@@ -84,6 +85,8 @@ void RollingDigits::setText(const QString& text) {
     if (shown == text) return;
     roll_->stop();
     from_.clear();
+    // A roll cut short left its own backdrop where the window is read.
+    const bool ownPaintShows = backdrop_.has_value();
     setBackdrop(std::nullopt);
     ElidedLabel::setText(text);
     if (!Animation::enabled() || !isVisible()) return;
@@ -94,10 +97,16 @@ void RollingDigits::setText(const QString& text) {
     progress_ = 0;
     roll_->setCurrentTime(0);
     roll_->start();
-    setBackdrop(plainBackdrop());
+    if (!ownPaintShows) setBackdrop(plainBackdrop());
 }
 
 std::optional<QColor> RollingDigits::plainBackdrop() const {
+    // Under a graphics effect (a fade) the window shows the effect's blend, not
+    // what the label lies on.
+    for (const QWidget* widget = this; widget; widget = widget->parentWidget()) {
+        if (widget->graphicsEffect() && widget->graphicsEffect()->isEnabled()) return std::nullopt;
+        if (widget->isWindow()) break;
+    }
     QWidget* top = window();
     QBackingStore* store = top->backingStore();
     QPaintDevice* device = store ? store->paintDevice() : nullptr;
@@ -143,8 +152,13 @@ void RollingDigits::paintEvent(QPaintEvent* event) {
         painter.fillRect(event->rect(), *backdrop_);
     }
     ElidedLabel::paintEvent(event);
-    // The roll's last frame is drawn: the label lets its surroundings show again.
-    if (backdrop_ && from_.empty()) setBackdrop(std::nullopt);
+    // The roll's last frame is drawn: the label lets its surroundings show
+    // again, and they are drawn under it once, so that the next roll reads them
+    // and not this roll's backdrop.
+    if (backdrop_ && from_.empty()) {
+        setBackdrop(std::nullopt);
+        update();
+    }
 }
 
 void RollingDigits::stopRolling() {

@@ -4,7 +4,7 @@
 #include "LumentaApp/Kit/Spring.h"
 
 #include <QGraphicsOpacityEffect>
-#include <QLayout>
+#include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <QWidget>
 
@@ -13,8 +13,17 @@
 namespace lumenta {
 
 BannerReveal::BannerReveal(QWidget* banner)
-    : QObject(banner), banner_(banner), motion_(new QVariantAnimation(this)), fade_(new QGraphicsOpacityEffect(banner)) {
-    Q_ASSERT(banner->layout());
+    : QObject(banner),
+      banner_(banner),
+      content_(new QWidget(banner)),
+      motion_(new QVariantAnimation(this)),
+      fade_(new QGraphicsOpacityEffect(banner)) {
+    Q_ASSERT(!banner->layout());
+    content_->setObjectName(QStringLiteral("bannerContent"));
+    auto* holder = new QVBoxLayout(banner);
+    holder->setContentsMargins(0, 0, 0, 0);
+    holder->setSpacing(0);
+    holder->addWidget(content_);
     // A banner starts hidden, until there is something to show.
     banner->hide();
     // Drawn through the effect only while it moves.
@@ -70,8 +79,7 @@ int BannerReveal::contentWidth() const {
 }
 
 int BannerReveal::contentHeight() const {
-    QLayout* layout = banner_->layout();
-    return layout->hasHeightForWidth() ? layout->totalHeightForWidth(contentWidth()) : layout->totalSizeHint().height();
+    return content_->hasHeightForWidth() ? content_->heightForWidth(contentWidth()) : content_->sizeHint().height();
 }
 
 void BannerReveal::apply(const Frame& frame) {
@@ -79,17 +87,14 @@ void BannerReveal::apply(const Frame& frame) {
     const int full = contentHeight();
     const int height = static_cast<int>(std::lround(frame.height * full));
     const int offset = static_cast<int>(std::lround(frame.offset * full));
-    // While it moves, the banner's layout is placed by hand: the content is laid
-    // out at its full height, then moved `offset` above the top edge (a layout
-    // places nothing above its rectangle), and the banner shows what of it
-    // falls inside its own height.
-    QLayout* layout = banner_->layout();
-    layout->setEnabled(false);
+    // While it moves, the banner's own layout stands still and the content is
+    // placed by hand: at its full height, `offset` above the top edge (a layout
+    // places nothing above its rectangle); the banner shows what of it falls
+    // inside its own height. The content's layout places its widgets, nested
+    // layouts included, whenever the content's size or text changes.
+    banner_->layout()->setEnabled(false);
     banner_->setMaximumHeight(std::max(height, 0));
-    layout->invalidate();
-    layout->setGeometry(QRect(0, 0, contentWidth(), full));
-    for (QWidget* child : banner_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        child->move(child->x(), child->y() + offset);
+    content_->setGeometry(0, offset, contentWidth(), full);
     fade_->setOpacity(frame.opacity);
 }
 

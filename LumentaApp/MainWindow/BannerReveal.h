@@ -17,15 +17,20 @@ namespace lumenta {
 // simply appears or goes. The motion is only a look: the banner's logical
 // state changes at once, so no command waits for it.
 //
-// The banner starts hidden. It must have a layout: while the banner moves, the
-// motion places the layout's content itself, at the content's own size, and
-// the banner shows the part of it that falls inside its height.
+// The banner starts hidden. Its widgets go into `content()`, one container with
+// a layout of its own that the banner holds: while the banner moves, the motion
+// places that container, at its own full height, and the banner shows the part
+// of it that falls inside its height. The container's layout keeps placing what
+// it holds at every frame, so nested layouts and later text changes follow.
 class BannerReveal final : public QObject {
     Q_OBJECT
 public:
     static constexpr double kResponse = 0.25;
 
+    // `banner` must have no layout yet: the reveal gives it one holding content().
     explicit BannerReveal(QWidget* banner);
+    // The container of the banner's widgets: give it the banner's layout.
+    QWidget* content() const { return content_; }
     // Nothing happens when the banner is already in that state.
     void setShown(bool shown);
     bool isShown() const { return shown_; }
@@ -53,6 +58,7 @@ private:
     int contentHeight() const;
 
     QPointer<QWidget> banner_;
+    QWidget* content_;
     QVariantAnimation* motion_;
     QGraphicsOpacityEffect* fade_;
     Frame from_;

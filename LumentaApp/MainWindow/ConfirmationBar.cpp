@@ -20,18 +20,20 @@ namespace lumenta {
 
 ConfirmationBar::ConfirmationBar(AppStore& store, QWidget* parent) : QWidget(parent), store_(store) {
     setObjectName("confirmationBar");
-    auto* line = new QHBoxLayout(this);
+    reveal_ = new BannerReveal(this);
+    QWidget* content = reveal_->content();
+    auto* line = new QHBoxLayout(content);
     line->setContentsMargins(16, 10, 16, 10);
     line->setSpacing(12);
-    icon_ = new SymbolView("clock.arrow.circlepath", 20, this);
+    icon_ = new SymbolView("clock.arrow.circlepath", 20, content);
     KitAccessibility::markDecorative(icon_);
     line->addWidget(icon_);
     auto* column = new QVBoxLayout;
     column->setSpacing(2);
-    title_ = new QLabel(this);
+    title_ = new QLabel(content);
     title_->setObjectName("confirmationTitle");
     title_->setFont(Look::font(Look::TextStyle::body, QFont::DemiBold));
-    message_ = new ElidedLabel({}, this);
+    message_ = new ElidedLabel({}, content);
     message_->setObjectName("confirmationMessage");
     message_->setTone(Look::Tone::secondary);
     message_->setTextFont(Look::font(Look::TextStyle::callout));
@@ -39,14 +41,14 @@ ConfirmationBar::ConfirmationBar(AppStore& store, QWidget* parent) : QWidget(par
     column->addWidget(title_);
     column->addWidget(message_);
     line->addLayout(column, 1);
-    revert_ = new QPushButton(this);
+    revert_ = new QPushButton(content);
     revert_->setObjectName("revert");
-    keep_ = new QPushButton(this);
+    keep_ = new QPushButton(content);
     keep_->setObjectName("keep");
     line->addWidget(revert_);
     line->addWidget(keep_);
     applyLook();
-    reveal_ = new BannerReveal(this);
+    content->installEventFilter(this);
     connect(revert_, &QPushButton::clicked, this, [this] { store_.revert(); });
     connect(keep_, &QPushButton::clicked, this, [this] {
         if (isCountingDown()) {
@@ -92,9 +94,13 @@ void ConfirmationBar::applyLook() {
     MainWindowLook::makeProminent(keep_);
 }
 
-void ConfirmationBar::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) applyLook();
+bool ConfirmationBar::eventFilter(QObject* watched, QEvent* event) {
+    // The buttons' surroundings are the content, which takes a new palette
+    // after the bar does: the look follows the content's.
+    if (watched == reveal_->content() &&
+        (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange))
+        applyLook();
+    return QWidget::eventFilter(watched, event);
 }
 
 bool ConfirmationBar::handleReturn() {

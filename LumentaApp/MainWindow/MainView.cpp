@@ -43,6 +43,8 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace lumenta {
 namespace {
 
@@ -375,10 +377,32 @@ void MainView::keepPageInPlace(int shift) {
     auto* area = qobject_cast<QAbstractScrollArea*>(detail_);
     if (!area || shift == 0) return;
     QScrollBar* bar = area->verticalScrollBar();
-    const int target = bar->value() + shift;
+    const int target = std::max(bar->value() + shift, 0);
+    const bool barHidden = !bar->isVisibleTo(area);
     // The page takes its new height first, so the scroll range is the new one.
     detailStack_->setGeometry(stackHolder_->rect());
+    if (auto* scroll = qobject_cast<QScrollArea*>(area)) makeRoom(*scroll, target, barHidden);
     bar->setValue(target);
+}
+
+void MainView::makeRoom(QScrollArea& area, int value, bool barHidden) {
+    QWidget* page = area.widget();
+    if (!page) return;
+    if (room_.page != page) room_ = {.page = page, .ownMinimum = page->minimumHeight(), .hidesBar = false};
+    // While scrolled, the page is at least as tall as the viewport and the
+    // scroll, so a short page scrolls as far as the banners need.
+    const int minimum = value > 0 ? std::max(room_.ownMinimum, area.viewport()->height() + value) : room_.ownMinimum;
+    // A page that showed no scroll bar gets none for that room: a bar would
+    // narrow the page and move what is under the pointer sideways.
+    const bool hidesBar = value > 0 && (room_.hidesBar || barHidden);
+    if (page->minimumHeight() == minimum && hidesBar == room_.hidesBar) return;
+    if (hidesBar != room_.hidesBar)
+        area.setVerticalScrollBarPolicy(hidesBar ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    room_.hidesBar = hidesBar;
+    page->setMinimumHeight(minimum);
+    // The area sizes the page and its scroll range now, not at the next layout pass.
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(&area, &request);
 }
 
 bool MainView::eventFilter(QObject* watched, QEvent* event) {

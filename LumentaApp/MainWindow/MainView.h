@@ -3,6 +3,7 @@
 #include "LumentaApp/State/SidebarItem.h"
 
 #include <QColor>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -12,6 +13,7 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QStackedLayout;
 
 namespace lumenta {
@@ -82,6 +84,10 @@ private:
     // The page moved down by `shift` (a banner came) or up (one went): scroll it
     // by as much, so what is under the pointer stays where it was.
     void keepPageInPlace(int shift);
+    // Lets the page scroll to `value` (from the top) even when it is too short
+    // to scroll that far: extra room below it while it is scrolled. `barHidden`:
+    // the page showed no scroll bar before the banner moved.
+    void makeRoom(QScrollArea& area, int value, bool barHidden);
 
     AppStore& store_;
     AppUpdater& updater_;
@@ -94,6 +100,12 @@ private:
     QWidget* stackHolder_;
     QStackedLayout* detailStack_;
     QWidget* detail_ = nullptr;
+    // The room makeRoom gave the shown page, and what the page asked itself.
+    struct Room {
+        QPointer<QWidget> page;
+        int ownMinimum = 0;
+        bool hidesBar = false;
+    } room_;
     std::optional<Key> detailKey_;
     QString title_;
     QColor toolbarInk_;

@@ -18,25 +18,26 @@ namespace lumenta {
 
 MessageBar::MessageBar(QWidget* parent) : QWidget(parent) {
     setObjectName("messageBar");
-    auto* line = new QHBoxLayout(this);
+    reveal_ = new BannerReveal(this);
+    QWidget* content = reveal_->content();
+    auto* line = new QHBoxLayout(content);
     line->setContentsMargins(16, 9, 16, 9);
     line->setSpacing(10);
-    icon_ = new SymbolView({}, 16, this);
+    icon_ = new SymbolView({}, 16, content);
     KitAccessibility::markDecorative(icon_);
     line->addWidget(icon_, 0, Qt::AlignTop);
     // Wraps inside a long name too, so the bar never widens the window.
-    text_ = new WrappingText({}, this);
+    text_ = new WrappingText({}, content);
     text_->setObjectName("messageText");
     text_->setFont(Look::font(Look::TextStyle::callout));
     line->addWidget(text_, 1);
-    dismissButton_ = new QToolButton(this);
+    dismissButton_ = new QToolButton(content);
     dismissButton_->setObjectName("dismissMessage");
     dismissButton_->setAutoRaise(true);
     dismissButton_->setAccessibleName(QStringLiteral("Dismiss message"));
     dismissButton_->setToolTip(QStringLiteral("Dismiss message"));
     dismissButton_->setIcon(SymbolPainter::icon("xmark", Look::tone(palette(), Look::Tone::secondary), 12));
     line->addWidget(dismissButton_, 0, Qt::AlignTop);
-    reveal_ = new BannerReveal(this);
     connect(dismissButton_, &QToolButton::clicked, this, [this] {
         // The action may replace this bar's message; run a copy.
         if (auto dismiss = dismiss_) dismiss();

@@ -1,12 +1,40 @@
 #include "LumentaApp/QtPlatform/QtOverlayWindows.h"
 
+#include "LumentaApp/QtPlatform/WindowCompositingWatch.h"
+
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace lumenta {
+
+// What a factory's windows share: whether the window system blends them, the
+// live windows, and whether the log was told that they cannot show.
+struct QtOverlayWindow::Stage {
+    std::unique_ptr<WindowCompositingWatch> watch;
+    std::function<bool()> isCompositing;
+    std::function<void(const std::string&)> report;
+    std::vector<QtOverlayWindow*> windows;
+    bool told = false;
+
+    bool blends() const { return !isCompositing || isCompositing(); }
+    // The window system started or stopped blending: every window follows.
+    void follow() {
+        if (blends()) told = false;
+        // place() never adds or removes a window; walk a copy all the same.
+        const std::vector<QtOverlayWindow*> live = windows;
+        for (QtOverlayWindow* window : live) window->place();
+    }
+    void tellUnblended() {
+        if (told || !report) return;
+        told = true;
+        report(QtOverlayWindows::kUnblendedMessage);
+    }
+};
 
 namespace {
 
@@ -46,11 +74,34 @@ void QtOverlayWidget::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), QColor::fromRgbF(0, 0, 0, static_cast<float>(alpha_)));
 }
 
-QtOverlayWindow::QtOverlayWindow(DesktopRect frame) : widget_(new QtOverlayWidget) {
+QtOverlayWindow::QtOverlayWindow(DesktopRect frame) : QtOverlayWindow(frame, nullptr) {}
+
+QtOverlayWindow::QtOverlayWindow(DesktopRect frame, std::shared_ptr<Stage> stage)
+    : widget_(new QtOverlayWidget), stage_(std::move(stage)) {
     widget_->setGeometry(toRect(frame));
+    if (stage_) stage_->windows.push_back(this);
 }
 
-QtOverlayWindow::~QtOverlayWindow() { delete widget_.data(); }
+QtOverlayWindow::~QtOverlayWindow() {
+    if (stage_) std::erase(stage_->windows, this);
+    delete widget_.data();
+}
+
+void QtOverlayWindow::place() {
+    if (!widget_) return;
+    if (!orderedFront_) {
+        widget_->hide();
+        return;
+    }
+    if (stage_ && !stage_->blends()) {
+        // Its alpha would be lost: it would hide the screen instead of dimming it.
+        widget_->hide();
+        stage_->tellUnblended();
+        return;
+    }
+    widget_->show();
+    widget_->raise();
+}
 
 void QtOverlayWindow::setFrame(DesktopRect frame) {
     if (widget_) widget_->setGeometry(toRect(frame));
@@ -65,17 +116,41 @@ void QtOverlayWindow::setSharingType(WindowSharingType type) {
 }
 
 void QtOverlayWindow::orderFrontRegardless() {
-    if (!widget_) return;
-    widget_->show();
-    widget_->raise();
+    orderedFront_ = true;
+    place();
 }
 
 void QtOverlayWindow::close() {
-    if (widget_) widget_->hide();
+    orderedFront_ = false;
+    place();
+}
+
+QtOverlayWindows::QtOverlayWindows() : stage_(std::make_shared<QtOverlayWindow::Stage>()) {
+    stage_->watch = std::make_unique<WindowCompositingWatch>();
+    WindowCompositingWatch* watch = stage_->watch.get();
+    stage_->isCompositing = [watch] { return watch->isActive(); };
+    // The stage owns the watch, so the watch never outlives what it tells.
+    QtOverlayWindow::Stage* stage = stage_.get();
+    QObject::connect(watch, &WindowCompositingWatch::changed, watch, [stage] { stage->follow(); });
+}
+
+QtOverlayWindows::QtOverlayWindows(std::function<bool()> isCompositing)
+    : stage_(std::make_shared<QtOverlayWindow::Stage>()) {
+    stage_->isCompositing = std::move(isCompositing);
+}
+
+QtOverlayWindows::~QtOverlayWindows() = default;
+
+void QtOverlayWindows::compositingChanged() { stage_->follow(); }
+
+void QtOverlayWindows::setOnUnblended(std::function<void(const std::string&)> report) {
+    stage_->report = std::move(report);
+    // An overlay held back before there was anyone to tell is told now.
+    stage_->follow();
 }
 
 std::unique_ptr<OverlayWindow> QtOverlayWindows::createOverlayWindow(DesktopRect frame, int32_t) {
-    return std::make_unique<QtOverlayWindow>(frame);
+    return std::unique_ptr<OverlayWindow>(new QtOverlayWindow(frame, stage_));
 }
 
 }  // namespace lumenta

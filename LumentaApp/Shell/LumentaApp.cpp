@@ -87,10 +87,11 @@ int LumentaApp::run(QApplication& application) {
     // One set of file panels for the store's import and export and the file tools.
     auto filePanels = std::make_shared<QtFilePanels>();
     MainView::setFilePanels(filePanels);
+    auto overlays = std::make_shared<QtOverlayWindows>();
     std::unique_ptr<AppStore> store;
     try {
         store = AppStore::make(QApplication::arguments(), queue,
-                               {.overlayWindows = std::make_shared<QtOverlayWindows>(),
+                               {.overlayWindows = overlays,
                                 .pictureInPictureWindows = std::make_shared<QtPictureInPictureWindowFactory>(),
                                 .termination = nullptr,
                                 .loginItem = std::make_shared<XdgLoginItem>(),
@@ -101,6 +102,10 @@ int LumentaApp::run(QApplication& application) {
         std::fprintf(stderr, "Lumenta: %s\n", userMessage(error).c_str());
         return 1;
     }
+    // Said in the activity log, after the dimming step that met it.
+    overlays->setOnUnblended([&queue, target = store.get()](const std::string& why) {
+        queue.post(target, [target, why] { target->log(why); });
+    });
     quitSignals.deliverPending();
     if (quitDuringLaunch) {
         store->shutdown();

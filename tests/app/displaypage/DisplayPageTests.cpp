@@ -133,6 +133,47 @@ TEST(WorkspaceMap, ClickSelectsAndDragLandsSnapped) {
     EXPECT_EQ(test::find(rig.harness.store->displays(), "b").origin, (DisplayOrigin{.x = 1920, .y = 0}));
 }
 
+// A mirror shares its source's place on the desktop. Its tile lies on the
+// source's, over its lower half, and the source's texts keep above it: each
+// name stays readable.
+TEST(WorkspaceMap, AMirrorsTileLeavesItsSourcesTextsReadable) {
+    MapRig rig;
+    Display& mirror = rig.harness.backend->displays[1];
+    mirror.origin = {.x = 0, .y = 0};
+    mirror.mirrorSourceID = "a";
+    rig.harness.store->refresh();
+    QCoreApplication::processEvents();
+    ScreenTile* source = rig.tile("a");
+    ScreenTile* copy = rig.tile("b");
+    ASSERT_TRUE(source && copy);
+    EXPECT_EQ(ScreenTile::detail(test::find(rig.harness.store->displays(), "b")), "Mirrored");
+    const QRect sourceRect = source->geometry();
+    const QRect copyRect = copy->geometry();
+    EXPECT_TRUE(sourceRect.contains(copyRect)) << "the mirror stays on its source's place";
+    const QRectF sourceTexts = source->textBox().translated(sourceRect.topLeft());
+    const QRectF copyTexts = copy->textBox().translated(copyRect.topLeft());
+    EXPECT_FALSE(sourceTexts.intersects(QRectF(copyRect))) << "the source's texts are not under the mirror";
+    // Both text boxes hold a name and a detail line.
+    QFont name = source->font();
+    name.setPixelSize(11);
+    QFont detail = source->font();
+    detail.setPixelSize(10);
+    const double lines = QFontMetricsF(name).height() + 2 + QFontMetricsF(detail).height();
+    EXPECT_GE(sourceTexts.height(), lines);
+    EXPECT_GE(copyTexts.height(), lines);
+    // The mirror is drawn above its source.
+    const QObjectList order = rig.page->map()->children();
+    EXPECT_GT(order.indexOf(copy), order.indexOf(source));
+
+    // Mirroring ends: each tile has its own place and its texts the whole tile.
+    mirror.origin = {.x = 1920, .y = 0};
+    mirror.mirrorSourceID.reset();
+    rig.harness.store->refresh();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(rig.tile("a")->geometry().intersects(rig.tile("b")->geometry()));
+    EXPECT_GT(rig.tile("a")->textBox().height(), sourceTexts.height());
+}
+
 TEST(WorkspaceMap, NoDragWhileMirroring) {
     MapRig rig;
     Display b = test::find(rig.harness.store->displays(), "b");

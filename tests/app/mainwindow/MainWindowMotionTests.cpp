@@ -13,6 +13,7 @@
 
 #include <QAbstractButton>
 #include <QGraphicsEffect>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -40,6 +41,11 @@ void clickRow(test::MainWindowRig& rig, const SidebarItem& item) {
 }
 
 int globalTop(const QWidget* widget) { return widget->mapToGlobal(QPoint(0, 0)).y(); }
+
+// A widget's rectangle in `ancestor`'s coordinates.
+QRect rectIn(const QWidget* widget, const QWidget* ancestor) {
+    return QRect(widget->mapTo(ancestor, QPoint(0, 0)), widget->size());
+}
 
 struct AnimationOn {
     AnimationOn() { Animation::setEnabled(true); }
@@ -112,6 +118,31 @@ TEST(MainWindowBanners, TheContentUnderThePointerStaysInPlace) {
     QTest::mouseClick(rig.view->findChild<QWidget*>("dismissMessage"), Qt::LeftButton);
     rig.settle();
     EXPECT_EQ(globalTop(chip), before) << "the error was dismissed";
+}
+
+// Every page keeps what is under the pointer in place while a notice comes and
+// goes, a page too short to scroll included (it scrolls into room made below
+// it, without a scroll bar that would narrow it).
+TEST(MainWindowBanners, EveryPageKeepsItsContentInPlaceUnderANotice) {
+    test::MainWindowRig rig(twoDisplays(), {1040, 600});
+    for (const AppPage page : kAllAppPages) {
+        SCOPED_TRACE(std::string(rawValue(page)));
+        clickRow(rig, SidebarItem::page(page));
+        QWidget* detail = rig.view->detail();
+        ASSERT_NE(detail, nullptr);
+        // The last button of the page: on a short page, low on it.
+        QWidget* target = nullptr;
+        for (auto* button : detail->findChildren<QAbstractButton*>())
+            if (button->isVisible() && !qobject_cast<QScrollBar*>(button)) target = button;
+        ASSERT_NE(target, nullptr);
+        const QRect before(target->mapToGlobal(QPoint(0, 0)), target->size());
+        rig.store().setNotice("Refreshed.");
+        rig.settle();
+        EXPECT_EQ(QRect(target->mapToGlobal(QPoint(0, 0)), target->size()), before) << "a notice came";
+        rig.store().setNotice(std::nullopt);
+        rig.settle();
+        EXPECT_EQ(QRect(target->mapToGlobal(QPoint(0, 0)), target->size()), before) << "the notice went";
+    }
 }
 
 // "Detect" reads the monitor's controls: the hardware section is rebuilt with
@@ -193,14 +224,14 @@ TEST(MainWindowBanners, BannersMoveInFromTheTopWithTheSpringAndAFade) {
     EXPECT_LT(reveal->opacity(), 1.0);
     ASSERT_NE(message->graphicsEffect(), nullptr);
     EXPECT_TRUE(message->graphicsEffect()->isEnabled());
-    EXPECT_LT(text->y(), 0) << "the content comes from above the top edge";
+    EXPECT_LT(rectIn(text, message).y(), 0) << "the content comes from above the top edge";
     motion->setCurrentTime(motion->duration());
     rig.settle();
     EXPECT_FALSE(reveal->isMoving());
     EXPECT_DOUBLE_EQ(reveal->opacity(), 1.0);
     EXPECT_FALSE(message->graphicsEffect()->isEnabled()) << "at rest the bar is drawn directly";
     EXPECT_EQ(message->maximumHeight(), QWIDGETSIZE_MAX);
-    const int restTop = text->y();
+    const int restTop = rectIn(text, message).y();
     EXPECT_GE(restTop, 0);
 
     // Another message on the shown bar comes in anew.
@@ -210,10 +241,10 @@ TEST(MainWindowBanners, BannersMoveInFromTheTopWithTheSpringAndAFade) {
     motion->setCurrentTime(motion->duration() / 5);
     rig.settle();
     EXPECT_LT(reveal->opacity(), 1.0);
-    EXPECT_LT(text->y(), restTop);
+    EXPECT_LT(rectIn(text, message).y(), restTop);
     motion->setCurrentTime(motion->duration());
     rig.settle();
-    EXPECT_EQ(text->y(), restTop);
+    EXPECT_EQ(rectIn(text, message).y(), restTop);
 
     // It leaves the same way.
     rig.store().setErrorMessage(std::nullopt);
@@ -226,6 +257,55 @@ TEST(MainWindowBanners, BannersMoveInFromTheTopWithTheSpringAndAFade) {
     motion->setCurrentTime(motion->duration());
     rig.settle();
     EXPECT_FALSE(message->isVisible());
+}
+
+// The keep-or-revert bar's words sit in a column nested in its line: every
+// frame of the motion places them in the content that moves in, they end
+// inside the bar, and they follow the countdown and a failed restore.
+TEST(MainWindowBanners, TheKeepBarsWordsComeInWithItAndFollowItsState) {
+    AnimationOn animation;
+    test::MainWindowRig rig(twoDisplays());
+    auto* bar = rig.view->findChild<ConfirmationBar*>("confirmationBar");
+    auto* title = bar->findChild<QLabel*>("confirmationTitle");
+    auto* message = bar->findChild<QWidget*>("confirmationMessage");
+    auto* keep = bar->findChild<QPushButton*>("keep");
+    ASSERT_TRUE(title && message && keep);
+    const auto expectInside = [bar](const QWidget* widget, const char* when) {
+        const QRect rect = rectIn(widget, bar);
+        EXPECT_TRUE(bar->rect().contains(rect)) << widget->objectName().toStdString() << " " << when << ": ("
+                                                 << rect.x() << ", " << rect.y() << ") " << rect.width() << " × "
+                                                 << rect.height() << " in a bar of " << bar->height();
+        EXPECT_GT(rect.height(), 0);
+    };
+
+    rig.harness.backend->failApply(DisplayError::backend("Restore failed."), 2);
+    rig.store().disconnect(rig.store().displays().back());
+    QVariantAnimation* motion = bar->reveal()->motion();
+    ASSERT_EQ(motion->state(), QAbstractAnimation::Running);
+    motion->pause();
+    for (int step = 0; step <= 4; ++step) {
+        motion->setCurrentTime(motion->duration() * step / 4);
+        rig.settle();
+        // The content moves as one: the words keep their place in it.
+        for (const QWidget* words : {static_cast<const QWidget*>(title), static_cast<const QWidget*>(message)})
+            EXPECT_TRUE(words->parentWidget()->rect().contains(words->geometry())) << "step " << step;
+    }
+    ASSERT_FALSE(bar->reveal()->isMoving());
+    expectInside(title, "after the motion");
+    expectInside(message, "after the motion");
+    EXPECT_EQ(title->text(), QStringLiteral("Keep these display settings?"));
+
+    // The countdown runs out and the restore fails: the bar says so in full.
+    while (rig.store().pendingSeconds().value_or(0) > 0) rig.harness.advance(1);
+    rig.settle();
+    ASSERT_EQ(bar->seconds(), 0);
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_EQ(title->text(), QString::fromUtf8("Couldn’t restore the previous settings"));
+    expectInside(title, "after the failure");
+    expectInside(message, "after the failure");
+    EXPECT_EQ(keep->text(), "Keep Current");
+    EXPECT_GE(keep->width(), keep->sizeHint().width());
+    expectInside(keep, "after the failure");
 }
 
 TEST(MainWindowBanners, TheCountdownsTicksDoNotMoveTheBar) {

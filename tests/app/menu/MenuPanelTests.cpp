@@ -13,6 +13,7 @@
 #include "LumentaApp/Menu/MenuSymbolButton.h"
 #include "LumentaApp/Kit/Animation.h"
 #include "LumentaApp/Kit/ItemButton.h"
+#include "LumentaApp/Kit/RollingDigits.h"
 #include "LumentaApp/Kit/KitButton.h"
 #include "LumentaApp/QtPlatform/Announcer.h"
 #include "LumentaApp/State/AppUpdater.h"
@@ -26,7 +27,9 @@
 #include <QPropertyAnimation>
 #include <QVariantAnimation>
 #include <QScrollArea>
+#include <QPointer>
 #include <QTest>
+#include <QTimeLine>
 
 #include <gtest/gtest.h>
 
@@ -372,6 +375,50 @@ TEST(MenuPanel, PendingCardFadesInOnArrivalOnlyWithAnimation) {
     arrival->setCurrentTime(arrival->duration());
     // Done, the card draws plainly again.
     EXPECT_EQ(rig.panel->pendingCard()->graphicsEffect(), nullptr);
+}
+
+// A second that rolls while the card fades in must not take the panel's
+// background, seen through the fade, for the card's: the subtitle would sit on
+// a grey box over the amber card, and every later roll would read that box back.
+TEST(MenuPanel, TheCountdownRollsOnTheCardsOwnColour) {
+    PanelRig rig;
+    rig.panel->show();
+    const auto settle = [] {
+        for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+    };
+    settle();
+    AnimationOn animation;
+    rig.store().changeMode(otherMode(rig.display("ext")), rig.display("ext"));
+    auto* card = rig.panel->pendingCard();
+    auto* subtitle = card->findChild<QWidget*>("pendingSubtitle");
+    ASSERT_NE(subtitle, nullptr);
+    QPointer<QPropertyAnimation> arrival = card->findChild<QPropertyAnimation*>("fadeIn");
+    ASSERT_FALSE(arrival.isNull());
+    settle();
+    // The label's top-left corner and the card just left of it, in the card.
+    const QPoint corner = subtitle->mapTo(card, QPoint(1, 0));
+    const QPoint beside = corner - QPoint(4, 0);
+    ASSERT_GE(beside.x(), 1);
+    const auto expectCardColour = [&](const char* when) {
+        const QImage image = card->grab().toImage();
+        const QColor inside = image.pixelColor(corner * image.devicePixelRatio());
+        const QColor outside = image.pixelColor(beside * image.devicePixelRatio());
+        EXPECT_EQ(inside.rgb(), outside.rgb()) << when << ": the subtitle shows (" << inside.red() << ", "
+                                               << inside.green() << ", " << inside.blue() << ")";
+    };
+    for (int second = 1; second <= 3; ++second) {
+        SCOPED_TRACE(second);
+        rig.harness.advance(1);
+        auto* roll = subtitle->findChild<QTimeLine*>("roll");
+        ASSERT_NE(roll, nullptr);
+        ASSERT_EQ(roll->state(), QTimeLine::Running);
+        expectCardColour("while it rolls");
+        if (second == 1 && arrival) arrival->setCurrentTime(arrival->duration());
+        settle();
+        roll->setCurrentTime(RollingDigits::kDurationMs);
+        settle();
+        expectCardColour("after the roll");
+    }
 }
 
 // Every page fits the panel at the size the panel asks for: nothing is cut off

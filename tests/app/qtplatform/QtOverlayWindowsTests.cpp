@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace lumenta {
 namespace {
 
@@ -50,6 +53,73 @@ TEST(QtOverlayWindows, AreFramelessClickThroughToolWindowsAboveTheOthers) {
     QPointer<QtOverlayWidget> gone(widget);
     window.reset();
     EXPECT_TRUE(gone.isNull());
+}
+
+// Where the window system cannot blend windows an overlay would be opaque black:
+// none shows, the log hears why once, and the overlays come back with blending.
+TEST(QtOverlayWindows, ShowOnlyWhileTheWindowSystemBlendsThem) {
+    bool compositing = false;
+    QtOverlayWindows windows([&compositing] { return compositing; });
+    std::vector<std::string> told;
+    const DesktopRect frame{.x = 0, .y = 0, .width = 200, .height = 100};
+    auto first = windows.createOverlayWindow(frame, windows.shieldingWindowLevel());
+    auto second = windows.createOverlayWindow(frame, windows.shieldingWindowLevel());
+    QtOverlayWidget* firstWidget = static_cast<QtOverlayWindow*>(first.get())->widget();
+    QtOverlayWidget* secondWidget = static_cast<QtOverlayWindow*>(second.get())->widget();
+
+    // Held back before anyone listens: told as soon as someone does.
+    first->setAlphaValue(0.9);
+    first->orderFrontRegardless();
+    EXPECT_FALSE(firstWidget->isVisible());
+    windows.setOnUnblended([&told](const std::string& why) { told.push_back(why); });
+    EXPECT_EQ(told, std::vector<std::string>{QtOverlayWindows::kUnblendedMessage});
+
+    // More overlays and more levels: still hidden, told no more.
+    second->orderFrontRegardless();
+    first->setAlphaValue(0.5);
+    first->orderFrontRegardless();
+    EXPECT_FALSE(firstWidget->isVisible());
+    EXPECT_FALSE(secondWidget->isVisible());
+    EXPECT_TRUE(static_cast<QtOverlayWindow*>(first.get())->isOrderedFront());
+    EXPECT_EQ(told.size(), 1U);
+
+    // A window closed meanwhile stays closed when blending starts.
+    second->close();
+    compositing = true;
+    windows.compositingChanged();
+    EXPECT_TRUE(firstWidget->isVisible());
+    EXPECT_FALSE(secondWidget->isVisible());
+    EXPECT_DOUBLE_EQ(firstWidget->alpha(), 0.5);
+
+    // Blending stops again: hidden, and told once more.
+    compositing = false;
+    windows.compositingChanged();
+    EXPECT_FALSE(firstWidget->isVisible());
+    EXPECT_EQ(told.size(), 2U);
+    windows.compositingChanged();
+    EXPECT_EQ(told.size(), 2U);
+
+    // Nothing ordered front, nothing to tell.
+    first->close();
+    compositing = true;
+    windows.compositingChanged();
+    compositing = false;
+    windows.compositingChanged();
+    EXPECT_FALSE(firstWidget->isVisible());
+    EXPECT_EQ(told.size(), 2U);
+}
+
+// Windows outlive the factory that made them (the dimming keeps them longer).
+TEST(QtOverlayWindows, AWindowOutlivesItsFactory) {
+    bool compositing = true;
+    std::unique_ptr<OverlayWindow> window;
+    {
+        QtOverlayWindows windows([&compositing] { return compositing; });
+        window = windows.createOverlayWindow({.x = 0, .y = 0, .width = 10, .height = 10}, 0);
+    }
+    window->orderFrontRegardless();
+    EXPECT_TRUE(static_cast<QtOverlayWindow*>(window.get())->widget()->isVisible());
+    window->close();
 }
 
 }  // namespace
