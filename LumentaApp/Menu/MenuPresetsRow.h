@@ -45,7 +45,7 @@ public:
     int capsulesMade() const { return capsulesMade_; }
 
 signals:
-    // A chunk of capsules joined the strip: new Tab stops.
+    // A chunk of capsules joined the strip (the first holds its Tab stop).
     void capsulesAdded();
 
 protected:

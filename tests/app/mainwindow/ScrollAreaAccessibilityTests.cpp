@@ -1,3 +1,4 @@
+#include "LumentaApp/Kit/ScrollAreaAccessible.h"
 #include "tests/app/menu/MenuPanelRig.h"
 #include "tests/app/support/AccessibilityProbe.h"
 #include "tests/app/support/MainWindowRig.h"
@@ -59,10 +60,11 @@ TEST(MainWindowAccessibility, EveryScrollAreaAnswersAnIndexPastItsChildrenWithNo
     test::MainWindowRig::settle();
     expectIndexesChecked(rig.panel.get(), "panel detail");
 
-    // A page's scroll area still lists its parts in Qt's order.
+    // A page's scroll area has the checking interface, listing its parts in Qt's order.
     QAbstractScrollArea* area = rig.panel->findChild<QAbstractScrollArea*>();
     ASSERT_NE(area, nullptr);
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(area);
+    EXPECT_NE(dynamic_cast<ScrollAreaAccessible*>(iface), nullptr);
     ASSERT_GE(iface->childCount(), 1);
     EXPECT_EQ(iface->child(0)->object(), area->viewport());
     EXPECT_EQ(iface->indexOfChild(iface->child(0)), 0);
