@@ -6,11 +6,15 @@
 #include "LumentaApp/Kit/KitButton.h"
 #include "LumentaApp/Kit/KitButtonAccessible.h"
 #include "LumentaApp/Kit/LitScreen.h"
+#include "LumentaApp/Kit/ScrollAreaAccessible.h"
 #include "LumentaApp/Kit/SymbolView.h"
 
+#include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QLabel>
+#include <QTimer>
+#include <QToolButton>
 
 namespace lumenta {
 namespace {
@@ -53,6 +57,41 @@ public:
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
 };
 
+// A tool button that opens its menu at once. Qt's own interface offers only
+// "show menu" for it and does nothing when asked; here both it and "press" open
+// the menu, as a click does. The menu opens after the request returns: it runs
+// its own loop until it closes, which the client must not wait for.
+class MenuButtonAccessible : public QAccessibleWidget {
+public:
+    explicit MenuButtonAccessible(QToolButton* button) : QAccessibleWidget(button, QAccessible::ButtonMenu) {}
+
+    QToolButton* button() const { return static_cast<QToolButton*>(widget()); }
+
+    QString text(QAccessible::Text t) const override {
+        if (t != QAccessible::Name || !button()->accessibleName().isEmpty()) return QAccessibleWidget::text(t);
+        return button()->text().isEmpty() ? button()->toolTip() : button()->text();
+    }
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.hasPopup = true;
+        state.pressed = button()->isDown();
+        return state;
+    }
+    QStringList actionNames() const override {
+        if (!button()->isEnabled() || !button()->menu()) return {};
+        return {showMenuAction(), pressAction()};
+    }
+    void doAction(const QString& actionName) override {
+        if (actionName != showMenuAction() && actionName != pressAction()) return;
+        if (!button()->isEnabled() || !button()->menu()) return;
+        QToolButton* target = button();
+        QTimer::singleShot(0, target, [target] {
+            if (target->isEnabled() && target->isVisible()) target->showMenu();
+        });
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+};
+
 // The kit's drawings beside a named control: a screen picture, a symbol.
 bool drawnDecoration(const QWidget* widget) {
     return qobject_cast<const LitScreen*>(widget) || qobject_cast<const DisplayIconTile*>(widget) ||
@@ -67,11 +106,20 @@ QAccessibleInterface* markedInterface(QWidget* widget) {
 
 // Asked for each class of an object's chain, most derived first, after Qt's
 // own factory: it sees every kit class before Qt falls back to a base class.
-QAccessibleInterface* kitFactory(const QString&, QObject* object) {
+QAccessibleInterface* kitFactory(const QString& className, QObject* object) {
     auto* widget = qobject_cast<QWidget*>(object);
     if (!widget) return nullptr;
     if (QAccessibleInterface* marked = markedInterface(widget)) return marked;
     if (auto* button = qobject_cast<KitButton*>(widget)) return new KitButtonAccessible(button);
+    if (className == QLatin1String("QToolButton")) {
+        auto* tool = qobject_cast<QToolButton*>(widget);
+        if (tool && tool->popupMode() == QToolButton::InstantPopup) return new MenuButtonAccessible(tool);
+    }
+    // Where Qt would give a scroll area its own interface, which reads its
+    // child list without checking the index.
+    if (className == QLatin1String("QAbstractScrollArea") || className == QLatin1String("QScrollArea")) {
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) return new ScrollAreaAccessible(area);
+    }
     return nullptr;
 }
 

@@ -9,7 +9,8 @@ namespace lumenta {
 class KitAccessibility {
 public:
     // Installs the factory that gives the kit's self-painting buttons their
-    // interface. Called once at start, before any window is built; repeat
+    // interface, every scroll area one that checks its child indexes, and a
+    // tool button that pops its menu up at once actions that open it. Called once at start, before any window is built; repeat
     // calls do nothing.
     static void install();
 

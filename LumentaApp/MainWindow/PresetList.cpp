@@ -2,6 +2,7 @@
 
 #include "LumentaApp/Kit/Look.h"
 #include "LumentaApp/Kit/Metrics.h"
+#include "LumentaApp/MainWindow/PresetListAccessible.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -28,6 +29,7 @@ QString textOf(const Uuid& id) { return QString::fromStdString(id.uuidString());
 
 PresetList::PresetList(ContentSource content, QWidget* parent) : QWidget(parent), content_(std::move(content)) {
     setObjectName("presetList");
+    PresetListAccessible::install();
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     measure();
     updateHeight();
@@ -50,7 +52,7 @@ PresetRow* PresetList::takeRow() {
 void PresetList::measure() {
     // Every row has the same height: one line of name, one of detail, the buttons.
     PresetRow* sample = takeRow();
-    sample->setContent({.id = {}, .name = QStringLiteral("A"), .detail = QStringLiteral("1 displays · A")});
+    sample->setContent({.id = {}, .name = QStringLiteral("A"), .detail = QStringLiteral("1 display · A")});
     sample->ensurePolished();
     rowHeight_ = std::max(sample->sizeHint().height(), 1);
     minimumWidth_ = sample->minimumSizeHint().width();
@@ -81,7 +83,9 @@ void PresetList::refreshRows() {
     for (auto& [id, row] : rows_) {
         // A placed row's index is where its top lies.
         const auto index = static_cast<size_t>(row->y() / pitch());
-        if (index < ids_.size()) row->setContent(content_(index));
+        if (index >= ids_.size()) continue;
+        row->setContent(content_(index));
+        row->setPlace(index + 1, ids_.size());
     }
 }
 
@@ -110,22 +114,27 @@ QRect PresetList::shownRect() const {
 }
 
 void PresetList::followScrollArea() {
+    // Every ancestor clips the rows in view: a resize of any of them (a
+    // section growing after the list was placed) places the rows again.
+    std::vector<QPointer<QWidget>> ancestors;
     QAbstractScrollArea* found = nullptr;
     for (QWidget* widget = this; widget && !widget->isWindow(); widget = widget->parentWidget()) {
-        auto* area = widget->parentWidget() ? qobject_cast<QAbstractScrollArea*>(widget->parentWidget()) : nullptr;
-        if (area && area->viewport() == widget) {
-            found = area;
-            break;
-        }
+        QWidget* parent = widget->parentWidget();
+        if (!parent) break;
+        ancestors.emplace_back(parent);
+        auto* area = qobject_cast<QAbstractScrollArea*>(parent);
+        if (!found && area && area->viewport() == widget) found = area;
+    }
+    if (ancestors != ancestors_) {
+        for (const auto& ancestor : ancestors_)
+            if (ancestor) ancestor->removeEventFilter(this);
+        ancestors_ = std::move(ancestors);
+        for (const auto& ancestor : ancestors_) ancestor->installEventFilter(this);
     }
     if (found == area_) return;
-    if (area_) {
-        area_->viewport()->removeEventFilter(this);
-        disconnect(area_->verticalScrollBar(), nullptr, this, nullptr);
-    }
+    if (area_) disconnect(area_->verticalScrollBar(), nullptr, this, nullptr);
     area_ = found;
     if (!area_) return;
-    area_->viewport()->installEventFilter(this);
     // Connected after the area's own handler, so the page has moved when the rows follow.
     connect(area_->verticalScrollBar(), &QScrollBar::valueChanged, this, &PresetList::placeRows);
 }
@@ -168,12 +177,13 @@ void PresetList::placeRows() {
         PresetRow*& row = rows_[id];
         if (!row) row = takeRow();
         row->setContent(content_(static_cast<size_t>(index)));
+        row->setPlace(static_cast<size_t>(index) + 1, ids_.size());
         const QRect place(0, index * pitch(), width(), rowHeight_);
         if (row->geometry() != place) row->setGeometry(place);
         if (row->isHidden()) row->show();
         chain.push_back(row);
     }
-    if (chain == chained_) return;
+    if (chain == placed_) return;
     // Tab walks the rows in their order, right after the control before the list.
     QWidget* previous = predecessor_;
     for (PresetRow* row : chain) {
@@ -181,7 +191,7 @@ void PresetList::placeRows() {
         QWidget::setTabOrder(row->applyButton(), row->moreButton());
         previous = row->moreButton();
     }
-    chained_ = std::move(chain);
+    placed_ = std::move(chain);
 }
 
 void PresetList::showEvent(QShowEvent* event) {
@@ -207,7 +217,7 @@ void PresetList::changeEvent(QEvent* event) {
 }
 
 bool PresetList::eventFilter(QObject* watched, QEvent* event) {
-    if (area_ && watched == area_->viewport() && event->type() == QEvent::Resize) placeRows();
+    if (event->type() == QEvent::Resize && watched != this) placeRows();
     return QWidget::eventFilter(watched, event);
 }
 

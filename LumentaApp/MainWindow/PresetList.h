@@ -19,7 +19,9 @@ namespace lumenta {
 // more above and below (so Tab and Shift+Tab step into the next row, which the
 // scroll area then brings into view) and the row holding the focus. A row that
 // leaves the view is kept for the next one that comes in. Rows are found by
-// their preset's id in a map; nothing here walks the widget tree.
+// their preset's id in a map; nothing here walks the widget tree. To assistive
+// clients it is a list of the rows placed, in screen order, each row naming its
+// place in the whole list.
 class PresetList final : public QWidget {
     Q_OBJECT
 public:
@@ -40,6 +42,8 @@ public:
     // The row showing a preset, when it is made.
     PresetRow* row(const QString& presetID) const;
     size_t count() const { return ids_.size(); }
+    // The rows placed, in the list's order (which is their order on screen).
+    const std::vector<PresetRow*>& placedRows() const { return placed_; }
     // Row widgets made since the list was made (shown and kept for reuse).
     int rowsMade() const { return rowsMade_; }
 
@@ -72,9 +76,10 @@ private:
     std::vector<Uuid> ids_;
     std::map<QString, PresetRow*> rows_;  // by preset id, the rows placed
     std::vector<PresetRow*> spare_;  // hidden, for reuse
-    std::vector<PresetRow*> chained_;  // the placed rows in Tab order when last chained
+    std::vector<PresetRow*> placed_;  // the placed rows in the list's order, as last chained for Tab
     QPointer<QWidget> predecessor_;
     QPointer<QAbstractScrollArea> area_;
+    std::vector<QPointer<QWidget>> ancestors_;  // watched for resizes
     QIcon moreIcon_;
     int rowHeight_ = 0;
     int minimumWidth_ = 0;

@@ -8,6 +8,7 @@
 #include "LumentaApp/MainWindow/ToneLabel.h"
 
 #include <QHBoxLayout>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
@@ -22,30 +23,33 @@ const QString kMissingHelp = QStringLiteral("Connect every display in this prese
 }  // namespace
 
 PresetRow::PresetRow(QWidget* parent) : QWidget(parent) {
+    // The name and detail, then the buttons at the trailing edge, 12 points
+    // apart. All are the row's own children: to a screen reader the buttons
+    // are the row item's children.
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(metrics::kFormRowInsetX, metrics::kFormRowInsetY, metrics::kFormRowInsetX,
                               metrics::kFormRowInsetY);
-    auto* label = new QWidget;
-    auto* texts = new QVBoxLayout(label);
+    outer->setSpacing(12);
+    auto* texts = new QVBoxLayout;
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(1);
     // The name is one line, cut with "…", so a long one never pushes the actions away.
-    name_ = new ElidedLabel;
+    name_ = new ElidedLabel({}, this);
     name_->setMaximumLines(1);
     FormRows::letShrink(name_);
     texts->addWidget(name_);
-    detail_ = new ToneLabel;
+    detail_ = new ToneLabel({}, this);
     detail_->setFont(Look::font(Look::TextStyle::callout));
     detail_->setTone(Look::Tone::secondary);
     texts->addWidget(detail_);
+    outer->addLayout(texts, 1);
 
-    auto* actions = new QWidget;
-    auto* line = new QHBoxLayout(actions);
+    auto* line = new QHBoxLayout;
     line->setContentsMargins(0, 0, 0, 0);
-    apply_ = new QPushButton(QStringLiteral("Apply"));
+    apply_ = new QPushButton(QStringLiteral("Apply"), this);
     apply_->setToolTip(kApplyHelp);
     line->addWidget(apply_);
-    more_ = new QToolButton;
+    more_ = new QToolButton(this);
     more_->setAutoRaise(true);
     more_->setPopupMode(QToolButton::InstantPopup);
     more_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
@@ -60,7 +64,8 @@ PresetRow::PresetRow(QWidget* parent) : QWidget(parent) {
     remove->setObjectName("delete");
     more_->setMenu(menu_);
     line->addWidget(more_);
-    outer->addWidget(FormRows::row(label, actions));
+    outer->addLayout(line);
+    outer->setAlignment(line, Qt::AlignRight | Qt::AlignVCenter);
 
     // The row's preset is read when the action runs: the row may show another by then.
     connect(apply_, &QPushButton::clicked, this, [this] { emit chosen(Action::apply, content_.id); });
@@ -86,9 +91,12 @@ void PresetRow::setContent(const PresetRowContent& content) {
     if (first || before.id != content.id) setNames(content.id);
     if (first || before.name != content.name) {
         name_->setText(content.name);
-        more_->setAccessibleName(QStringLiteral("More actions for ") + content.name);
+        updateSpokenNames();
     }
-    if (first || before.detail != content.detail) detail_->setText(content.detail);
+    if (first || before.detail != content.detail) {
+        detail_->setText(content.detail);
+        setAccessibleDescription(content.detail);
+    }
     if (first || before.missing != content.missing) {
         if (content.missing) detail_->setColour(MainWindowLook::orange());
         else detail_->setTone(Look::Tone::secondary);
@@ -98,11 +106,38 @@ void PresetRow::setContent(const PresetRowContent& content) {
     update_->setEnabled(!content.pending);
 }
 
+void PresetRow::setPlace(size_t position, size_t count) {
+    if (position == position_ && count == count_) return;
+    position_ = position;
+    count_ = count;
+    updateSpokenNames();
+}
+
+void PresetRow::updateSpokenNames() {
+    // Each setter tells listening clients; a name that stays is not set again.
+    const auto name = [](QWidget* widget, const QString& text) {
+        if (widget->accessibleName() != text) widget->setAccessibleName(text);
+    };
+    const QString preset = content_.name;
+    QString spoken = preset;
+    if (!preset.isEmpty() && position_ > 0) {
+        const QLocale locale;
+        spoken += QStringLiteral(", ") + locale.toString(static_cast<qulonglong>(position_)) + QStringLiteral(" of ") +
+                  locale.toString(static_cast<qulonglong>(count_));
+    }
+    name(this, spoken);
+    name(apply_, preset.isEmpty() ? QString() : QStringLiteral("Apply ") + preset);
+    name(more_, preset.isEmpty() ? QString() : QStringLiteral("More actions for ") + preset);
+}
+
 void PresetRow::clearContent() {
     if (!shown_) return;
     shown_ = false;
     content_ = {};
+    position_ = count_ = 0;
     setNames({});
+    updateSpokenNames();
+    setAccessibleDescription({});
 }
 
 void PresetRow::setMoreIcon(const QIcon& icon) {

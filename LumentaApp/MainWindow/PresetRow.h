@@ -26,7 +26,9 @@ struct PresetRowContent {
 };
 
 // One saved preset on the presets page: its name and detail, "Apply" and the
-// actions menu. The list that shows it hands it another preset when it scrolls
+// actions menu. To assistive clients it is an item of its list, named after
+// its preset and place, with the detail as its description; both buttons name
+// the preset. The list that shows it hands it another preset when it scrolls
 // out of view; every setter compares first, so handing a row what it already
 // shows changes nothing on screen.
 class PresetRow final : public QWidget {
@@ -38,6 +40,9 @@ public:
 
     void setContent(const PresetRowContent& content);
     const PresetRowContent& content() const { return content_; }
+    // Where the row stands in its list (from 1) and the list's length: the
+    // row's spoken name ends with them ("Desk, 5 of 2,000").
+    void setPlace(size_t position, size_t count);
     // Forgets the preset (a row kept for reuse answers to no preset's name).
     void clearContent();
     void setMoreIcon(const QIcon& icon);
@@ -50,6 +55,9 @@ signals:
 
 private:
     void setNames(const QString& id);
+    // The names assistive clients read: the row's with its place, each
+    // button's with its preset.
+    void updateSpokenNames();
 
     PresetRowContent content_;
     bool shown_ = false;
@@ -60,6 +68,8 @@ private:
     QMenu* menu_;
     QAction* update_;
     qint64 iconKey_ = 0;
+    size_t position_ = 0;
+    size_t count_ = 0;
 };
 
 }  // namespace lumenta

@@ -44,6 +44,7 @@ PresetsView::PresetsView(AppStore& store, QWidget* parent) : QWidget(parent), st
 
     section_ = form->addSection(QStringLiteral("Saved Presets"));
     list_ = new PresetList([this](size_t index) { return content(index); });
+    list_->setAccessibleName(QStringLiteral("Saved Presets"));
     list_->setTabPredecessor(save_);
     // The list lies on the section's panel edge to edge; it insets its rows itself.
     section_->addRow(list_)->layout()->setContentsMargins(0, 0, 0, 0);
@@ -91,7 +92,7 @@ PresetRowContent PresetsView::content(size_t index) const {
         .pending = pending_,
     };
     made.detail = missing == 0
-                      ? QStringLiteral("%1 displays · %2")
+                      ? (total == 1 ? QStringLiteral("%1 display · %2") : QStringLiteral("%1 displays · %2"))
                             .arg(total)
                             .arg(QString::fromStdString(presetDateText(preset.createdAt)))
                       : QStringLiteral("%1 of %2 displays disconnected").arg(static_cast<qlonglong>(missing)).arg(total);

@@ -6,41 +6,54 @@
 #include "LumentaApp/State/AppStore.h"
 #include "LumentaApp/Kit/WidgetRetirement.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace lumenta {
 namespace {
 
-// The strip's scroll area follows Tab so that the focused capsule's start is
-// in view (Qt's own rule centres a capsule wider than the view on its middle).
+constexpr int kStartMargin = 6;
+
+// Scrolls the strip so that a capsule's start is in view, with a little room
+// (a capsule wider than the view shows its start, not its middle).
+void showStartOf(QScrollArea* area, QWidget* capsule) {
+    const int left = capsule->mapTo(area->widget(), QPoint()).x() - kStartMargin;
+    const int right = left + capsule->width() + 2 * kStartMargin;
+    QScrollBar* bar = area->horizontalScrollBar();
+    const int view = area->viewport()->width();
+    if (left < bar->value()) bar->setValue(left);
+    else if (right > bar->value() + view) bar->setValue(std::min(left, right - view));
+}
+
+// The strip's scroll area. Either wheel scrolls it sideways; a wheel that
+// cannot move it further goes on to the panel. Focus moving out of it leaves
+// the strip where it is.
 class PresetStripArea final : public QScrollArea {
 public:
     using QScrollArea::QScrollArea;
 
 protected:
-    bool focusNextPrevChild(bool next) override {
-        if (!QAbstractScrollArea::focusNextPrevChild(next)) return false;
-        QWidget* focus = focusWidget();
-        if (focus && widget() && widget()->isAncestorOf(focus)) showStartOf(focus);
-        return true;
-    }
+    bool focusNextPrevChild(bool next) override { return QAbstractScrollArea::focusNextPrevChild(next); }
 
-private:
-    static constexpr int kMargin = 6;
-
-    void showStartOf(QWidget* capsule) {
-        const int left = capsule->mapTo(widget(), QPoint()).x() - kMargin;
-        const int right = left + capsule->width() + 2 * kMargin;
+    void wheelEvent(QWheelEvent* event) override {
+        const auto along = [](QPoint delta) { return std::abs(delta.x()) > std::abs(delta.y()) ? delta.x() : delta.y(); };
         QScrollBar* bar = horizontalScrollBar();
-        const int view = viewport()->width();
-        if (left < bar->value()) bar->setValue(left);
-        else if (right > bar->value() + view) bar->setValue(std::min(left, right - view));
+        // A positive delta moves towards the start, whichever wheel turned.
+        const int step = event->pixelDelta().isNull()
+                             ? along(event->angleDelta()) * QApplication::wheelScrollLines() * bar->singleStep() / 120
+                             : along(event->pixelDelta());
+        const int before = bar->value();
+        bar->setValue(before - step);
+        event->setAccepted(bar->value() != before);
     }
 };
 
@@ -55,6 +68,7 @@ MenuPresetsRow::MenuPresetsRow(AppStore& store, QWidget* parent) : QWidget(paren
     layout->addWidget(title);
 
     auto* scroll = new PresetStripArea(this);
+    area_ = scroll;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -104,6 +118,8 @@ void MenuPresetsRow::sync() {
         for (QWidget* chunk : chunks_) retireWidget(chunk);
         chunks_.clear();
         buttons_.clear();
+        capsules_.clear();
+        stop_ = 0;
         built_ = 0;
         ++generation_;
         order_ = std::move(order);
@@ -111,7 +127,8 @@ void MenuPresetsRow::sync() {
         return;
     }
     // The same list: the capsules made so far show the presets as they are now.
-    for (size_t index = 0; index < built_; ++index) present(presets[index], buttons_.at(order_[index]));
+    for (size_t index = 0; index < built_; ++index) present(presets[index], capsules_[index]);
+    keepStopEnabled();
 }
 
 void MenuPresetsRow::present(const DisplayPreset& preset, CapsuleButton* button) {
@@ -141,6 +158,9 @@ void MenuPresetsRow::buildMore(size_t count) {
         const std::string& key = order_[index];
         auto* button = new CapsuleButton({}, chunk);
         ++capsulesMade_;
+        // The strip is one Tab stop: only its current capsule takes Tab.
+        button->setFocusPolicy(index == stop_ ? Qt::StrongFocus : Qt::NoFocus);
+        button->installEventFilter(this);
         button->setMaximumWidth(kMaximumCapsuleWidth);
         button->setObjectName(QStringLiteral("preset:") + QString::fromStdString(key));
         connect(button, &QAbstractButton::clicked, this, [this, key] {
@@ -155,8 +175,10 @@ void MenuPresetsRow::buildMore(size_t count) {
         present(presets[index], button);
         line->addWidget(button);
         buttons_[key] = button;
+        capsules_.push_back(button);
     }
     built_ = end;
+    keepStopEnabled();
     // Before the closing stretch.
     line_->insertWidget(line_->count() - 1, chunk);
     chunks_.push_back(chunk);
@@ -169,6 +191,68 @@ void MenuPresetsRow::buildMore(size_t count) {
             if (generation == generation_) refresh();
         });
     }
+}
+
+}  // namespace lumenta
+
+namespace lumenta {
+
+std::optional<size_t> MenuPresetsRow::enabledFrom(size_t index, int direction) const {
+    for (auto at = static_cast<std::ptrdiff_t>(index); at >= 0 && at < static_cast<std::ptrdiff_t>(capsules_.size());
+         at += direction) {
+        if (capsules_[static_cast<size_t>(at)]->isEnabled()) return static_cast<size_t>(at);
+    }
+    return std::nullopt;
+}
+
+void MenuPresetsRow::moveStop(size_t index, bool focus) {
+    if (index >= capsules_.size()) return;
+    CapsuleButton* previous = stop_ < capsules_.size() ? capsules_[stop_] : nullptr;
+    CapsuleButton* next = capsules_[index];
+    stop_ = index;
+    if (previous != next) {
+        next->setFocusPolicy(Qt::StrongFocus);
+        // The new stop takes the old one's place in the Tab chain.
+        if (previous) QWidget::setTabOrder(previous, next);
+    }
+    if (focus) next->setFocus(Qt::TabFocusReason);
+    if (previous && previous != next) previous->setFocusPolicy(Qt::NoFocus);
+}
+
+void MenuPresetsRow::keepStopEnabled() {
+    if (stop_ >= capsules_.size() || capsules_[stop_]->isEnabled()) return;
+    // Tab would pass a disabled stop by: the nearest enabled capsule takes its place.
+    const auto after = enabledFrom(stop_, 1);
+    const auto before = enabledFrom(stop_, -1);
+    if (after || before) moveStop(after ? *after : *before, false);
+}
+
+bool MenuPresetsRow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn) {
+        // Tab onto the strip or an arrow: the focused capsule comes into view.
+        if (auto* capsule = qobject_cast<CapsuleButton*>(watched)) showStartOf(area_, capsule);
+    } else if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) return false;
+        const auto found = std::find(capsules_.begin(), capsules_.end(), watched);
+        if (found == capsules_.end()) return false;
+        const auto current = static_cast<size_t>(found - capsules_.begin());
+        std::optional<size_t> target;
+        switch (key->key()) {
+        case Qt::Key_Left: target = current > 0 ? enabledFrom(current - 1, -1) : std::nullopt; break;
+        case Qt::Key_Right: target = enabledFrom(current + 1, 1); break;
+        case Qt::Key_Home: target = enabledFrom(0, 1); break;
+        case Qt::Key_End:
+            // The last capsule may not be made yet: the rest of the strip is made now.
+            buildMore(order_.size() - built_);
+            target = capsules_.empty() ? std::nullopt : enabledFrom(capsules_.size() - 1, -1);
+            break;
+        default: return false;
+        }
+        if (target) moveStop(*target, true);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace lumenta

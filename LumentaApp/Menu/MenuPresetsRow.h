@@ -5,10 +5,12 @@
 #include <QWidget>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 class QHBoxLayout;
+class QScrollArea;
 
 namespace lumenta {
 
@@ -21,6 +23,11 @@ class CapsuleButton;
 // first ones at once, the rest of a long library a chunk per turn of the event
 // loop. A publish that changes neither the presets, the displays nor whether a
 // change is pending (a countdown second) touches nothing.
+//
+// The strip scrolls sideways under either wheel and stays where it is when a
+// capsule is used. It is one Tab stop: Left and Right (Home and End) move the
+// focus among its enabled capsules, each brought into view as it takes the
+// focus, so a reader hears the capsule's name.
 class MenuPresetsRow : public QWidget {
     Q_OBJECT
 public:
@@ -38,11 +45,12 @@ public:
     int capsulesMade() const { return capsulesMade_; }
 
 signals:
-    // A chunk of capsules joined the strip: new Tab stops.
+    // A chunk of capsules joined the strip (the first holds its Tab stop).
     void capsulesAdded();
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Follows the store: starts the strip again for another list, else sets
@@ -52,8 +60,15 @@ private:
     void present(const DisplayPreset& preset, CapsuleButton* button);
     // Makes capsules for up to `count` more presets, as one chunk of the strip.
     void buildMore(size_t count);
+    // The first enabled capsule from `index` on, stepping by `direction` (±1).
+    std::optional<size_t> enabledFrom(size_t index, int direction) const;
+    // Makes the capsule at `index` the strip's Tab stop, and focuses it.
+    void moveStop(size_t index, bool focus);
+    // A stop that was disabled hands its place to the nearest enabled capsule.
+    void keepStopEnabled();
 
     AppStore& store_;
+    QScrollArea* area_ = nullptr;
     QWidget* strip_ = nullptr;
     QHBoxLayout* line_ = nullptr;
     std::map<std::string, CapsuleButton*> buttons_;
@@ -62,6 +77,8 @@ private:
     std::vector<std::string> order_;
     size_t built_ = 0;
     std::vector<QWidget*> chunks_;
+    std::vector<CapsuleButton*> capsules_;  // the capsules made, in order
+    size_t stop_ = 0;  // the index of the capsule that takes Tab
     // Counts the lists the strip started on, so a chunk asked for an older
     // list is not made.
     int generation_ = 0;

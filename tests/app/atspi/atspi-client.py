@@ -68,6 +68,10 @@ def touch(o, deep=False):
             for i in range(min(n, 200)):
                 c = o.getChildAtIndex(i)
                 if c is not None: c.name; c.getRoleName()
+            # Indexes past the end, as a client holding an older child count asks.
+            for i in (n, n + 1, -1):
+                try: o.getChildAtIndex(i)
+                except Exception: pass
     except Exception as ex:
         return str(ex)
     return None

@@ -162,6 +162,14 @@ TEST(PresetsPage, MissingDisplaysShowInOrangeAndBlockApply) {
     EXPECT_EQ(apply->toolTip(), "Connect every display in this preset to apply it");
 }
 
+TEST(PresetsPage, APresetOfOneDisplaySaysDisplayInTheSingular) {
+    PageRig<PresetsView> rig;
+    const DisplayPreset single = preset("Laptop", {"built-in"});
+    rig.setPresets({single});
+    const QString detail = rig.find<ToneLabel>("presetDetail:" + idOf(single))->text();
+    EXPECT_TRUE(detail.startsWith(QString::fromUtf8("1 display · "))) << detail.toStdString();
+}
+
 TEST(PresetsPage, FootnoteOnlyWhileTheListIsEmpty) {
     PageRig<PresetsView> rig;
     const QString empty = QStringLiteral("No presets yet. Name the current layout above and choose Save.");

@@ -4,6 +4,14 @@
 #include "tests/app/support/MainWindowRig.h"
 
 #include <QAccessible>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDeadlineTimer>
+#include <QScrollArea>
+#include <QTest>
 
 #include <algorithm>
 
@@ -75,6 +83,79 @@ TEST(LiveAccessibility, SidebarRowsBeingBuiltAnswerAClient) {
             EXPECT_TRUE(rowNames(sidebar).contains(name)) << step.what << ": " << name.toStdString();
         }
     }
+}
+
+}  // namespace
+}  // namespace lumenta
+
+namespace lumenta {
+namespace {
+
+// A client asks over the accessibility bus, as a screen reader does, while
+// the app's event loop answers: the call goes out on a connection of its own
+// and its answer is awaited with the loop running.
+class BusClient {
+public:
+    BusClient() {
+        QDBusMessage ask = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                                          QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
+        const QDBusMessage address = QDBusConnection::sessionBus().call(ask);
+        if (address.type() != QDBusMessage::ReplyMessage || address.arguments().isEmpty()) return;
+        connection_ = QDBusConnection::connectToBus(address.arguments().front().toString(), QStringLiteral("testClient"));
+    }
+    ~BusClient() { QDBusConnection::disconnectFromBus(QStringLiteral("testClient")); }
+
+    bool connected() const { return connection_.isConnected(); }
+
+    // The path of the child at `index` of the object at `path`, as the bridge answers.
+    QString childAt(const QString& app, const QString& path, int index) {
+        QDBusMessage call = QDBusMessage::createMethodCall(app, path, QStringLiteral("org.a11y.atspi.Accessible"),
+                                                           QStringLiteral("GetChildAtIndex"));
+        call << index;
+        QDBusPendingCallWatcher watcher(connection_.asyncCall(call, 5000));
+        const QDeadlineTimer deadline(10000);
+        while (!watcher.isFinished() && !deadline.hasExpired()) QTest::qWait(10);
+        const QDBusMessage reply = watcher.reply();
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return reply.errorMessage();
+        const auto argument = reply.arguments().front().value<QDBusArgument>();
+        QString service;
+        QDBusObjectPath object;
+        argument.beginStructure();
+        argument >> service >> object;
+        argument.endStructure();
+        return object.path();
+    }
+
+private:
+    QDBusConnection connection_{QString()};
+};
+
+// Through the desktop bridge: a display page's scroll area asked for the child
+// one past its last (a client holding an index from before its scroll bar hid)
+// answers the null object, and the app goes on answering.
+TEST(LiveAccessibility, AClientAskingAScrollAreaForAChildPastItsEndGetsTheNullObject) {
+    test::AccessibilityProbe probe;
+    if (!probe.live()) {
+        if (qEnvironmentVariableIsSet("LUMENTA_ACCESSIBILITY_LIVE")) FAIL() << "accessibility did not turn on";
+        GTEST_SKIP() << "accessibility is off here (no desktop bridge)";
+    }
+    BusClient client;
+    ASSERT_TRUE(client.connected());
+    const QDBusConnection bridge(QStringLiteral("a11y"));
+    ASSERT_TRUE(bridge.isConnected()) << "the bridge's connection has another name";
+    test::MainWindowRig window({test::StoreHarness::builtInDisplay(), test::StoreHarness::external("ext")});
+    window.select(SidebarItem::display("ext"));
+    QScrollArea* area = window.pageScrollArea();
+    ASSERT_NE(area, nullptr);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(area);
+    const QString path = QStringLiteral("/org/a11y/atspi/accessible/") + QString::number(QAccessible::uniqueId(iface));
+    const int count = iface->childCount();
+    ASSERT_GE(count, 1);
+    const QString app = bridge.baseService();
+    for (const int index : {count, count + 1, count + 100}) {
+        EXPECT_EQ(client.childAt(app, path, index), QStringLiteral("/org/a11y/atspi/null")) << index;
+    }
+    EXPECT_NE(client.childAt(app, path, 0), QStringLiteral("/org/a11y/atspi/null"));
 }
 
 }  // namespace

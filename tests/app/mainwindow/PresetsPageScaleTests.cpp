@@ -1,4 +1,5 @@
 #include "LumentaApp/MainWindow/MainView.h"
+#include "tests/app/mainwindow/PresetLibraryRig.h"
 #include "tests/app/support/FindChildCounter.h"
 #include "tests/app/support/MainWindowRig.h"
 #include "tests/app/support/StoreHarness.h"
@@ -41,38 +42,11 @@ private:
     int count_ = 0;
 };
 
-// A main window over two displays whose library holds `count` presets of both.
-struct LibraryRig {
-    explicit LibraryRig(int count, QSize size = {1040, 760})
-        : rig({test::StoreHarness::builtInDisplay(), test::StoreHarness::external("ext")}, size) {
-        Preferences preferences = rig.store().preferences();
-        for (int index = 0; index < count; ++index) {
-            DisplayPreset preset{.id = Uuid::random(), .name = "Preset " + std::to_string(index + 1), .createdAt = Date{}};
-            for (const char* id : {"built-in", "ext"}) preset.configurations.push_back(test::configuration(id));
-            preferences.presets.push_back(preset);
-        }
-        rig.store().setPreferences(preferences);
-        rig.select(SidebarItem::page(AppPage::presets));
-        settleFully();
-    }
-    // A page just shown runs its first layouts and paints to the end.
-    void settleFully() {
-        for (int round = 0; round < 5; ++round) {
-            QTest::qWait(10);
-            rig.settle();
-        }
-    }
-    QWidget* page() const { return rig.view->findChild<QWidget*>(QStringLiteral("presets")); }
-    QString id(size_t index) { return QString::fromStdString(rig.store().preferences().presets.at(index).id.uuidString()); }
-
-    test::MainWindowRig rig;
-};
-
 // A second of a countdown with a thousand presets on screen: the page shows
 // nothing that changed, so it repaints nothing, lays out nothing, makes no
 // widget and searches no widget tree.
 TEST(PresetsPageScale, ACountdownSecondWithAThousandPresetsShownTouchesNothingOnThePage) {
-    LibraryRig library(1000);
+    test::PresetLibraryRig library(1000);
     // Apply on a preset starts the countdown.
     library.rig.store().applyPreset(library.rig.store().preferences().presets.front());
     ASSERT_TRUE(library.rig.store().hasPendingChange());
@@ -101,7 +75,7 @@ TEST(PresetsPageScale, ACountdownSecondWithAThousandPresetsShownTouchesNothingOn
 // brought into the page's view; Shift+Tab walks back the same way.
 TEST(PresetsPageScale, TabReachesEveryRowsControlsInOrderEachNamedAndInView) {
     constexpr int kPresets = 40;
-    LibraryRig library(kPresets, {860, 600});
+    test::PresetLibraryRig library(kPresets, {860, 600});
     QScrollArea* area = library.rig.pageScrollArea();
     ASSERT_NE(area, nullptr);
     // Only the rows in and next to the view exist when the walk starts: the

@@ -1,10 +1,13 @@
 #include "LumentaApp/Kit/CapsuleButton.h"
 #include "LumentaApp/Menu/MenuPresetsRow.h"
+#include "tests/app/support/FocusWalk.h"
 #include "tests/app/menu/MenuPanelRig.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -26,6 +29,23 @@ struct StripRig {
     MenuPresetsRow* row() const { return rig.panel->presetsRow(); }
     CapsuleButton* capsule(size_t index) {
         return row()->button(rig.store().preferences().presets.at(index).id.uuidString());
+    }
+    QScrollArea* area() {
+        QScrollArea* found = nullptr;
+        for (QWidget* up = capsule(0)->parentWidget(); up && !found; up = up->parentWidget())
+            found = qobject_cast<QScrollArea*>(up);
+        return found;
+    }
+    // Every capsule made, after the later chunks had their turns.
+    void showAll() {
+        show();
+        for (int turn = 0; turn < 20 && row()->capsulesMade() < static_cast<int>(rig.store().preferences().presets.size()); ++turn)
+            QApplication::processEvents();
+    }
+    void focus(size_t index) {
+        rig.panel->activateWindow();
+        QApplication::setActiveWindow(rig.panel.get());
+        capsule(index)->setFocus(Qt::TabFocusReason);
     }
     void show() {
         rig.panel->show();
@@ -61,8 +81,8 @@ TEST(MenuPresetsRow, CapsulesAreMadeWhenThePanelFirstShowsAndKept) {
 }
 
 // A long library: the first capsules come with the panel, the rest a chunk
-// per turn of the event loop, in the library's order, Tab walking across the
-// chunks; none are made while the panel is hidden.
+// per turn of the event loop, in the library's order, the arrow keys walking
+// across the chunks; none are made while the panel is hidden.
 TEST(MenuPresetsRow, ALongLibraryIsMadeAChunkAtATimeInItsOrder) {
     std::vector<std::string> names;
     for (int index = 0; index < 1000; ++index) names.push_back("Preset " + std::to_string(index + 1));
@@ -82,13 +102,13 @@ TEST(MenuPresetsRow, ALongLibraryIsMadeAChunkAtATimeInItsOrder) {
     EXPECT_LT(strip.capsule(99)->mapTo(strip.row(), QPoint()).x(), strip.capsule(100)->mapTo(strip.row(), QPoint()).x());
     strip.rig.panel->activateWindow();
     QApplication::setActiveWindow(strip.rig.panel.get());
-    strip.capsule(99)->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(strip.capsule(99), Qt::Key_Tab);
+    strip.capsule(0)->setFocus(Qt::TabFocusReason);
+    for (int step = 0; step < 100; ++step) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
     EXPECT_EQ(QApplication::focusWidget(), strip.capsule(100));
 }
 
 // A long name is cut with "…" in a capsule of bounded width; its tooltip and
-// accessible name keep it whole, and Tab onto it shows its start.
+// accessible name keep it whole, and the focus moving onto it shows its start.
 TEST(MenuPresetsRow, ALongNameKeepsItsStartInViewWhenTabReachesIt) {
     const std::string longName =
         "Presentation with the projector in the big meeting room on the third floor, left of the door";
@@ -105,12 +125,140 @@ TEST(MenuPresetsRow, ALongNameKeepsItsStartInViewWhenTabReachesIt) {
     ASSERT_NE(area, nullptr);
     strip.rig.panel->activateWindow();
     QApplication::setActiveWindow(strip.rig.panel.get());
-    strip.capsule(3)->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(strip.capsule(3), Qt::Key_Tab);
+    strip.capsule(0)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(strip.capsule(0), Qt::Key_End);
     ASSERT_EQ(QApplication::focusWidget(), capsule);
     const int left = capsule->mapTo(area->viewport(), QPoint()).x();
     EXPECT_GE(left, 0) << "the capsule's start is in view";
     EXPECT_LT(left, area->viewport()->width() / 2);
+}
+
+std::vector<std::string> numbered(int count) {
+    std::vector<std::string> names;
+    for (int index = 0; index < count; ++index) names.push_back("Preset " + std::to_string(index + 1));
+    return names;
+}
+
+// A wheel notch over the strip, as the window system sends it.
+bool turnWheel(QWidget* over, QPoint angle, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    const QPointF at(over->width() / 2.0, over->height() / 2.0);
+    QWheelEvent event(at, over->mapToGlobal(at), QPoint(), angle, Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(over, &event);
+    return event.isAccepted();
+}
+
+// An ordinary vertical wheel (with or without Shift) scrolls the strip
+// sideways, as a sideways wheel does; at an end the wheel is left to the panel.
+TEST(MenuPresetsRow, EitherWheelScrollsTheStripSideways) {
+    StripRig strip(numbered(40));
+    strip.show();
+    QScrollBar* bar = strip.area()->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    const struct {
+        const char* wheel;
+        QPoint towardsEnd;
+        Qt::KeyboardModifiers modifiers;
+    } wheels[] = {
+        {"vertical", {0, -120}, Qt::NoModifier},
+        {"vertical with Shift", {0, -120}, Qt::ShiftModifier},
+        {"sideways", {-120, 0}, Qt::NoModifier},
+    };
+    for (const auto& wheel : wheels) {
+        SCOPED_TRACE(wheel.wheel);
+        bar->setValue(0);
+        EXPECT_FALSE(turnWheel(strip.area()->viewport(), -wheel.towardsEnd, wheel.modifiers)) << "nothing before the start";
+        EXPECT_EQ(bar->value(), 0);
+        EXPECT_TRUE(turnWheel(strip.area()->viewport(), wheel.towardsEnd, wheel.modifiers));
+        const int moved = bar->value();
+        EXPECT_GT(moved, 0);
+        EXPECT_TRUE(turnWheel(strip.area()->viewport(), -wheel.towardsEnd, wheel.modifiers));
+        EXPECT_LT(bar->value(), moved);
+    }
+    bar->setValue(bar->maximum());
+    EXPECT_FALSE(turnWheel(strip.area()->viewport(), {0, -120})) << "nothing after the end";
+}
+
+// Applying a preset from the strip leaves the strip where it was, through the
+// countdown and after it.
+TEST(MenuPresetsRow, TheStripStaysWhereItIsWhenACapsuleIsUsed) {
+    StripRig strip(numbered(40));
+    strip.show();
+    QScrollBar* bar = strip.area()->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum() / 2);
+    const int where = bar->value();
+    CapsuleButton* used = nullptr;
+    for (size_t index = 0; index < 40 && !used; ++index) {
+        CapsuleButton* capsule = strip.capsule(index);
+        if (capsule->mapTo(strip.area()->viewport(), QPoint()).x() > 0) used = capsule;
+    }
+    ASSERT_NE(used, nullptr);
+    strip.rig.panel->activateWindow();
+    QApplication::setActiveWindow(strip.rig.panel.get());
+    QTest::mouseClick(used, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_TRUE(strip.rig.store().hasPendingChange());
+    EXPECT_EQ(bar->value(), where);
+    strip.rig.store().revert();
+    QApplication::processEvents();
+    EXPECT_EQ(bar->value(), where);
+}
+
+// The strip is one Tab stop: Left and Right (Home and End) move among its
+// capsules, skipping those that cannot be used, each focused capsule in view
+// and named to a screen reader; Tab leaves the strip from any of them, and
+// coming back lands on the capsule last focused.
+TEST(MenuPresetsRow, TheStripIsOneTabStopWalkedWithTheArrowKeys) {
+    StripRig strip(numbered(300));
+    // The third preset names a display that is not connected.
+    Preferences preferences = strip.rig.store().preferences();
+    preferences.presets[2].configurations.push_back(test::configuration("gone"));
+    strip.rig.store().setPreferences(preferences);
+    strip.show();
+    ASSERT_FALSE(strip.capsule(2)->isEnabled());
+
+    const QList<QWidget*> stops = test::FocusWalk::tabOrder(strip.rig.panel.get());
+    const auto capsules = std::count_if(stops.begin(), stops.end(), [](QWidget* stop) {
+        return qobject_cast<CapsuleButton*>(stop) != nullptr;
+    });
+    EXPECT_EQ(capsules, 1) << test::FocusWalk::describe(stops).toStdString();
+
+    strip.focus(0);
+    QScrollArea* area = strip.area();
+    const auto focusedIndex = [&]() -> int {
+        for (size_t index = 0; index < 300; ++index)
+            if (strip.capsule(index) && QApplication::focusWidget() == strip.capsule(index)) return static_cast<int>(index);
+        return -1;
+    };
+    const struct {
+        Qt::Key key;
+        int focused;
+    } steps[] = {
+        {Qt::Key_Right, 1}, {Qt::Key_Right, 3}, {Qt::Key_Left, 1}, {Qt::Key_Left, 0}, {Qt::Key_Left, 0},
+        {Qt::Key_End, 299}, {Qt::Key_Left, 298}, {Qt::Key_Right, 299}, {Qt::Key_Right, 299}, {Qt::Key_Home, 0},
+        {Qt::Key_End, 299},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(QKeySequence(step.key).toString().toStdString());
+        QTest::keyClick(QApplication::focusWidget(), step.key);
+        ASSERT_EQ(focusedIndex(), step.focused);
+        CapsuleButton* capsule = strip.capsule(static_cast<size_t>(step.focused));
+        const QRect shown(capsule->mapTo(area->viewport(), QPoint()), capsule->size());
+        EXPECT_TRUE(area->viewport()->rect().contains(shown));
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(capsule);
+        EXPECT_TRUE(iface->state().focused);
+        EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("Preset %1").arg(step.focused + 1));
+    }
+
+    // One Tab leaves the strip; Shift+Tab comes back to the last capsule focused.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    ASSERT_EQ(focusedIndex(), 298);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(qobject_cast<CapsuleButton*>(QApplication::focusWidget()), nullptr)
+        << QApplication::focusWidget()->objectName().toStdString();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(focusedIndex(), 298);
 }
 
 }  // namespace
