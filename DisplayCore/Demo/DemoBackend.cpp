@@ -169,15 +169,11 @@ void DemoBackend::apply(const std::vector<DisplayConfiguration>& configurations)
         display->softwareBrightness = configuration.softwareBrightness;
         display->mirrorSourceID = configuration.mirrorSourceID;
         if (configuration.rotation) {
-            const int64_t degrees = Rotation::validate(*configuration.rotation);
-            // The stored rotation is always one of the allowed angles here, unless someone
-            // stored another value in `displays`; the difference is then judged in doubles.
-            const double difference = std::trunc(std::fabs(static_cast<double>(degrees) - display->rotation));
-            if (std::fmod(difference, 180) == 90) {
-                for (DisplayMode& mode : display->modes) mode = mode.transposed();
-                if (display->currentMode) display->currentMode = display->currentMode->transposed();
-            }
-            display->rotation = static_cast<double>(degrees);
+            const auto degrees = static_cast<double>(Rotation::validate(*configuration.rotation));
+            // A quarter turn transposes the modes, as the system reports them.
+            for (DisplayMode& mode : display->modes) mode = mode.turned(display->rotation, degrees);
+            if (display->currentMode) display->currentMode = display->currentMode->turned(display->rotation, degrees);
+            display->rotation = degrees;
         }
     }
     settleArrangement(displays, next, configurations);

@@ -91,8 +91,17 @@ void DisplayEngine::validate(const std::vector<DisplayConfiguration>& configurat
         if (!display->isEnabled || !configuration.isEnabled.value_or(true)) continue;
 
         if (configuration.mode) {
-            const bool offered = std::any_of(display->modes.begin(), display->modes.end(),
-                                             [&](const DisplayMode& mode) { return mode.matches(*configuration.mode); });
+            const auto offers = [&](const DisplayMode& wanted) {
+                return std::any_of(display->modes.begin(), display->modes.end(),
+                                   [&](const DisplayMode& mode) { return mode.matches(wanted); });
+            };
+            // A change that also turns the display may name the mode as the display
+            // offers it now or as it will offer it in the new rotation (a preset kept
+            // in another rotation): a quarter turn transposes every mode.
+            bool offered = offers(*configuration.mode);
+            if (!offered && configuration.rotation) {
+                offered = offers(configuration.mode->turned(*configuration.rotation, display->rotation));
+            }
             if (!offered) {
                 throw DisplayError::unavailable(configuration.mode->title() + " is unavailable on " + display->name + ".");
             }

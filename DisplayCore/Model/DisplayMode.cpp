@@ -79,6 +79,12 @@ DisplayMode DisplayMode::transposed() const {
     return mode;
 }
 
+DisplayMode DisplayMode::turned(double fromDegrees, double toDegrees) const {
+    // Angles are whole degrees; anything not finite turns nothing.
+    const double turn = std::fmod(std::fabs(std::round(toDegrees) - std::round(fromDegrees)), 180.0);
+    return std::fabs(turn - 90) < 0.5 ? transposed() : *this;
+}
+
 bool DisplayMode::matches(const DisplayMode& other) const {
     if (width != other.width || height != other.height || pixelWidth != other.pixelWidth ||
         pixelHeight != other.pixelHeight) {

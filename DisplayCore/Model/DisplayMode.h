@@ -33,6 +33,9 @@ struct DisplayMode {
     bool isHiDPI() const { return width < pixelWidth || height < pixelHeight; }
     // The mode as seen on a display rotated by 90 or 270 degrees.
     DisplayMode transposed() const;
+    // The mode as seen once its display turns from one rotation to another (in
+    // degrees): transposed when the turn is a quarter one, else the same.
+    DisplayMode turned(double fromDegrees, double toDegrees) const;
     // Whether the two are the same mode, whatever their ids.
     bool matches(const DisplayMode& other) const;
     // The element of modes that stands for the stored mode, if any.

@@ -150,6 +150,11 @@ void MacDisplayBackend::forget(const std::vector<uint32_t>& systemIDs) noexcept 
     }
 }
 
+bool MacDisplayBackend::remembers(uint32_t systemID) const {
+    return std::any_of(remembered_.begin(), remembered_.end(),
+                       [&](const DisconnectedDisplayRecord& record) { return record.systemID == systemID; });
+}
+
 // A record is written before its display is turned off, and the display goes off
 // a moment later: seeing the display on proves nothing while another process may
 // still be turning it off. Only the writer knows its turn-off is over, and anyone
@@ -225,9 +230,7 @@ std::vector<Display> MacDisplayBackend::discover() {
 
     // The rest are reported as disabled entries further down.
     std::erase_if(online, [&](DisplayID id) {
-        return !contains(goingOff, id) &&
-               std::any_of(remembered_.begin(), remembered_.end(),
-                           [&](const DisconnectedDisplayRecord& record) { return record.systemID == id; });
+        return !contains(goingOff, id) && remembers(id);
     });
 
     // An established scaling whose display has gone, or no longer mirrors its

@@ -147,6 +147,8 @@ private:
     uint32_t publicID(uint32_t systemID) const;
     static void check(int32_t status, const std::string& operation);
     void forget(const std::vector<uint32_t>& systemIDs) noexcept;
+    // A record of turning the display off is kept (this process's or another's).
+    bool remembers(uint32_t systemID) const;
     bool turnOffIsOver(const DisconnectedDisplayRecord& record, Date now) const;
     std::vector<WindowServerMode> nativeModes(uint32_t systemID);
     static DisplayMode mode(const WindowServerMode& mode);

@@ -63,6 +63,8 @@ void MacDisplayBackend::runApply(const std::vector<DisplayConfiguration>& config
     SoftDisconnectPolicy::validate(displays, configurations, true);
 
     // Displays to turn back on come first, so that the rest of the change sees them.
+    // One still on whose turn-off was sent (it may not have shown yet) is turned on
+    // as well: the later request countermands the turn-off before it lands.
     std::vector<uint32_t> reconnectIDs;
     std::set<std::string> reconnected;
     // The place discovery reported for each of them while it was off: a stand-in,
@@ -70,10 +72,13 @@ void MacDisplayBackend::runApply(const std::vector<DisplayConfiguration>& config
     std::map<std::string, DisplayOrigin> placeholders;
     for (const auto& configuration : configurations) {
         const Display& display = byID.at(configuration.displayID);
-        if (configuration.isEnabled == true && !display.isEnabled) {
+        if (configuration.isEnabled != true) continue;
+        if (!display.isEnabled) {
             reconnectIDs.push_back(display.systemID);
             reconnected.insert(display.id);
             placeholders.emplace(display.id, display.origin);
+        } else if (remembers(display.systemID)) {
+            reconnectIDs.push_back(display.systemID);
         }
     }
     if (!reconnectIDs.empty()) {
@@ -384,28 +389,45 @@ void MacDisplayBackend::disconnect(const std::vector<Display>& displays) {
 
     for (const uint32_t systemID : systemIDs) shades_->remove(systemID);
 
+    std::vector<uint32_t> sent;
     try {
-        controls_.setEnabled(false, systemIDs);
+        controls_.setEnabled(false, systemIDs, &sent);
     } catch (...) {
-        std::vector<uint32_t> stayedOn;
+        // A display whose turn-off the system refused stays on and is forgotten. One
+        // whose turn-off it took may still go dark after the checks gave up: it stays
+        // remembered, no longer as over, until a restore countermands it or it shows.
+        std::vector<uint32_t> refused;
+        std::vector<uint32_t> unsettled;
         for (const uint32_t systemID : systemIDs) {
-            if (controls_.functions.isActive(systemID)) stayedOn.push_back(systemID);
+            if (!controls_.functions.isActive(systemID)) continue;
+            (contains(sent, systemID) ? unsettled : refused).push_back(systemID);
         }
-        forget(stayedOn);
+        forget(refused);
+        std::erase_if(written_, [&](const DisconnectedDisplayRecord& record) {
+            return contains(unsettled, record.systemID);
+        });
         throw;
     }
 }
 
 void MacDisplayBackend::reconnect(const std::vector<uint32_t>& systemIDs) {
+    // A display on already may still be on its way off: only a turn-on the system
+    // took proves that its turn-off will not land.
+    std::vector<uint32_t> wasOn;
+    for (const uint32_t systemID : systemIDs) {
+        if (controls_.functions.isActive(systemID)) wasOn.push_back(systemID);
+    }
+    std::vector<uint32_t> accepted;
     std::exception_ptr failure;
     try {
-        controls_.setEnabled(true, systemIDs);
+        controls_.setEnabled(true, systemIDs, &accepted);
     } catch (...) {
         failure = std::current_exception();
     }
     std::vector<uint32_t> back;
     for (const uint32_t systemID : systemIDs) {
-        if (controls_.functions.isActive(systemID)) back.push_back(systemID);
+        if (!controls_.functions.isActive(systemID)) continue;
+        if (!contains(wasOn, systemID) || contains(accepted, systemID)) back.push_back(systemID);
     }
     forget(back);
     if (failure) std::rethrow_exception(failure);

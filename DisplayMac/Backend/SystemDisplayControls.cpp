@@ -58,7 +58,11 @@ bool SystemDisplayControls::poll(const std::function<bool()>& check) const {
     }
 }
 
-void SystemDisplayControls::setEnabled(bool enabled, const std::vector<uint32_t>& systemIDs) const {
+void SystemDisplayControls::setEnabled(bool enabled, const std::vector<uint32_t>& systemIDs,
+                                       std::vector<uint32_t>* accepted) const {
+    std::vector<uint32_t> taken;
+    if (!accepted) accepted = &taken;
+    accepted->clear();
     if (systemIDs.empty()) return;
     if (!functions.configureEnabled) {
         throw DisplayError::unavailable("Soft disconnect is unavailable on this version of macOS.");
@@ -68,14 +72,15 @@ void SystemDisplayControls::setEnabled(bool enabled, const std::vector<uint32_t>
         if (systemIDs.size() == 1) throw refusal(enabled, status);
         // One display the system refuses (unplugged meanwhile, say) must not keep the
         // others in their old state: try each on its own.
-        std::vector<uint32_t> accepted;
         for (const uint32_t systemID : systemIDs) {
-            if (functions.configureEnabled({systemID}, enabled) == 0) accepted.push_back(systemID);
+            if (functions.configureEnabled({systemID}, enabled) == 0) accepted->push_back(systemID);
         }
-        if (accepted.size() != systemIDs.size()) {
-            if (!accepted.empty()) poll([&] { return allAre(functions, accepted, enabled); });
+        if (accepted->size() != systemIDs.size()) {
+            if (!accepted->empty()) poll([&] { return allAre(functions, *accepted, enabled); });
             throw refusal(enabled, status);
         }
+    } else {
+        *accepted = systemIDs;
     }
     if (!poll([&] { return allAre(functions, systemIDs, enabled); })) {
         throw DisplayError::backend(enabled ? "macOS did not reconnect the display."

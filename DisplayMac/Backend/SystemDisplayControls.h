@@ -26,8 +26,10 @@ public:
     // Soft-disconnects (false) or reconnects (true) the displays in one transaction
     // and waits until all of them report the wanted state. When the system refuses
     // the batch, each display is tried on its own, so that one refusal leaves the
-    // others changed; the refusal is still reported.
-    void setEnabled(bool enabled, const std::vector<uint32_t>& systemIDs) const;
+    // others changed; the refusal is still reported. `accepted`, when given, receives
+    // the displays whose change the system took, shown or not, also when this throws.
+    void setEnabled(bool enabled, const std::vector<uint32_t>& systemIDs,
+                    std::vector<uint32_t>* accepted = nullptr) const;
     // Rotates one display and waits until it reports the angle; the window server
     // first, then the framebuffer probe.
     void setRotation(int64_t degrees, uint32_t systemID) const;

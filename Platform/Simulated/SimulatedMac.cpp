@@ -64,6 +64,15 @@ bool isQuarterTurn(double rotation) {
     return std::fabs(rotation - 90) < 0.5 || std::fabs(rotation - 270) < 0.5;
 }
 
+// A mode as a display turned a quarter reports it: its sides swapped.
+FixtureMode transposed(FixtureMode mode) {
+    std::swap(mode.width, mode.height);
+    std::swap(mode.pixelWidth, mode.pixelHeight);
+    std::swap(mode.record.width, mode.record.height);
+    std::swap(mode.record.pixelWidth, mode.record.pixelHeight);
+    return mode;
+}
+
 // A moment after every delayed change has shown: the machine a change is heading for.
 constexpr int64_t kEventually = std::numeric_limits<int64_t>::max() / 4;
 
@@ -295,6 +304,9 @@ SimulatedMac::MachineView SimulatedMac::buildView(const SimulatedState& state, i
         entry.hdrEnabled = entry.hdrCapable && boolean(display.id, "hdr", display.hdr.enabled);
         entry.hdrSupported = entry.hdrCapable && !(display.hdr.supportLostWhenOff && !entry.hdrEnabled);
         entry.modes = display.modes;
+        if (isQuarterTurn(entry.rotation)) {
+            for (FixtureMode& mode : entry.modes) mode = transposed(std::move(mode));
+        }
         entry.modeIndex = modeIndex(display.id, display.currentMode, display.modes.size());
         entry.origin = origin(display.id, display.origin);
         entry.mirrorOf = mirror(display.id);
@@ -331,10 +343,10 @@ SimulatedMac::MachineView SimulatedMac::buildView(const SimulatedState& state, i
     // Sizes first, then positions: a mirroring display shows at its master's place.
     for (auto& display : machine.displays) {
         if (display.modeIndex >= 0) {
+            // A turned display's modes are transposed already.
             const FixtureMode& mode = display.modes[static_cast<size_t>(display.modeIndex)];
-            const bool turned = isQuarterTurn(display.rotation);
-            display.bounds.width = static_cast<double>(turned ? mode.height : mode.width);
-            display.bounds.height = static_cast<double>(turned ? mode.width : mode.height);
+            display.bounds.width = static_cast<double>(mode.width);
+            display.bounds.height = static_cast<double>(mode.height);
         }
         display.bounds.x = display.origin.x;
         display.bounds.y = display.origin.y;

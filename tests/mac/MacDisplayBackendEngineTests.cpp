@@ -3,8 +3,10 @@
 
 #include "DisplayCore/Engine/DisplayEngine.h"
 #include "DisplayCore/Model/DisplayError.h"
+#include "DisplayCore/Persistence/JSONFile.h"
 #include "DisplayMac/Backend/MacDisplayBackend.h"
 #include "tests/mac/BackendHarness.h"
+#include "tests/support/Builders.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -94,6 +96,56 @@ TEST_F(MacEngineCycle, ATurnedOffDisplayComesBackAtQuit) {
 
     engine.restoreForQuit();
     EXPECT_TRUE(harness.machine.platform.windowServer->isActive(2));
+    EXPECT_FALSE(std::filesystem::exists(harness.store.url));
+}
+
+// Soft disconnects that show only after the checks have given up (1.5 s).
+class MacEngineSlowTurnOff : public ::testing::Test {
+protected:
+    static constexpr const char* kRight = "22222222-2222-4222-8222-222222222222";
+
+    std::filesystem::path recoveryFile() const { return harness.data / "Lumenta" / "recovery.json"; }
+    bool rightIsOn() const { return harness.machine.platform.windowServer->isActive(2); }
+
+    BackendHarness harness{testMachine("turn-off-outlasts-the-checks.json")};
+    Date now = currentDate();
+};
+
+TEST_F(MacEngineSlowTurnOff, TheRestoreOfAFailedTurnOffKeepsTheDisplayOn) {
+    DisplayEngine engine(harness.backend, RecoveryStore{.url = recoveryFile()});
+    const DisplayError error = thrownDisplayError([&] { engine.previewDisconnect(kRight, false, now, 20); });
+    EXPECT_STREQ(error.what(), "macOS did not disconnect the display.");
+    EXPECT_FALSE(engine.pending());
+    EXPECT_FALSE(std::filesystem::exists(recoveryFile()));
+
+    harness.machine.advance(5000);
+    EXPECT_TRUE(rightIsOn());
+    EXPECT_THAT(harness.backend->remembered(), IsEmpty());
+    EXPECT_FALSE(std::filesystem::exists(harness.store.url));
+    engine.refresh();
+    EXPECT_TRUE(find(engine.displays(), kRight).isEnabled);
+}
+
+// The app was killed after recording and sending a turn-off that has not shown:
+// the next launch's recovery countermands it.
+TEST_F(MacEngineSlowTurnOff, TheRecoveryAfterAKillCountermandsATurnOffOnItsWay) {
+    std::vector<DisplayConfiguration> previous;
+    for (const Display& display : harness.backend->discover()) previous.push_back(DisplayConfiguration::from(display));
+    JSONFile::write(RecoveryRecord{.expiresAt = now + 20s, .configurations = previous}, recoveryFile());
+    harness.store.update([&](std::vector<DisconnectedDisplayRecord>& records) {
+        records.push_back(DisconnectedDisplayRecord{.displayID = kRight, .systemID = 2, .name = "Right",
+                                                    .disconnectedAt = currentDate(),
+                                                    .bootSession = harness.backend->bootSession()});
+    });
+    ASSERT_EQ(harness.machine.sibling()->commit({{2, "enabled", false}}, true), 0);
+
+    const auto relaunched = harness.makeBackend();
+    DisplayEngine engine(relaunched, RecoveryStore{.url = recoveryFile()});
+    engine.recoverInterruptedChange();
+    EXPECT_FALSE(engine.pending());
+    harness.machine.advance(5000);
+    EXPECT_TRUE(rightIsOn());
+    EXPECT_THAT(relaunched->remembered(), IsEmpty());
     EXPECT_FALSE(std::filesystem::exists(harness.store.url));
 }
 

@@ -14,6 +14,7 @@ namespace {
 
 using namespace test;
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
 std::vector<uint32_t> systemIDsOf(const std::vector<DisconnectedDisplayRecord>& records) {
@@ -127,6 +128,75 @@ TEST(MacDisplayBackendMemory, AFailedReconnectStillForgetsTheDisplaysThatCameBac
     EXPECT_TRUE(harness.machine.platform.windowServer->isActive(3));
     EXPECT_THAT(systemIDsOf(harness.backend->remembered()), ElementsAre(2u));
     EXPECT_THAT(systemIDsOf(harness.storedRecords()), ElementsAre(2u));
+}
+
+// A turn-off the system takes and shows only after the 20 checks have given up.
+constexpr const char* kSlowTurnOff = "turn-off-outlasts-the-checks.json";
+constexpr const char* kRight = "22222222-2222-4222-8222-222222222222";
+
+TEST(MacDisplayBackendMemory, ARestoreCountermandsATurnOffThatHasNotShownYet) {
+    BackendHarness harness(testMachine(kSlowTurnOff));
+    WindowServer& windowServer = *harness.machine.platform.windowServer;
+    const Display right = harness.find(kRight);
+    EXPECT_STREQ(thrownDisplayError([&] { harness.backend->apply({turnedOff(right)}); }).what(),
+                 "macOS did not disconnect the display.");
+    // Still on and listed so, but remembered: it may yet go dark.
+    EXPECT_TRUE(windowServer.isActive(2));
+    EXPECT_TRUE(harness.find(kRight).isEnabled);
+    EXPECT_THAT(systemIDsOf(harness.backend->remembered()), ElementsAre(2u));
+    EXPECT_THAT(systemIDsOf(harness.storedRecords()), ElementsAre(2u));
+
+    // The restore turns on what the previous state had on, though it looks on.
+    harness.machine.mac->clearJournal();
+    harness.backend->apply({unchanged(right)});
+    EXPECT_THAT(harness.machine.mac->journal("CGSConfigureDisplayEnabled"), ElementsAre(HasSubstr(", 2, true)")));
+    EXPECT_THAT(harness.backend->remembered(), IsEmpty());
+    EXPECT_FALSE(std::filesystem::exists(harness.store.url));
+    harness.machine.advance(5000);
+    EXPECT_TRUE(windowServer.isActive(2));
+    EXPECT_TRUE(harness.find(kRight).isEnabled);
+}
+
+// Left alone, the display goes dark a moment later: it is listed off, remembered,
+// and turned back on by this program or a later one.
+TEST(MacDisplayBackendMemory, ATurnOffThatShowsLateIsListedAndTurnedBackOn) {
+    for (const bool later : {false, true}) {
+        SCOPED_TRACE(later ? "a later program" : "the same program");
+        BackendHarness harness(testMachine(kSlowTurnOff));
+        WindowServer& windowServer = *harness.machine.platform.windowServer;
+        EXPECT_STREQ(thrownDisplayError([&] { harness.backend->apply({turnedOff(harness.find(kRight))}); }).what(),
+                     "macOS did not disconnect the display.");
+        harness.machine.advance(600);
+        ASSERT_FALSE(windowServer.isActive(2));
+        const Display off = harness.find(kRight);
+        EXPECT_FALSE(off.isEnabled);
+        EXPECT_EQ(off.name, "Right");
+        EXPECT_THAT(systemIDsOf(harness.storedRecords()), ElementsAre(2u));
+
+        const auto backend = later ? harness.makeBackend() : harness.backend;
+        backend->reconnectAll();
+        harness.machine.advance(150);
+        EXPECT_TRUE(windowServer.isActive(2));
+        EXPECT_THAT(backend->remembered(), IsEmpty());
+        EXPECT_FALSE(std::filesystem::exists(harness.store.url));
+    }
+}
+
+// A refused turn-on is no countermand: the record stays for whoever turns the
+// display on once it has gone dark.
+TEST(MacDisplayBackendMemory, ARefusedCountermandKeepsTheRecord) {
+    BackendHarness harness(testMachine(kSlowTurnOff));
+    const Display right = harness.find(kRight);
+    EXPECT_THROW(harness.backend->apply({turnedOff(right)}), DisplayError);
+    harness.machine.mac->inject(Fault{.call = "CGSConfigureDisplayEnabled", .status = 1004, .times = 1});
+    EXPECT_STREQ(thrownDisplayError([&] { harness.backend->apply({unchanged(right)}); }).what(),
+                 "Reconnecting the display failed (CoreGraphics 1004).");
+    EXPECT_THAT(systemIDsOf(harness.storedRecords()), ElementsAre(2u));
+    harness.machine.advance(600);
+    EXPECT_FALSE(harness.find(kRight).isEnabled);
+    harness.backend->reconnectAll();
+    harness.machine.advance(150);
+    EXPECT_TRUE(harness.machine.platform.windowServer->isActive(2));
 }
 
 TEST(MacDisplayBackendBrightness, EveryAppliedConfigurationSetsItsDisplaysDimming) {

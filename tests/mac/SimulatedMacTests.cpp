@@ -1,3 +1,4 @@
+#include "DisplayCore/Geometry/DisplayRect.h"
 #include "DisplayCore/Json/JsonError.h"
 #include "DisplayCore/Json/JsonReader.h"
 #include "DisplayCore/Model/DisplayError.h"
@@ -207,6 +208,100 @@ TEST(SimulatedMacRecords, PrivateModeRecordLayout) {
     EXPECT_EQ(std::bit_cast<float>(word(208)), 2.0f);
     // Bytes nobody reads are not zero.
     EXPECT_NE(record[4], 0);
+}
+
+// As on the real system, a later request wins over one still settling: an enable
+// sent before a pending disable lands cancels it, whoever sends it.
+TEST(SimulatedMacSettling, ALaterRequestWinsOverAPendingOne) {
+    SimulatedMachine machine(testMachine("turn-off-outlasts-the-checks.json"));
+    WindowServer& windowServer = *machine.platform.windowServer;
+    struct Step {
+        std::optional<bool> send;  // enabled, sent by another process
+        int64_t advance;
+        bool active;
+    };
+    const Step steps[] = {
+        {false, 1000, true}, {true, 0, true}, {{}, 150, true}, {{}, 5000, true},
+        // Sent once the disable has landed, the enable shows after its own settle.
+        {false, 1500, false}, {true, 100, false}, {{}, 50, true},
+        // A disable sent while an enable settles keeps the display off throughout.
+        {false, 1500, false}, {true, 100, false}, {false, 100, false}, {{}, 5000, false},
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(i);
+        if (steps[i].send) {
+            ASSERT_EQ(machine.sibling()->commit({{2, "enabled", *steps[i].send}}, true), 0);
+        }
+        machine.advance(steps[i].advance);
+        EXPECT_EQ(windowServer.isActive(2), steps[i].active);
+    }
+}
+
+// A display turned a quarter reports its modes, public and private, and its
+// bounds transposed once the turn shows; the arrangement settles around it.
+TEST(SimulatedMacSettling, AQuarterTurnTransposesModesAndBounds) {
+    SimulatedMachine desk(shippedMachine("desk.json"));
+    WindowServer& windowServer = *desk.platform.windowServer;
+    const std::vector<WindowServerMode> upright = *windowServer.allDisplayModes(2, true);
+    const auto describe = desk.platform.symbols->lookup<void(uint32_t, int32_t, uint8_t*, int32_t)>(
+        std::nullopt, "CGSGetDisplayModeDescriptionOfLength");
+    ASSERT_TRUE(describe);
+    auto privateWidth = [&](int32_t index) {
+        PrivateModeRecord record{};
+        describe(2, index, record.data(), static_cast<int32_t>(record.size()));
+        return uint32_t{record[8]} | uint32_t{record[9]} << 8;
+    };
+    auto rect = [&](DisplayID display) {
+        const DesktopRect bounds = windowServer.bounds(display);
+        return DisplayRect{.x = static_cast<int32_t>(bounds.x), .y = static_cast<int32_t>(bounds.y),
+                           .width = static_cast<int32_t>(bounds.width), .height = static_cast<int32_t>(bounds.height)};
+    };
+    struct Step {
+        DisplayID display;
+        double degrees;
+    };
+    for (const Step step : {Step{2, 90}, Step{2, 180}, Step{2, 270}, Step{1, 90}, Step{2, 0}, Step{1, 0}}) {
+        SCOPED_TRACE(std::to_string(step.display) + " to " + std::to_string(step.degrees));
+        const DisplayRect before = rect(step.display);
+        ASSERT_EQ(desk.mac->commit({{step.display, "rotation", step.degrees}}, true), 0);
+        // Nothing turns before the desk's rotation settle of 100 ms.
+        EXPECT_EQ(rect(step.display), before);
+        desk.advance(100);
+        ASSERT_EQ(windowServer.rotation(step.display), step.degrees);
+
+        const bool dellPortrait = windowServer.rotation(2) == 90 || windowServer.rotation(2) == 270;
+        const std::vector<WindowServerMode> modes = *windowServer.allDisplayModes(2, true);
+        ASSERT_EQ(modes.size(), upright.size());
+        for (size_t i = 0; i < modes.size(); ++i) {
+            WindowServerMode expected = upright[i];
+            if (dellPortrait) {
+                std::swap(expected.width, expected.height);
+                std::swap(expected.pixelWidth, expected.pixelHeight);
+            }
+            EXPECT_EQ(modes[i], expected);
+        }
+        const WindowServerMode current = *windowServer.currentDisplayMode(2);
+        EXPECT_EQ(current.width, dellPortrait ? 1080 : 1920);
+        EXPECT_EQ(current.pixelHeight, dellPortrait ? 3840 : 2160);
+        EXPECT_EQ(privateWidth(0), dellPortrait ? 1080u : 1920u);
+        EXPECT_EQ(rect(2).width, dellPortrait ? 1080 : 1920);
+        EXPECT_EQ(rect(2).height, dellPortrait ? 1920 : 1080);
+
+        // The arrangement is complete: the main display at the origin, nothing
+        // overlapping, each display touching another.
+        const DisplayRect rects[] = {rect(1), rect(2), rect(3)};
+        EXPECT_EQ(rects[0].x, 0);
+        EXPECT_EQ(rects[0].y, 0);
+        for (size_t a = 0; a < 3; ++a) {
+            bool touching = false;
+            for (size_t b = 0; b < 3; ++b) {
+                if (a == b) continue;
+                EXPECT_FALSE(rects[a].intersects(rects[b])) << a << " and " << b;
+                touching = touching || rects[a].touches(rects[b]);
+            }
+            EXPECT_TRUE(touching) << a;
+        }
+    }
 }
 
 TEST(SimulatedMacState, UnreadableStateFileReadsAsAFreshSession) {

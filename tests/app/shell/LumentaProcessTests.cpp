@@ -2,7 +2,10 @@
 // it refuses to start without a display platform, and a quit signal runs the
 // shutdown, so nothing it turned off or dimmed outlives it.
 
+#include "DisplayCore/Json/JsonReader.h"
+#include "DisplayCore/Json/JsonWriter.h"
 #include "DisplayCore/Persistence/DisconnectedDisplayStore.h"
+#include "DisplayCore/Persistence/JSONFile.h"
 #include "Platform/Simulated/SimulatedMac.h"
 #include "tests/support/TempFolder.h"
 
@@ -94,14 +97,15 @@ public:
         return waitFor([&] { return fs::exists(launched); }, process_);
     }
 
-    // Runs over the simulated desk machine, its state in this home.
-    void useDesk() {
-        set("LUMENTA_SIM_MACHINE", QString::fromStdString(kDesk.string()));
+    // Runs over the simulated desk machine (or a variant of it), its state in this home.
+    void useDesk(const fs::path& fixture = kDesk) {
+        machine_ = fixture;
+        set("LUMENTA_SIM_MACHINE", QString::fromStdString(fixture.string()));
         set("LUMENTA_SIM_STATE", QString::fromStdString(deskState().string()));
     }
     fs::path deskState() const { return path("simulated-mac.json"); }
     std::vector<SimulatedMac::DisplayView> deskDisplays() const {
-        return SimulatedMac::fromFile(kDesk, {.statePath = deskState()})->view().displays;
+        return SimulatedMac::fromFile(machine_, {.statePath = deskState()})->view().displays;
     }
     bool deskDisplayEnabled(const std::string& name) const {
         for (const auto& display : deskDisplays()) {
@@ -122,6 +126,7 @@ public:
 
 private:
     test::TempFolder folder_;
+    fs::path machine_ = kDesk;
     QProcessEnvironment environment_;
     QProcess process_;
     std::string error_;
@@ -229,6 +234,42 @@ TEST(LumentaProcess, AQuitSignalDuringTheLaunchEndsItInOrder) {
         EXPECT_TRUE(hpEnabled()) << "left off after signal " << signal;
         EXPECT_TRUE(memory.load().empty());
     }
+}
+
+// The desk's soft disconnect shows 2.5 s after it is sent, after the app's checks
+// have given up. Killed while it is under way (its record written, the display
+// still on), the app's next launch countermands it: the display never goes dark.
+TEST(LumentaProcess, AKillDuringASlowTurnOffLeavesTheDisplayOnAfterTheRestart) {
+    AppProcess app;
+    Json desk = parseJson(JSONFile::readBytes(kDesk));
+    desk["settle"]["disable"] = 2500;
+    JSONFile::writeBytes(writeJson(desk), app.path("slow-desk.json"));
+    app.useDesk(app.path("slow-desk.json"));
+    const auto hpEnabled = [&] { return app.deskDisplayEnabled("HP 24mh"); };
+    const DisconnectedDisplayStore memory = app.memory();
+
+    app.set("LUMENTA_TEST_TURN_OFF", "HP 24mh");
+    app.start({});
+    ASSERT_TRUE(waitFor([&] { return !memory.load().empty(); }, app.process())) << app.standardError();
+    app.signal(SIGKILL);
+    ASSERT_TRUE(app.finish());
+    ASSERT_TRUE(hpEnabled()) << "killed before the turn-off showed";
+    ASSERT_TRUE(fs::exists(app.path("data/Lumenta/recovery.json")));
+
+    app.set("LUMENTA_TEST_TURN_OFF", "");
+    app.start({});
+    ASSERT_TRUE(waitFor([&] { return !fs::exists(app.path("data/Lumenta/recovery.json")); }, app.process()))
+        << app.standardError();
+    // Past the moment the turn-off would have shown.
+    QThread::msleep(3000);
+    EXPECT_TRUE(hpEnabled());
+    EXPECT_TRUE(memory.load().empty());
+
+    app.terminate();
+    ASSERT_TRUE(app.finish());
+    EXPECT_EQ(app.process().exitCode(), 0);
+    expectNoFaultReport(app.standardError());
+    EXPECT_TRUE(hpEnabled());
 }
 
 TEST(LumentaProcess, APreferencesFileThatIsNoRegularFileIsReportedAndNeverWaitedFor) {

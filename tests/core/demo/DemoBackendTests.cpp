@@ -1,7 +1,10 @@
 #include "DisplayCore/Demo/DemoBackend.h"
+#include "DisplayCore/Engine/DisplayEngine.h"
+#include "DisplayCore/Model/DisplayPreset.h"
 #include "DisplayCore/Geometry/DisplayRect.h"
 #include "DisplayCore/Model/DisplayError.h"
 #include "tests/support/Builders.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/ThrownError.h"
 
 #include <gtest/gtest.h>
@@ -241,6 +244,32 @@ TEST(DemoBackend, AModeChosenWithAQuarterTurnIsNamedInThePresentOrientation) {
     backend.apply({configuration});
     EXPECT_EQ(backend.displays[1].currentMode->id, "native");
     EXPECT_EQ(backend.displays[1].currentMode->width, 2160);
+}
+
+// A preset keeps each display's mode as it showed in the preset's rotation: it
+// applies whatever the displays' rotation is now, and puts that rotation back.
+TEST(DemoBackend, APresetAppliesWhateverTheRotationNow) {
+    for (const int64_t saved : {90, 0, 270}) {
+        for (const int64_t now : {0, 90, 180, 270}) {
+            SCOPED_TRACE("saved at " + std::to_string(saved) + "°, applied at " + std::to_string(now) + "°");
+            test::TempFolder folder;
+            auto backend = std::make_shared<DemoBackend>();
+            DisplayEngine engine(backend, RecoveryStore{folder / "recovery.json"});
+            const Date at = *parseISO8601("2024-05-01T09:30:00Z");
+            engine.previewRotation("demo-studio", saved, at, 20);
+            engine.confirm(at);
+            const DisplayPreset preset = DisplayPreset::make("Desk", backend->displays, Uuid::random, at);
+            const Display kept = find(backend->displays, "demo-studio");
+
+            engine.previewRotation("demo-studio", now, at, 20);
+            engine.confirm(at);
+            engine.preview(preset.configurations, at, 20, false);
+            const Display& studio = find(backend->displays, "demo-studio");
+            EXPECT_EQ(studio.rotation, static_cast<double>(saved));
+            EXPECT_EQ(studio.currentMode, kept.currentMode);
+            EXPECT_EQ(studio.modes, kept.modes);
+        }
+    }
 }
 
 TEST(DemoBackend, SoftwareBrightnessFollowsTheDimmingMethod) {

@@ -196,6 +196,53 @@ TEST_F(EnginePreview, ValidatesTheTargetBeforeWritingAnything) {
     }
 }
 
+// A quarter turn transposes a display's modes. A change that also sets a rotation
+// names its mode as the display offers it now or as it will offer it once turned
+// (a preset kept in another rotation); without a rotation only the present form counts.
+TEST(EnginePreviewRotation, AModeIsJudgedInTheRotationTheChangeSets) {
+    const DisplayMode upright = mode(2560, 1440);
+    const std::vector<std::optional<double>> targets{std::nullopt, 0.0, 90.0, 180.0, 270.0};
+    for (const double current : {0.0, 90.0, 180.0, 270.0}) {
+        for (const std::optional<double>& target : targets) {
+            const DisplayMode present = upright.turned(0, current);
+            const DisplayMode after = upright.turned(0, target.value_or(current));
+            struct Case {
+                const char* name;
+                DisplayMode mode;
+                bool accepted;
+            };
+            const Case cases[] = {
+                {"as it will show", after, true},
+                {"as it shows now", present, true},
+                {"the other form", present.transposed(), target && after != present},
+                {"a mode it offers in no rotation", mode(1280, 800).turned(0, target.value_or(current)), false},
+            };
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(c.name) + ", at " + std::to_string(current) + "°, to " +
+                             (target ? std::to_string(*target) + "°" : "the same"));
+                EngineWorld world;
+                Display& a = *std::find_if(world.backend->displays.begin(), world.backend->displays.end(),
+                                           [](const Display& each) { return each.id == "a"; });
+                a.rotation = current;
+                for (DisplayMode& each : a.modes) each = each.turned(0, current);
+                a.currentMode = a.currentMode->turned(0, current);
+                auto configurations = presentState(world.backend->displays);
+                of(configurations, "a").rotation = target;
+                of(configurations, "a").mode = c.mode;
+                const std::string thrown =
+                    thrownText([&] { world.engine.preview(configurations, world.now, 20, false); });
+                if (c.accepted) {
+                    EXPECT_EQ(thrown, "");
+                    EXPECT_TRUE(world.engine.pending());
+                } else {
+                    EXPECT_EQ(thrown, c.mode.title() + " is unavailable on Display a.");
+                    EXPECT_TRUE(world.backend->applied().empty());
+                }
+            }
+        }
+    }
+}
+
 TEST(EnginePreviewRecord, AFailedRecordWriteLeavesTheDisplaysAlone) {
     namespace fs = std::filesystem;
     struct Case {

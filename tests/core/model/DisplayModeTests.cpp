@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 namespace lumenta {
@@ -140,6 +141,23 @@ TEST(DisplayMode, TransposedSwapsSizesOnly) {
     const DisplayMode t = m.transposed();
     EXPECT_EQ(t, (DisplayMode{.id = "k", .width = 2, .height = 1, .pixelWidth = 4, .pixelHeight = 3,
                               .refreshRate = 5, .bitsPerComponent = 8}));
+}
+
+TEST(DisplayMode, TurnedTransposesOnAQuarterTurnOnly) {
+    const DisplayMode m{.id = "k", .width = 1, .height = 2, .pixelWidth = 3, .pixelHeight = 4, .refreshRate = 5};
+    struct Case {
+        double from;
+        double to;
+        bool transposed;
+    };
+    const double nan = std::nan("");
+    const double infinity = std::numeric_limits<double>::infinity();
+    const Case cases[] = {{0, 0, false},   {0, 90, true},    {0, 180, false},  {0, 270, true},
+                          {90, 0, true},   {90, 270, false}, {270, 180, true}, {180, 90, true},
+                          {0, 89.8, true}, {nan, 90, false}, {0, infinity, false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(m.turned(c.from, c.to), c.transposed ? m.transposed() : m) << c.from << " → " << c.to;
+    }
 }
 
 }  // namespace
