@@ -5,7 +5,9 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace lumenta::JSONFile {
@@ -74,14 +76,30 @@ void writeInPlace(const std::string& bytes, const std::filesystem::path& file) {
     if (const int error = fd.close()) fail("written", file, error);
 }
 
+// Marks a new temporary file as ours for the launch's clean-up: an exclusive
+// lock on its descriptor, held until the rename (a leftover whose lock is taken
+// is a write under way, in this process or another), and the extended
+// attribute kTemporaryMark holding the file's own name (a person's copy or a
+// renamed file does not carry it). A file system without extended attributes
+// takes no mark, and a leftover there stays.
+void markTemporary(int fd, const std::string& name) {
+    ::flock(fd, LOCK_EX | LOCK_NB);
+    ::fsetxattr(fd, kTemporaryMark, name.data(), name.size(), 0);
+}
+
 // Renames the temporary file over the target, then makes the rename durable.
+// `held` is the temporary's descriptor, still open: its lock lasts until the
+// rename, and the document it became loses the temporary's mark.
 void moveIntoPlace(const std::string& temporary, const std::filesystem::path& target,
-                   const std::filesystem::path& folder, const std::filesystem::path& file) {
+                   const std::filesystem::path& folder, const std::filesystem::path& file, FileDescriptor& held) {
+    if (detail::beforeRename) detail::beforeRename(temporary);
     if (::rename(temporary.c_str(), target.c_str()) != 0) {
         const int error = errno;
         ::unlink(temporary.c_str());
         fail("written", file, error);
     }
+    ::fremovexattr(held.get(), kTemporaryMark);
+    held.close();
     const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd >= 0) {
         ::fsync(folderFd);
@@ -89,54 +107,55 @@ void moveIntoPlace(const std::string& temporary, const std::filesystem::path& ta
     }
 }
 
+// The temporary file's name beside the target: "." + its name + "." + suffix.
+std::string temporaryName(const std::filesystem::path& target, const std::string& suffix) {
+    return "." + target.filename().string() + "." + suffix;
+}
+
 // The new content in an anonymous file that gets a name only just before the
 // rename, so that a process killed while writing leaves nothing behind. False when
 // the file system offers no anonymous files (nothing was written then).
 bool replaceThroughAnonymousFile(const std::string& bytes, const std::filesystem::path& target,
                                  const std::filesystem::path& folder, const std::filesystem::path& file) {
-    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd < 0) {
+    FileDescriptor fd(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    if (fd.get() < 0) {
         if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) return false;
         fail("written", file, errno);
     }
-    if (const int error = prepare(fd, bytes)) {
-        ::close(fd);
-        fail("written", file, error);
-    }
-    const std::string descriptor = "/proc/self/fd/" + std::to_string(fd);
+    if (const int error = prepare(fd.get(), bytes)) fail("written", file, error);
+    const std::string descriptor = "/proc/self/fd/" + std::to_string(fd.get());
     std::string temporary;
     for (int attempt = 0;; ++attempt) {
-        temporary = (folder / ("." + target.filename().string() + "." + Uuid::random().uuidString().substr(0, 8)))
-                        .string();
+        const std::string name = temporaryName(target, Uuid::random().uuidString().substr(0, 8));
+        temporary = (folder / name).string();
+        markTemporary(fd.get(), name);
         if (::linkat(AT_FDCWD, descriptor.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0) break;
         const int error = errno;
         if (error == EEXIST && attempt < 16) continue;
-        ::close(fd);
         // Without /proc the anonymous file cannot be named: write a named one instead.
         if (error == ENOENT) return false;
         fail("written", file, error);
     }
-    ::close(fd);
-    moveIntoPlace(temporary, target, folder, file);
+    moveIntoPlace(temporary, target, folder, file, fd);
     return true;
 }
 
 void replaceThroughNamedFile(const std::string& bytes, const std::filesystem::path& target,
                              const std::filesystem::path& folder, const std::filesystem::path& file) {
-    std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) fail("written", file, errno);
-    if (const int error = prepare(fd, bytes)) {
-        ::close(fd);
+    std::string temporary = (folder / temporaryName(target, "XXXXXX")).string();
+    FileDescriptor fd(::mkstemp(temporary.data()));
+    if (fd.get() < 0) fail("written", file, errno);
+    markTemporary(fd.get(), std::filesystem::path(temporary).filename().string());
+    // The lock and the mark stay with a second descriptor, so that closing the
+    // first still reports a failed write-back before the rename.
+    FileDescriptor held(::dup(fd.get()));
+    int error = held.get() < 0 ? errno : prepare(fd.get(), bytes);
+    if (error == 0) error = fd.close();
+    if (error != 0) {
         ::unlink(temporary.c_str());
         fail("written", file, error);
     }
-    if (::close(fd) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        fail("written", file, error);
-    }
-    moveIntoPlace(temporary, target, folder, file);
+    moveIntoPlace(temporary, target, folder, file, held);
 }
 
 }  // namespace
@@ -221,6 +240,8 @@ void writeOutputBytes(const std::string& bytes, const std::filesystem::path& fil
 }
 
 namespace detail {
+
+void (*beforeRename)(const std::string& temporary) = nullptr;
 
 void createFolderOf(const std::filesystem::path& file) {
     const std::filesystem::path folder = file.parent_path();

@@ -31,9 +31,17 @@ inline constexpr size_t kMaximumDocumentSize = 16 * 1024 * 1024;
 // than kMaximumDocumentSize, are refused without waiting or reading them.
 std::string readBytes(const std::filesystem::path& file);
 
+// The extended attribute a temporary file carries while it is written: its own
+// name. With the lock its writer holds on it until the rename, what proves a
+// leftover of a killed writer is ours (StaleTemporaryFiles).
+inline constexpr const char* kTemporaryMark = "user.lumenta.temporary";
+
 // Writes a temporary file beside the target, flushes it to disk and renames it
 // over the target. The temporary file has no name until just before the rename
-// (where the file system allows), so a killed process leaves none behind. A
+// (where the file system allows), so a killed process leaves none behind; the
+// name is "." + the target's name + "." + 8 upper-case hexadecimal digits (or
+// the 6 letters and digits of the named fallback), and the file carries
+// kTemporaryMark and its writer's lock until the rename. A
 // symbolic link is followed and the file it names replaced. A document is only
 // ever a regular file: a target that is something else (a device, a FIFO, a
 // socket) is refused untouched, so nothing is poured into a device or waits on
@@ -79,6 +87,9 @@ std::optional<T> readIfPresent(const std::filesystem::path& file) {
 
 namespace detail {
 void createFolderOf(const std::filesystem::path& file);
+// For tests: called with the temporary file's path just before the rename; an
+// exception it throws ends the write there, as a kill would.
+extern void (*beforeRename)(const std::string& temporary);
 }  // namespace detail
 
 // Encodes then writes; an encoding error throws before anything is touched on disk

@@ -48,8 +48,9 @@ SettingsView::SettingsView(AppStore& store, std::function<void(bool)> setDockPre
     login_ = new Switch;
     login_->setObjectName("openAtLogin");
     login_->setAccessibleName(QStringLiteral("Open at login"));
-    general->addRow(FormRows::row(
-        FormRows::twoLineLabel(QStringLiteral("Open at login"), QStringLiteral("Opens Lumenta when you log in.")), login_));
+    loginRow_ = FormRows::row(
+        FormRows::twoLineLabel(QStringLiteral("Open at login"), QStringLiteral("Opens Lumenta when you log in.")), login_);
+    general->addRow(loginRow_);
     dock_ = new Switch;
     dock_->setObjectName("keepInDock");
     dock_->setAccessibleName(QStringLiteral("Keep in Dock"));
@@ -161,7 +162,7 @@ void SettingsView::refresh() {
         const QSignalBlocker blocker(login_);
         login_->setChecked(store_.launchAtLogin());
     }
-    login_->setEnabled(!store_.simulated());
+    loginRow_->setEnabled(!store_.simulated());
     {
         const QSignalBlocker blocker(dock_);
         dock_->setChecked(showInDockAlways());

@@ -42,6 +42,8 @@ private:
     AppStore& store_;
     std::function<void(bool)> setDockPresence_;
     Switch* login_;
+    // The whole "Open at login" row: disabled (its label dimmed with it) in the demo.
+    QWidget* loginRow_;
     Switch* dock_;
     FormSection* names_;
     std::vector<std::string> nameIDs_;

@@ -5,7 +5,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string_view>
 
@@ -50,6 +52,13 @@ std::string quotedArgument(const std::string& text) {
     return quoted + "\"";
 }
 
+bool hasControlCharacters(const std::string& text) {
+    return std::any_of(text.begin(), text.end(), [](const char c) {
+        const auto code = static_cast<unsigned char>(c);
+        return code < 0x20 || code == 0x7F;
+    });
+}
+
 std::string_view trimmed(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
@@ -76,10 +85,23 @@ bool isHidden(std::string_view text) {
 
 }  // namespace
 
-XdgLoginItem::XdgLoginItem(std::optional<fs::path> executable, std::optional<fs::path> entry)
+XdgLoginItem::XdgLoginItem(std::optional<fs::path> executable, std::optional<fs::path> entry,
+                           std::optional<Environment> environment)
     : executable_(executable ? std::move(*executable)
                              : fs::path(QCoreApplication::applicationFilePath().toStdString())),
-      entry_(entry ? std::move(*entry) : defaultEntryPath()) {}
+      entry_(entry ? std::move(*entry) : defaultEntryPath()),
+      environment_(environment ? std::move(*environment) : launchEnvironment()) {}
+
+XdgLoginItem::Environment XdgLoginItem::launchEnvironment() {
+    Environment environment;
+    for (const char* name : {"LUMENTA_SIM_MACHINE", "LUMENTA_SIM_STATE"}) {
+        const QString value = qEnvironmentVariable(name);
+        if (value.isEmpty()) continue;
+        // A relative path would be taken from wherever the login starts the app.
+        environment.emplace_back(name, QFile::encodeName(QDir::current().absoluteFilePath(value)).toStdString());
+    }
+    return environment;
+}
 
 fs::path XdgLoginItem::defaultEntryPath() {
     fs::path config = environmentFolder("XDG_CONFIG_HOME");
@@ -87,14 +109,28 @@ fs::path XdgLoginItem::defaultEntryPath() {
     return config / "autostart" / kEntryName;
 }
 
-std::string XdgLoginItem::entryText(const fs::path& executable) {
+std::string XdgLoginItem::entryText(const fs::path& executable, const Environment& environment) {
     const std::string path = executable.string();
     if (!executable.is_absolute()) {
         throw std::invalid_argument("The app’s location “" + path + "” cannot start at login: it is not a full path.");
     }
-    for (const unsigned char c : path) {
-        if (c < 0x20 || c == 0x7F) {
-            throw std::invalid_argument("The app’s location cannot start at login: it contains control characters.");
+    if (hasControlCharacters(path)) {
+        throw std::invalid_argument("The app’s location cannot start at login: it contains control characters.");
+    }
+    // env runs the program with the variables: name=value arguments, then the program.
+    std::string command;
+    if (!environment.empty()) {
+        if (path.find('=') != std::string::npos) {
+            throw std::invalid_argument("The app’s location “" + path +
+                                        "” cannot start at login with its simulated machine: it contains “=”.");
+        }
+        command = "env ";
+        for (const auto& [name, value] : environment) {
+            if (hasControlCharacters(value)) {
+                throw std::invalid_argument("The value of " + name +
+                                            " cannot go into the login entry: it contains control characters.");
+            }
+            command += quotedArgument(name + "=" + value) + " ";
         }
     }
     return "[Desktop Entry]\n"
@@ -102,7 +138,7 @@ std::string XdgLoginItem::entryText(const fs::path& executable) {
            "Name=Lumenta\n"
            "Comment=Display manager in the menu bar\n"
            "Exec=" +
-           quotedArgument(path) +
+           command + quotedArgument(path) +
            "\n"
            "Terminal=false\n"
            "X-GNOME-Autostart-enabled=true\n";
@@ -122,7 +158,7 @@ LoginItem::Result XdgLoginItem::setEnabled(bool enabled) {
         JSONFile::remove(entry_);
         return Result::done;
     }
-    const std::string text = entryText(executable_);
+    const std::string text = entryText(executable_, environment_);
     const fs::path folder = entry_.parent_path();
     std::error_code code;
     fs::create_directories(folder, code);

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace lumenta {
 
@@ -13,16 +15,28 @@ namespace lumenta {
 // item is enabled while that file exists and is not marked Hidden=true.
 class XdgLoginItem final : public LoginItem {
 public:
-    // The entry starts `executable` (this program when absent) and lies at
-    // `entry` (the user's autostart entry when absent).
+    // Variables the entry sets for the program, by name.
+    using Environment = std::vector<std::pair<std::string, std::string>>;
+
+    // The entry starts `executable` (this program when absent) with
+    // `environment` (launchEnvironment() when absent) and lies at `entry` (the
+    // user's autostart entry when absent).
     explicit XdgLoginItem(std::optional<std::filesystem::path> executable = std::nullopt,
-                          std::optional<std::filesystem::path> entry = std::nullopt);
+                          std::optional<std::filesystem::path> entry = std::nullopt,
+                          std::optional<Environment> environment = std::nullopt);
+
+    // What this process runs over and a login start must run over too: the
+    // simulated machine (LUMENTA_SIM_MACHINE) and its state file
+    // (LUMENTA_SIM_STATE), as full paths; empty on a real system.
+    static Environment launchEnvironment();
 
     // $XDG_CONFIG_HOME/autostart/lumenta.desktop, else ~/.config/autostart/lumenta.desktop.
     static std::filesystem::path defaultEntryPath();
-    // The entry's text for an executable. Throws std::invalid_argument when the
-    // path cannot be written into an entry (not absolute, or control characters).
-    static std::string entryText(const std::filesystem::path& executable);
+    // The entry's text for an executable started with the environment (through
+    // env). Throws std::invalid_argument when the path or a value cannot be
+    // written into an entry (not absolute, control characters, or a program
+    // path with "=" that env would take for a variable).
+    static std::string entryText(const std::filesystem::path& executable, const Environment& environment = {});
 
     const std::filesystem::path& entryPath() const { return entry_; }
 
@@ -33,6 +47,7 @@ public:
 private:
     std::filesystem::path executable_;
     std::filesystem::path entry_;
+    Environment environment_;
 };
 
 }  // namespace lumenta

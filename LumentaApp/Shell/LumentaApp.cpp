@@ -1,5 +1,6 @@
 #include "LumentaApp/Shell/LumentaApp.h"
 
+#include "DisplayCore/Support/DataFolder.h"
 #include "DisplayCore/Support/ErrorText.h"
 #include "LumentaApp/QtPlatform/LocalFeedUpdateService.h"
 #include "LumentaApp/QtPlatform/LogindSleepWatcher.h"
@@ -14,6 +15,7 @@
 #include "LumentaApp/Kit/KitAccessibility.h"
 #include "LumentaApp/MainWindow/MainView.h"
 #include "LumentaApp/Shell/MainScene.h"
+#include "LumentaApp/Shell/SingleInstance.h"
 #include "LumentaApp/Menu/MenuPanel.h"
 #include "LumentaApp/Shell/AppWindows.h"
 #include "LumentaApp/Shell/DockPresence.h"
@@ -75,13 +77,35 @@ int LumentaApp::run(QApplication& application) {
             QCoreApplication::quit();
         }
     });
+    // One copy per data folder: a launch over a folder another copy runs over
+    // shows that copy's main window and ends here. The launch's own clean-up
+    // and writes come after, so they never touch a running copy's files.
+    const bool demo = AppStore::isDemo(QApplication::arguments());
+    std::unique_ptr<SingleInstance> instance;
+    try {
+        instance = std::make_unique<SingleInstance>(dataFolder(demo));
+    } catch (const std::exception&) {
+        // No data folder is known: the store's making says why.
+    }
+    if (instance) {
+        const SingleInstance::Outcome outcome = instance->start([&running] {
+            // Still launching: the launch shows the main window itself.
+            if (!running) return true;
+            AppWindows::openMain();
+            return AppWindows::isMainWindowVisible();
+        });
+        if (outcome != SingleInstance::Outcome::running && outcome != SingleInstance::Outcome::unguarded) {
+            std::fprintf(stderr, "Lumenta: %s\n", SingleInstance::sentence(outcome).toUtf8().constData());
+            return outcome == SingleInstance::Outcome::unanswered ? 1 : 0;
+        }
+    }
     if (qEnvironmentVariableIsSet(kPauseLaunchVariable)) {
         std::fprintf(stderr, "Lumenta: launch paused until a quit signal\n");
         std::fflush(stderr);
         QuitSignals::waitForSignal(60'000);
     }
 
-    StaleFileCleanup::run(AppStore::isDemo(QApplication::arguments()));
+    StaleFileCleanup::run(demo);
     auto events = std::make_shared<SystemEvents>();
     auto defaults = std::make_shared<SettingsDefaults>();
     // One set of file panels for the store's import and export and the file tools.
@@ -123,13 +147,17 @@ int LumentaApp::run(QApplication& application) {
 
     AppDelegate delegate(*store, updater, queue, views());
     running = &delegate;
-    QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate,
-                     [&delegate] { delegate.applicationWillTerminate(); });
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate, [&delegate, &instance] {
+        // A launch during the shutdown waits for this copy to end, then runs.
+        if (instance) instance->stopServing();
+        delegate.applicationWillTerminate();
+    });
 
     delegate.mainWindow().show();
     queue.post(&delegate, [&delegate] {
         delegate.applicationDidFinishLaunching();
         TestLaunchActions::runIfRequested(delegate.store());
+        TestLaunchActions::closeMainIfRequested();
     });
     const int status = application.exec();
     // A signal from here on finds no running app to quit.

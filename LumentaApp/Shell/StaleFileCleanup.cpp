@@ -4,41 +4,42 @@
 #include "DisplayCore/Support/DataFolder.h"
 #include "LumentaApp/State/SettingsDefaults.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace lumenta::StaleFileCleanup {
 
 void run(bool demo) {
-    const std::filesystem::path recovery = recoveryFile(dataFolder(demo));
-    const std::filesystem::path memory = disconnectedDisplaysFile();
-    const std::string recoveryName = recovery.filename().string();
-    const std::string memoryName = memory.filename().string();
-    const auto documents = [&](std::string_view name) {
-        return StaleTemporaryFiles::isDocumentTemporary(name, recoveryName) ||
-               StaleTemporaryFiles::isDocumentTemporary(name, memoryName);
-    };
-    StaleTemporaryFiles::remove(recovery.parent_path(), documents);
-    if (memory.parent_path() != recovery.parent_path()) StaleTemporaryFiles::remove(memory.parent_path(), documents);
-
+    try {
+        const std::filesystem::path folder = dataFolder(demo);
+        const std::filesystem::path memory = disconnectedDisplaysFile();
+        const std::vector<std::string> documents = {
+            recoveryFile(folder).filename().string(), settingsFile(folder).filename().string(),
+            virtualDisplaysFile(folder).filename().string(), memory.filename().string()};
+        const auto ours = [&](std::string_view name) {
+            return std::any_of(documents.begin(), documents.end(), [&](const std::string& document) {
+                return StaleTemporaryFiles::isDocumentTemporary(name, document);
+            });
+        };
+        StaleTemporaryFiles::remove(folder, ours);
+        if (memory.parent_path() != folder) StaleTemporaryFiles::remove(memory.parent_path(), ours);
+    } catch (const std::exception&) {
+        // No data folder is known: the store's making says so.
+    }
     cleanPreferencesFolder(SettingsDefaults::defaultPath());
 }
 
 void cleanPreferencesFolder(const QString& preferencesFile) {
-    const QFileInfo preferences(preferencesFile);
-    const std::string preferencesName = QFile::encodeName(preferences.fileName()).toStdString();
-    StaleTemporaryFiles::remove(QFile::encodeName(preferences.absolutePath()).toStdString(),
-                                [&](std::string_view name) {
-                                    return StaleTemporaryFiles::isSaveFileTemporary(name, preferencesName);
-                                });
-
     // QSettings locks the file with QLockFile, which guards the removal of a
     // stale lock with a second lock file; a kill at that moment leaves the
     // guard for good. The lock library judges it: taking it succeeds only when
     // it is stale (its process gone, or older than the library's limit), and
     // letting it go then removes it.
-    const QString guard = preferences.absoluteFilePath() + QStringLiteral(".lock.rmlock");
+    const QString guard = QFileInfo(preferencesFile).absoluteFilePath() + QStringLiteral(".lock.rmlock");
     const QFileInfo found(guard);
     if (!found.isFile() || found.isSymLink()) return;
     QLockFile lock(guard);

@@ -1,8 +1,12 @@
 #include "LumentaApp/Shell/TestLaunchActions.h"
 
+#include "LumentaApp/Shell/AppWindows.h"
 #include "LumentaApp/State/AppStore.h"
 
+#include <QWidget>
 #include <QtGlobal>
+
+#include <cstdio>
 
 namespace lumenta {
 
@@ -19,6 +23,14 @@ void TestLaunchActions::runIfRequested(AppStore& store) {
         if (store.hasPendingChange()) store.confirm();
         return;
     }
+}
+
+void TestLaunchActions::closeMainIfRequested() {
+    if (!qEnvironmentVariableIsSet(kCloseMainVariable)) return;
+    QWidget* window = AppWindows::mainWindow();
+    if (!window || !window->close()) return;
+    std::fprintf(stderr, "%s\n", kMainClosedLine);
+    std::fflush(stderr);
 }
 
 }  // namespace lumenta

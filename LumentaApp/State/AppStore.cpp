@@ -11,6 +11,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <cstdio>
 #include <system_error>
 
 namespace lumenta {
@@ -526,9 +527,17 @@ void AppStore::shutdown() {
     const BusyScope busy(*this);
     // A pending change is restored while every display it names still exists: a
     // change that mirrors onto a virtual display needs that display to undo it.
+    // A failure stays out of the activity log, which nobody reads any more,
+    // but is said on standard error: its record waits for the next launch.
     try {
         engine_->restoreForQuit();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "Lumenta: The display settings could not be restored at quit: %s\n",
+                     userMessage(error).c_str());
+        std::fflush(stderr);
     } catch (...) {
+        std::fprintf(stderr, "Lumenta: The display settings could not be restored at quit.\n");
+        std::fflush(stderr);
     }
     virtualWorkspace_->controller().disconnectAll();
     virtualWorkspace_->setConnected({});

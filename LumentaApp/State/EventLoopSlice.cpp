@@ -1,5 +1,6 @@
 #include "LumentaApp/State/EventLoopSlice.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -19,6 +20,14 @@ void runEventLoopSlice(double seconds) {
     QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
     timer.start(milliseconds);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
+    // A quit asked for during a change (a quit signal) ends every event loop
+    // and keeps new ones from running: the step would end at once, and the
+    // change's settle checks fail although the system completes the change
+    // (applied, yet reported failed, its recovery record left for the next
+    // launch). The step lasts its time all the same.
+    while (timer.isActive()) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+    }
 }
 
 MainLoopSlice eventLoopSlice() {

@@ -67,6 +67,32 @@ QString asideName(const QString& path) {
                                file.suffix());
 }
 
+// A copy beside the file, made earlier, that holds exactly these bytes: a file
+// that cannot be written back (or checked) keeps one copy, not one per launch.
+std::optional<QString> existingCopy(const QString& path, const QByteArray& bytes) {
+    const QFileInfo file(path);
+    const QStringList names = file.dir().entryList(
+        {file.completeBaseName() + QStringLiteral("-backup-*.") + file.suffix()}, QDir::Files | QDir::Hidden);
+    for (const QString& name : names) {
+        const QString candidate = file.dir().filePath(name);
+        const QFileInfo info(candidate);
+        if (info.isSymLink() || info.size() != bytes.size()) continue;
+        if (readAll(candidate) == bytes) return candidate;
+    }
+    return std::nullopt;
+}
+
+// Where the check of a rewrite may write its scratch file, in order: the
+// temporary folder (full or not writable at times), then the user's own.
+QStringList scratchFolders() {
+    QStringList folders{QDir::tempPath()};
+    for (const auto location : {QStandardPaths::RuntimeLocation, QStandardPaths::GenericCacheLocation}) {
+        const QString folder = QStandardPaths::writableLocation(location);
+        if (!folder.isEmpty() && !folders.contains(folder)) folders.append(folder);
+    }
+    return folders;
+}
+
 QString notRegularSentence(const QString& path) {
     return QStringLiteral("The file “%1” could not be read: it is not a regular file. Preferences are not saved "
                           "until it is one.")
@@ -167,9 +193,12 @@ bool SettingsDefaults::prepareWrite() {
 bool SettingsDefaults::prepareFirstWrite() {
     firstWriteDone_ = true;
     if (!QFileInfo::exists(path_) || (!damaged_ && rewritesUnchanged())) return true;
-    // The write would drop or change some of the file: it is kept in a copy first.
-    const QString copy = asideName(path_);
-    if (!QFile::copy(path_, copy)) {
+    // The write would drop or change some of the file: it is kept in a copy
+    // first, unless an earlier launch kept these very bytes already.
+    const std::optional<QByteArray> original = readAll(path_);
+    const std::optional<QString> earlier = original ? existingCopy(path_, *original) : std::nullopt;
+    const QString copy = earlier.value_or(asideName(path_));
+    if (!earlier && !QFile::copy(path_, copy)) {
         report_(QStringLiteral("The file “%1” has content that saving would change or drop, and no copy of it "
                                "could be kept. Preferences are not saved.")
                     .arg(path_));
@@ -198,24 +227,51 @@ bool SettingsDefaults::prepareFirstWrite() {
 bool SettingsDefaults::rewritesUnchanged() const {
     const std::optional<QByteArray> original = readAll(path_);
     if (!original) return false;
-    // The same keys and values written by the same library, beside nothing of the user's.
-    const QTemporaryDir scratch;
-    if (!scratch.isValid()) return false;
-    const QString rewrittenPath = scratch.filePath(QStringLiteral("rewritten.ini"));
-    {
-        QSettings rewritten(rewrittenPath, QSettings::IniFormat);
-        for (const QString& key : settings_->allKeys()) rewritten.setValue(key, settings_->value(key));
-        rewritten.sync();
-        if (rewritten.status() != QSettings::NoError) return false;
+    // The same keys and values written by the same library, beside nothing of
+    // the user's, in the first scratch folder that takes them. Where none does,
+    // the file counts as changed: a copy is kept.
+    for (const QString& folder : scratchFolders()) {
+        const QTemporaryDir scratch(folder + QStringLiteral("/Lumenta-check-XXXXXX"));
+        if (!scratch.isValid()) continue;
+        const QString rewrittenPath = scratch.filePath(QStringLiteral("rewritten.ini"));
+        {
+            QSettings rewritten(rewrittenPath, QSettings::IniFormat);
+            for (const QString& key : settings_->allKeys()) rewritten.setValue(key, settings_->value(key));
+            rewritten.sync();
+            if (rewritten.status() != QSettings::NoError) continue;
+        }
+        if (const std::optional<QByteArray> rewritten = readAll(rewrittenPath)) return *rewritten == *original;
     }
-    return readAll(rewrittenPath).value_or(QByteArray()) == *original;
+    return false;
+}
+
+std::optional<ino_t> SettingsDefaults::fileIdentity() const {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path_).constData(), &info) != 0) return std::nullopt;
+    return info.st_ino;
+}
+
+void SettingsDefaults::sync() {
+    // The library replaces the file on every write of a change: a file still
+    // the same afterwards was not written. (Its status cannot say so for a file
+    // it found damaged: that status stays a format error.)
+    const std::optional<ino_t> before = fileIdentity();
+    settings_->sync();
+    const std::optional<ino_t> after = fileIdentity();
+    const bool failed = settings_->status() == QSettings::AccessError || !after || after == before;
+    // A failed write is said once, until one succeeds again.
+    if (failed && !writeFailed_) {
+        report_(QStringLiteral("The file “%1” could not be written. Preferences changed now last until Lumenta quits.")
+                    .arg(path_));
+    }
+    writeFailed_ = failed;
 }
 
 void SettingsDefaults::setValue(const QString& key, const QVariant& value) {
     written_.insert(key);
     if (prepareWrite()) {
         settings_->setValue(key, value);
-        settings_->sync();
+        sync();
     } else {
         memory_.insert(key, value);
     }
@@ -226,7 +282,7 @@ void SettingsDefaults::remove(const QString& key) {
     written_.insert(key);
     if (prepareWrite()) {
         settings_->remove(key);
-        settings_->sync();
+        sync();
     } else {
         memory_.remove(key);
     }

@@ -8,6 +8,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+
+#include <sys/types.h>
 
 namespace lumenta {
 
@@ -22,8 +25,9 @@ namespace lumenta {
 // that cannot be read, text that is no UTF-8, anything the settings library
 // reads but writes differently) is copied beside it first, and the write then
 // keeps only the app's own keys (Defaults::isAppKey, and any key written in
-// this session), so what is written always reads back. Each of these is
-// reported once.
+// this session), so what is written always reads back; a copy of the same
+// bytes kept by an earlier launch serves again. Each of these is reported once,
+// as is a write that fails.
 class SettingsDefaults final : public Defaults {
     Q_OBJECT
 public:
@@ -55,6 +59,9 @@ private:
     bool prepareFirstWrite();
     // Whether writing what was read gives the file's own bytes back.
     bool rewritesUnchanged() const;
+    // Writes what changed; says a failed write, once until one succeeds again.
+    void sync();
+    std::optional<ino_t> fileIdentity() const;
     void keepInMemory();
 
     QString path_;
@@ -62,6 +69,7 @@ private:
     Keeping keeping_ = Keeping::file;
     bool damaged_ = false;
     bool firstWriteDone_ = false;
+    bool writeFailed_ = false;
     // Keys written in this session: the app's, whatever their names.
     QSet<QString> written_;
     std::unique_ptr<QSettings> settings_;

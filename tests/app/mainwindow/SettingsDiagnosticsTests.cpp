@@ -57,7 +57,14 @@ struct SettingsRig {
 TEST(SettingsPage, DemoModeDisablesTheLoginItemAndShowsTheModeRow) {
     for (const bool simulated : {false, true}) {
         SettingsRig rig(simulated);
-        EXPECT_EQ(rig.find<Switch>("openAtLogin")->isEnabled(), !simulated);
+        auto* login = rig.find<Switch>("openAtLogin");
+        EXPECT_EQ(login->isEnabled(), !simulated);
+        // The row's title and description are dimmed with it, as in other disabled rows.
+        for (const char* name : {"title", "description"}) {
+            auto* label = login->parentWidget()->findChild<QWidget*>(name);
+            ASSERT_NE(label, nullptr) << name;
+            EXPECT_EQ(label->isEnabled(), !simulated) << name;
+        }
         EXPECT_EQ(rig.find<QLabel>("mode") != nullptr, simulated);
         if (simulated) {
             EXPECT_EQ(rig.find<QLabel>("mode")->text(), QString::fromUtf8("Demo — simulated displays"));

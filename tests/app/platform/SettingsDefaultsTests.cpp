@@ -1,6 +1,7 @@
 // The preferences file under faults: special files, damaged and oversized files.
 
 #include "LumentaApp/State/SettingsDefaults.h"
+#include "tests/app/support/ScopedEnvironment.h"
 #include "tests/support/TempFolder.h"
 
 #include <gmock/gmock.h>
@@ -9,7 +10,11 @@
 #include <filesystem>
 #include <random>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace lumenta {
 namespace {
@@ -254,6 +259,69 @@ TEST(SettingsDefaultsFaults, ASoundFileIsUsedAsItIs) {
     EXPECT_TRUE(preferences.reports.empty());
     EXPECT_TRUE(backups(preferences.folder.path()).empty());
     EXPECT_THAT(test::readFileBytes(preferences.file), HasSubstr("added=1"));
+}
+
+// Makes a file immutable (chattr +i) for its lifetime; not everywhere allowed.
+class Immutable {
+public:
+    explicit Immutable(const fs::path& file) : fd_(::open(file.c_str(), O_RDONLY | O_CLOEXEC)) {
+        int flags = 0;
+        if (fd_ < 0 || ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) != 0) return;
+        flags |= FS_IMMUTABLE_FL;
+        set_ = ::ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ~Immutable() {
+        int flags = 0;
+        if (set_ && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags &= ~FS_IMMUTABLE_FL;
+            ::ioctl(fd_, FS_IOC_SETFLAGS, &flags);
+        }
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool isSet() const { return set_; }
+
+private:
+    int fd_;
+    bool set_ = false;
+};
+
+// A damaged file that cannot be replaced used to get one more copy at every
+// launch, and its failed saves said nothing.
+TEST(SettingsDefaultsFaults, AFileThatCannotBeWrittenKeepsOneCopyAndItsFailedWriteIsSaidOnce) {
+    Preferences preferences;
+    const std::string damaged = "[General]\ndimmingMethod=overlay\nno equals sign on this line\n";
+    test::writeFileBytes(preferences.file, damaged);
+    const Immutable locked(preferences.file);
+    if (!locked.isSet()) GTEST_SKIP() << "this system does not let the test make a file immutable";
+    const std::string failed = "The file “" + preferences.file.string() +
+                               "” could not be written. Preferences changed now last until Lumenta quits.";
+    for (int launch = 0; launch < 3; ++launch) {
+        SCOPED_TRACE(launch);
+        preferences.reports.clear();
+        auto defaults = preferences.open();
+        defaults->setValue("showInDockAlways", true);
+        defaults->setValue("moreSpace", true);
+        EXPECT_EQ(defaults->boolean("moreSpace"), true) << "kept for the session";
+        const auto copies = backups(preferences.folder.path());
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_EQ(test::readFileBytes(copies[0]), damaged);
+        EXPECT_THAT(preferences.reports,
+                    ElementsAre(HasSubstr("a copy was kept as “" + copies[0].filename().string() + "”"), failed));
+    }
+    EXPECT_EQ(test::readFileBytes(preferences.file), damaged);
+}
+
+// With the temporary folder unusable, the check whether a write keeps the file
+// could not run, and every launch that saved copied the app's own file.
+TEST(SettingsDefaultsFaults, AnUnusableTemporaryFolderCopiesNothingOfTheAppsOwnFile) {
+    Preferences preferences;
+    const test::ScopedEnvironment temporary("TMPDIR", QByteArray("/nonexistent/tmp"));
+    for (int launch = 0; launch < 3; ++launch) {
+        auto defaults = preferences.open();
+        defaults->setValue("lastUpdateCheck", QStringLiteral("2026-12-1%1T10:00:00Z").arg(launch));
+    }
+    EXPECT_TRUE(backups(preferences.folder.path()).empty());
+    EXPECT_TRUE(preferences.reports.empty());
 }
 
 }  // namespace

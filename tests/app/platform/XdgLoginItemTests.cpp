@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ using test::ScopedEnvironment;
 TEST(XdgLoginItem, EnablingWritesAValidAutostartEntryAndDisablingRemovesIt) {
     TempFolder folder;
     const fs::path entry = folder / "config/autostart/lumenta.desktop";
-    XdgLoginItem item("/usr/bin/Lumenta", entry);
+    XdgLoginItem item("/usr/bin/Lumenta", entry, XdgLoginItem::Environment{});
     EXPECT_FALSE(item.isEnabled());
 
     EXPECT_EQ(item.setEnabled(true), LoginItem::Result::done);
@@ -127,6 +128,76 @@ TEST(XdgLoginItem, TheEntryLiesInTheUsersAutostartFolder) {
         ScopedEnvironment environment("XDG_CONFIG_HOME", c.configHome);
         EXPECT_EQ(XdgLoginItem::defaultEntryPath(), c.expected) << c.configHome.value_or("(unset)").toStdString();
     }
+}
+
+// Started at login, the app must run over the machine it was started over: the
+// entry sets the simulated machine and its state file, however awkward their
+// paths, and a desktop launcher hands the program exactly those values.
+TEST(XdgLoginItem, TheEntryStartsTheProgramOverTheSameSimulatedMachine) {
+    TempFolder folder;
+    const fs::path entry = folder / "autostart/lumenta.desktop";
+    const fs::path odd = folder / R"(My Apps $HOME "q" `x` back\slash 100%)";
+    fs::create_directories(odd);
+    // Stands in for the app: writes what it was started with.
+    const fs::path program = odd / "Lumenta";
+    const fs::path seen = folder / "seen.txt";
+    writeFileBytes(program, "#!/bin/sh\nprintf '%s\\n%s\\n' \"$LUMENTA_SIM_MACHINE\" \"$LUMENTA_SIM_STATE\" > '" +
+                                seen.string() + ".part' && mv '" + seen.string() + ".part' '" + seen.string() + "'\n");
+    fs::permissions(program, fs::perms::owner_all);
+    const std::string machine = (odd / "desk machine=1.json").string();
+    const std::string state = (odd / "state; rm -rf ~.json").string();
+    XdgLoginItem item(program, entry, XdgLoginItem::Environment{{"LUMENTA_SIM_MACHINE", machine},
+                                                               {"LUMENTA_SIM_STATE", state}});
+    ASSERT_EQ(item.setEnabled(true), LoginItem::Result::done);
+    const std::string text = readFileBytes(entry);
+    EXPECT_NE(text.find("\nExec=env \"LUMENTA_SIM_MACHINE="), std::string::npos) << text;
+    const Validation verdict = validate(entry);
+    EXPECT_EQ(verdict.status, 0) << verdict.output;
+    EXPECT_EQ(verdict.output, "");
+
+    const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
+    if (gio.isEmpty()) GTEST_SKIP() << "gio (libglib2.0-bin) is not installed to launch the entry";
+    QProcess launcher;
+    launcher.setProcessChannelMode(QProcess::MergedChannels);
+    launcher.start(gio, {QStringLiteral("launch"), QString::fromStdString(entry.string())});
+    ASSERT_TRUE(launcher.waitForFinished(30000));
+    ASSERT_EQ(launcher.exitCode(), 0) << launcher.readAll().toStdString();
+    for (int wait = 0; wait < 600 && !fs::exists(seen); ++wait) QThread::msleep(50);
+    EXPECT_EQ(readFileBytes(seen), machine + "\n" + state + "\n");
+}
+
+TEST(XdgLoginItem, TheLaunchEnvironmentIsTheSimulatedMachineWithFullPaths) {
+    {
+        ScopedEnvironment machine("LUMENTA_SIM_MACHINE", std::nullopt);
+        ScopedEnvironment state("LUMENTA_SIM_STATE", std::nullopt);
+        EXPECT_TRUE(XdgLoginItem::launchEnvironment().empty()) << "a real system needs nothing set";
+    }
+    ScopedEnvironment machine("LUMENTA_SIM_MACHINE", QByteArray("machines/desk.json"));
+    ScopedEnvironment state("LUMENTA_SIM_STATE", QByteArray("/run/user/1000/sim.json"));
+    const std::string current = QDir::currentPath().toStdString();
+    EXPECT_EQ(XdgLoginItem::launchEnvironment(),
+              (XdgLoginItem::Environment{{"LUMENTA_SIM_MACHINE", current + "/machines/desk.json"},
+                                         {"LUMENTA_SIM_STATE", "/run/user/1000/sim.json"}}));
+}
+
+TEST(XdgLoginItem, WhatEnvCannotStartIsRefused) {
+    TempFolder folder;
+    const struct {
+        const char* program;
+        XdgLoginItem::Environment environment;
+    } cases[] = {
+        // env takes an argument with "=" for one more variable, never for the program.
+        {"/opt/a=b/Lumenta", {{"LUMENTA_SIM_MACHINE", "/m.json"}}},
+        {"/opt/Lumenta", {{"LUMENTA_SIM_STATE", "/tmp/a\nHidden=true"}}},
+    };
+    for (const auto& c : cases) {
+        XdgLoginItem item(c.program, folder / "lumenta.desktop", c.environment);
+        EXPECT_THROW(item.setEnabled(true), std::invalid_argument) << c.program;
+        EXPECT_FALSE(item.isEnabled()) << c.program;
+    }
+    // Without variables to set, such a program path starts as it is.
+    XdgLoginItem plain("/opt/a=b/Lumenta", folder / "lumenta.desktop", XdgLoginItem::Environment{});
+    EXPECT_EQ(plain.setEnabled(true), LoginItem::Result::done);
 }
 
 }  // namespace

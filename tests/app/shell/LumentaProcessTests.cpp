@@ -23,11 +23,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 
 namespace lumenta {
 namespace {
@@ -50,16 +52,17 @@ bool waitFor(const std::function<bool()>& condition, QProcess& process) {
     return false;
 }
 
-// One run of the app in a home of its own.
+// One run of the app in a home of its own, or in another run's home.
 class AppProcess {
 public:
-    AppProcess() {
+    explicit AppProcess(std::shared_ptr<test::TempFolder> shared = std::make_shared<test::TempFolder>())
+        : folder_(std::move(shared)) {
         environment_ = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"LUMENTA_SIM_MACHINE", "LUMENTA_SIM_STATE", "LUMENTA_SNAPSHOTS", "LUMENTA_FEED_URL",
-                                 "LUMENTA_TEST_TURN_OFF", "LUMENTA_TEST_PAUSE_LAUNCH"}) {
+                                 "LUMENTA_TEST_TURN_OFF", "LUMENTA_TEST_PAUSE_LAUNCH", "LUMENTA_TEST_CLOSE_MAIN"}) {
             environment_.remove(name);
         }
-        const QString home = QString::fromStdString(folder_.path().string());
+        const QString home = QString::fromStdString(folder_->path().string());
         for (const char* sub : {"config", "data", "cache", "runtime"}) QDir().mkpath(home + "/" + sub);
         QFile::setPermissions(home + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         set("HOME", home);
@@ -77,7 +80,8 @@ public:
     }
 
     void set(const QString& name, const QString& value) { environment_.insert(name, value); }
-    fs::path path(const std::string& relative) const { return folder_.path() / relative; }
+    fs::path path(const std::string& relative) const { return folder_->path() / relative; }
+    const std::shared_ptr<test::TempFolder>& home() const { return folder_; }
 
     void start(const QStringList& arguments) {
         process_.setProcessEnvironment(environment_);
@@ -87,6 +91,23 @@ public:
     void signal(int number) { ::kill(static_cast<pid_t>(process_.processId()), number); }
     void terminate() { signal(SIGTERM); }
     bool finish() { return process_.waitForFinished(60'000); }
+    bool running() const { return process_.state() == QProcess::Running; }
+
+    // Waits until the app has said the line on standard error; false when it never did.
+    bool waitForLine(const std::string& line) {
+        return waitFor(
+            [&] {
+                process_.waitForReadyRead(50);
+                return standardError().find(line + "\n") != std::string::npos;
+            },
+            process_);
+    }
+    // Starts the app with its main window closed once launched; false when the launch never ended.
+    bool startWithMainClosed(const QStringList& arguments) {
+        set("LUMENTA_TEST_CLOSE_MAIN", "1");
+        start(arguments);
+        return waitForLine("Lumenta: main window closed for the test");
+    }
 
     // Starts the demo and waits until its launch is over (the snapshot folder is
     // made by the last launch step); false when it never was.
@@ -125,7 +146,7 @@ public:
     }
 
 private:
-    test::TempFolder folder_;
+    std::shared_ptr<test::TempFolder> folder_;
     fs::path machine_ = kDesk;
     QProcessEnvironment environment_;
     QProcess process_;
@@ -289,43 +310,98 @@ TEST(LumentaProcess, APreferencesFileThatIsNoRegularFileIsReportedAndNeverWaited
 
 TEST(LumentaProcess, TemporaryFilesOfKilledWritersAreRemovedAtLaunchAndTheUsersFilesStay) {
     AppProcess app;
-    const auto leave = [&](const std::string& relative) {
-        const fs::path file = app.path(relative);
-        fs::create_directories(file.parent_path());
-        std::ofstream(file) << "partial";
-        const auto old = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now() - std::chrono::hours(2));
-        const timespec times[2] = {{old, 0}, {old, 0}};
-        ::utimensat(AT_FDCWD, file.c_str(), times, 0);
-        return file;
-    };
     const struct {
         const char* file;
         bool removed;
+        // Whether it carries the mark our writer puts on its temporaries (naming the file itself).
+        bool marked = false;
     } cases[] = {
-        {"data/Lumenta-Demo/.recovery.json.0A1B2C3D", true},
-        {"data/Lumenta/.disconnected-displays.json.9F8E7D6C", true},
-        // The settings library's save file: six random letters of both cases.
-        {"config/Lumenta/Lumenta.ini.qWeRtY", true},
-        {"config/Lumenta/Lumenta.ini.NVWTcV", true},
-        // Its lock's guard, left by a kill while a stale lock was removed.
+        {"data/Lumenta-Demo/.recovery.json.0A1B2C3D", true, true},
+        {"data/Lumenta-Demo/.settings.json.5E6F7A8B", true, true},
+        {"data/Lumenta-Demo/.virtual-displays.json.a1B2c3", true, true},
+        {"data/Lumenta/.disconnected-displays.json.9F8E7D6C", true, true},
+        // The lock guard of the settings library, left by a kill while a stale lock was removed.
         {"config/Lumenta/Lumenta.ini.lock.rmlock", true},
-        // The user's own copies, and what is no leftover of ours.
+        // Named as ours but without the mark: nothing proves they are not the user's.
+        {"data/Lumenta-Demo/.settings.json.0A1B2C3D", false},
+        {"data/Lumenta/.disconnected-displays.json.1A2B3C4D", false},
+        // The settings library's save files cannot be told from the user's own copies.
+        {"config/Lumenta/Lumenta.ini.qWeRtY", false},
+        {"config/Lumenta/Lumenta.ini.NVWTcV", false},
+        {"config/Lumenta/Lumenta.ini.BackUp", false},
+        {"config/Lumenta/Lumenta.ini.MyCopy", false},
+        {"config/Lumenta/Lumenta.ini.OldOne", false},
+        {"config/Lumenta/Lumenta.ini.WorkPC", false},
+        {"config/Lumenta/Lumenta.ini.myCopy", false},
+        {"config/Lumenta/Lumenta.ini.oldCfg", false},
         {"config/Lumenta/Lumenta.ini.backup", false},
-        {"config/Lumenta/Lumenta.ini.broken", false},
-        {"config/Lumenta/Lumenta.ini.before", false},
-        {"config/Lumenta/Lumenta.ini.orig01", false},
-        {"config/Lumenta/Lumenta.ini.BACKUP", false},
-        {"config/Lumenta/Lumenta.ini.Before", false},
-        {"config/Lumenta/Lumenta.ini.Ab12Cd", false},
         {"config/Lumenta/Lumenta.ini.lock", false},
         {"config/Lumenta/Lumenta.ini.lock.backup", false},
         {"data/Lumenta-Demo/notes.txt", false},
     };
-    for (const auto& c : cases) leave(c.file);
+    for (const auto& c : cases) {
+        const fs::path file = app.path(c.file);
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << "partial";
+        if (c.marked) {
+            const std::string name = file.filename().string();
+            ASSERT_EQ(::setxattr(file.c_str(), JSONFile::kTemporaryMark, name.data(), name.size(), 0), 0) << c.file;
+        }
+        const auto old = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now() - std::chrono::hours(2));
+        const timespec times[2] = {{old, 0}, {old, 0}};
+        ::utimensat(AT_FDCWD, file.c_str(), times, 0);
+    }
     ASSERT_TRUE(app.startDemoAndWaitForLaunch()) << app.standardError();
     app.terminate();
     ASSERT_TRUE(app.finish());
     for (const auto& c : cases) EXPECT_EQ(fs::exists(app.path(c.file)), !c.removed) << c.file;
+}
+
+TEST(LumentaProcess, ASecondLaunchShowsTheRunningCopyAndACopyThatDiedBlocksNothing) {
+    AppProcess first;
+    ASSERT_TRUE(first.startWithMainClosed({"--demo"})) << first.standardError();
+
+    // The running copy answers only once its window is shown again.
+    const std::string shown = "Lumenta: Lumenta is already running; its window was brought forward.\n";
+    AppProcess second(first.home());
+    second.start({"--demo"});
+    ASSERT_TRUE(second.finish());
+    EXPECT_EQ(second.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.process().exitCode(), 0);
+    EXPECT_EQ(second.standardError(), shown);
+    EXPECT_TRUE(first.running());
+
+    // Killed outright, the first copy leaves its lock and socket files behind.
+    first.signal(SIGKILL);
+    ASSERT_TRUE(first.finish());
+    AppProcess third(first.home());
+    ASSERT_TRUE(third.startWithMainClosed({"--demo"})) << third.standardError();
+    AppProcess fourth(first.home());
+    fourth.start({"--demo"});
+    ASSERT_TRUE(fourth.finish());
+    EXPECT_EQ(fourth.process().exitCode(), 0);
+    EXPECT_EQ(fourth.standardError(), shown);
+
+    third.terminate();
+    ASSERT_TRUE(third.finish());
+    EXPECT_EQ(third.process().exitCode(), 0);
+    expectNoFaultReport(third.standardError());
+}
+
+TEST(LumentaProcess, CopiesOverDifferentDataFoldersRunSideBySide) {
+    // The demo keeps its library in Lumenta-Demo, the desk machine in Lumenta.
+    AppProcess demo;
+    ASSERT_TRUE(demo.startWithMainClosed({"--demo"})) << demo.standardError();
+    AppProcess desk(demo.home());
+    desk.useDesk();
+    ASSERT_TRUE(desk.startWithMainClosed({})) << desk.standardError();
+    for (AppProcess* app : {&demo, &desk}) {
+        EXPECT_TRUE(app->running());
+        app->terminate();
+        ASSERT_TRUE(app->finish());
+        EXPECT_EQ(app->process().exitCode(), 0);
+        EXPECT_THAT(app->standardError(), Not(HasSubstr("already running")));
+    }
 }
 
 }  // namespace

@@ -125,5 +125,21 @@ TEST(EventLoopSlice, ProcessesQueuedEventsButNoUserInput) {
     slice(0.001);
 }
 
+TEST(EventLoopSlice, AQuitDuringAChangeDoesNotCutItsWaitsShort) {
+    // A quit signal arrives while a change waits for the system to settle: the
+    // wait still lasts its time, with events processed, so the change is not
+    // reported failed while the system completes it.
+    bool settledWithinTheStep = false;
+    QTimer::singleShot(0, [&] {
+        QCoreApplication::quit();
+        bool settled = false;
+        QTimer::singleShot(5, [&] { settled = true; });
+        runEventLoopSlice(kSettlingStep);
+        settledWithinTheStep = settled;
+    });
+    QCoreApplication::exec();
+    EXPECT_TRUE(settledWithinTheStep);
+}
+
 }  // namespace
 }  // namespace lumenta

@@ -168,7 +168,7 @@ TEST(AppStoreLog, RefreshDisplaysSummarisesUnlessAnErrorShows) {
 
 // ---- quit ----
 
-TEST(AppStoreShutdown, RestoresThenResetsDimmingOnceAndSwallowsTheRestoreError) {
+TEST(AppStoreShutdown, RestoresThenResetsDimmingOnceAndSaysAFailedRestoreOnlyOnStandardError) {
     for (const bool restoreFails : {false, true}) {
         SCOPED_TRACE(restoreFails);
         StoreHarness harness;
@@ -180,7 +180,11 @@ TEST(AppStoreShutdown, RestoresThenResetsDimmingOnceAndSwallowsTheRestoreError) 
         const auto linesBefore = store.events().size();
         store.setErrorMessage(std::nullopt);
 
+        ::testing::internal::CaptureStderr();
         store.shutdown();
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said, restoreFails ? "Lumenta: The display settings could not be restored at quit: Restore failed.\n"
+                                     : "");
         const auto log = harness.backend->log();
         ASSERT_FALSE(log.empty());
         EXPECT_EQ(log.back(), "reset brightness");
