@@ -303,6 +303,8 @@ TEST(PanelscopeNative, AfterTheAppQuitsTheRestIsACompleteArrangement) {
     const pid_t app = ::fork();
     ASSERT_GE(app, 0);
     if (app == 0) {
+        ::close(ready[0]);
+        ::close(quit[1]);
         const auto turnOffAndShrink = [&] {
             session.adoptEnvironment();
             NativeSystem system = makeNativeSystem();
@@ -320,7 +322,8 @@ TEST(PanelscopeNative, AfterTheAppQuitsTheRestIsACompleteArrangement) {
             auto& windowServer = *system.platform.windowServer;
             std::optional<DisplayTransaction> transaction;
             windowServer.beginConfiguration(transaction);
-            for (const auto& mode : *windowServer.allDisplayModes(1, false)) {
+            const auto modes = windowServer.allDisplayModes(1, false);
+            for (const auto& mode : modes.value()) {
                 if (mode.width == 1147) windowServer.configureMode(*transaction, 1, mode);
             }
             return windowServer.completeConfiguration(*transaction, ConfigureOption::forAppOnly);
@@ -335,8 +338,14 @@ TEST(PanelscopeNative, AfterTheAppQuitsTheRestIsACompleteArrangement) {
         (void)!::read(quit[0], &byte, 1);
         ::_exit(status);
     }
+    // Each end stays only with the process that uses it: a child that dies unblocks the reader.
+    ::close(ready[1]);
+    ::close(quit[0]);
     char byte = 0;
-    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    const bool appReady = ::read(ready[0], &byte, 1) == 1;
+    ::close(ready[0]);
+    if (!appReady) ::close(quit[1]);
+    ASSERT_TRUE(appReady);
 
     const auto reconnect = session.panelscope({"reconnect-all"});
     EXPECT_EQ(reconnect.standardOutput, "Reconnected 1 of 1 disconnected display(s).\n") << reconnect.standardError;
@@ -345,10 +354,10 @@ TEST(PanelscopeNative, AfterTheAppQuitsTheRestIsACompleteArrangement) {
     EXPECT_EQ(during.named("DELL").origin, (DisplayOrigin{.x = 1147, .y = -98}));
     EXPECT_EQ(test::arrangementFaults(during.arrangement()), "");
 
-    ASSERT_EQ(::write(quit[1], "q", 1), 1);
+    // The app quits.
+    ::close(quit[1]);
     int status = 0;
     ::waitpid(app, &status, 0);
-    for (const int fd : {ready[0], ready[1], quit[0], quit[1]}) ::close(fd);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 
     const Reported after = reportOf(session);
