@@ -232,67 +232,67 @@ std::vector<DisplayRect> arrangement(const SimulatedMac::MachineView& machine) {
     return rects;
 }
 
+// Another process that keeps the built-in at its 1147 × 745 mode for itself while
+// the DELL's place beside the narrower built-in is set for the session, as after a
+// reconnection; it ends when told, or when the object goes.
+class NarrowingProcess {
+public:
+    explicit NarrowingProcess(SimulatedMac& writer) {
+        pid_ = ::fork();
+        if (pid_ < 0) throw std::runtime_error("fork");
+        if (pid_ == 0) {
+            for (;;) ::pause();
+        }
+        const auto identity = ProcessIdentity::of(pid_);
+        if (!identity) throw std::runtime_error("no identity");
+        const bool written = writer.update([&](SimulatedState& shared) {
+            shared.set(shared.layer(*identity).displays, 1, "mode", 3, writer.now(), SettleDelay{});
+            shared.set(shared.session, 2, "origin", Json{{"x", 1147}, {"y", -98}}, writer.now(), SettleDelay{});
+            return true;
+        });
+        if (!written) throw std::runtime_error("not written");
+    }
+    ~NarrowingProcess() { end(); }
+    NarrowingProcess(const NarrowingProcess&) = delete;
+    NarrowingProcess& operator=(const NarrowingProcess&) = delete;
+
+    void end() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+};
+
 TEST(SimulatedMacProcessLayers, WhatAnEndedProcessLeavesIsSettledWrittenAndTold) {
-    test::TempFolder folder;
-    const auto state = folder / "state.json";
-    // A process that keeps the built-in at a smaller mode for itself; while it
-    // does, the DELL's place beside the narrower built-in is set for the session.
-    const pid_t app = ::fork();
-    ASSERT_GE(app, 0);
-    if (app == 0) {
-        for (;;) ::pause();
-    }
-    const auto identity = ProcessIdentity::of(app);
-    ASSERT_TRUE(identity);
-    auto writer = SimulatedMac::fromFile(desk(), {.statePath = state});
-    ASSERT_TRUE(writer->update([&](SimulatedState& shared) {
-        shared.set(shared.layer(*identity).displays, 1, "mode", 3, writer->now(), SettleDelay{});
-        shared.set(shared.session, 2, "origin", Json{{"x", 1147}, {"y", -98}}, writer->now(), SettleDelay{});
-        return true;
-    }));
-    auto watching = SimulatedMac::fromFile(desk(), {.statePath = state, .watch = true});
-    Calls calls(*watching);
-    ASSERT_EQ(watching->view().find(1)->bounds.width, 1147);
+    // The end is noticed by another process reading the machine (panelscope after a
+    // quit), or by the watching one itself at its next look (a poll of the app).
+    for (const bool byAnother : {true, false}) {
+        SCOPED_TRACE(byAnother ? "noticed by another process" : "noticed by the watching one");
+        test::TempFolder folder;
+        const auto state = folder / "state.json";
+        auto watching = SimulatedMac::fromFile(desk(), {.statePath = state, .watch = true});
+        Calls calls(*watching);
+        NarrowingProcess narrowing(*watching);
+        ASSERT_TRUE(calls.await(1, ReconfigurationFlag::setMode));
+        ASSERT_EQ(watching->view().find(2)->bounds.x, 1147);
 
-    ::kill(app, SIGKILL);
-    ::waitpid(app, nullptr, 0);
-    // Another process reads the machine: it drops the layer, settles the rest and
-    // writes it, so every process sees the same and is told.
-    const auto seen = SimulatedMac::fromFile(desk(), {.statePath = state})->view();
-    EXPECT_EQ(seen.find(1)->bounds.width, 1512);
-    EXPECT_EQ(test::arrangementFaults(arrangement(seen)), "");
-    EXPECT_EQ(seen.find(2)->bounds.x, 1512) << "the built-in back at its size pushes the DELL";
-    EXPECT_EQ(seen.find(2)->bounds.y, -98);
-    EXPECT_TRUE(parseJson(JSONFile::readBytes(state))["processes"].empty());
-    EXPECT_TRUE(calls.await(2, ReconfigurationFlag::moved));
-    EXPECT_TRUE(calls.await(1, ReconfigurationFlag::setMode));
-    EXPECT_EQ(watching->view().find(2)->bounds.x, 1512);
-}
-
-TEST(SimulatedMacProcessLayers, AnEndedLayerNoticedByAWatchingMacIsSettledToo) {
-    test::TempFolder folder;
-    const auto state = folder / "state.json";
-    const pid_t app = ::fork();
-    ASSERT_GE(app, 0);
-    if (app == 0) {
-        for (;;) ::pause();
+        narrowing.end();
+        const auto seen =
+            byAnother ? SimulatedMac::fromFile(desk(), {.statePath = state})->view() : watching->view();
+        EXPECT_EQ(seen.find(1)->bounds.width, 1512);
+        EXPECT_EQ(test::arrangementFaults(arrangement(seen)), "");
+        EXPECT_EQ(seen.find(2)->bounds.x, 1512) << "the built-in back at its size pushes the DELL";
+        EXPECT_EQ(seen.find(2)->bounds.y, -98);
+        // Written for every process, without the layer, and told.
+        EXPECT_TRUE(parseJson(JSONFile::readBytes(state))["processes"].empty());
+        EXPECT_TRUE(calls.await(2, ReconfigurationFlag::moved));
+        EXPECT_TRUE(eventually([&] { return calls.count(1, ReconfigurationFlag::setMode) >= 2; }));
+        EXPECT_EQ(watching->view().find(2)->bounds.x, 1512);
     }
-    const auto identity = ProcessIdentity::of(app);
-    ASSERT_TRUE(identity);
-    auto mac = SimulatedMac::fromFile(desk(), {.statePath = state, .watch = true});
-    Calls calls(*mac);
-    ASSERT_TRUE(mac->update([&](SimulatedState& shared) {
-        shared.set(shared.layer(*identity).displays, 1, "mode", 3, mac->now(), SettleDelay{});
-        shared.set(shared.session, 2, "origin", Json{{"x", 1147}, {"y", -98}}, mac->now(), SettleDelay{});
-        return true;
-    }));
-    ASSERT_TRUE(calls.await(1, ReconfigurationFlag::setMode));
-    ::kill(app, SIGKILL);
-    ::waitpid(app, nullptr, 0);
-    // Its own next look (a poll of the app) notices the end.
-    const auto seen = mac->view();
-    EXPECT_EQ(test::arrangementFaults(arrangement(seen)), "");
-    EXPECT_TRUE(calls.await(2, ReconfigurationFlag::moved));
 }
 
 }  // namespace
