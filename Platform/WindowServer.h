@@ -142,7 +142,9 @@ public:
     virtual int32_t completeConfiguration(DisplayTransaction transaction, ConfigureOption option) = 0;
     virtual int32_t cancelConfiguration(DisplayTransaction transaction) = 0;
 
-    // Reconfiguration callbacks, called after every completed change.
+    // Reconfiguration callbacks, called after every completed change. Once the
+    // removal returns, the callback is never called again, on any thread; a
+    // callback may remove itself.
     virtual int32_t registerReconfigurationCallback(ReconfigurationCallback callback,
                                                     ReconfigurationRegistration& registration) = 0;
     virtual int32_t removeReconfigurationCallback(ReconfigurationRegistration registration) = 0;

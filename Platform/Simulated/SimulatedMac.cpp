@@ -97,6 +97,10 @@ SimulatedMac::SimulatedMac(MachineFixture fixture, std::string digest, Options o
       faultMatches_(faults_.size(), 0),
       watch_(options.watch),
       transferTables_(std::make_unique<SimulatedTransferTables>(*this)) {
+    // When a process's layer goes, the window server completes what remains.
+    stateFile_.setSettle([this](const SimulatedState& withEnded, SimulatedState& remaining) {
+        settleRemains(withEnded, remaining);
+    });
     const auto machine = sharedView();
     if (const DisplayView* main = machine->find(machine->main)) {
         cursor = DesktopPoint{.x = main->bounds.x + main->bounds.width / 2, .y = main->bounds.y + main->bounds.height / 2};
@@ -232,16 +236,16 @@ const SimulatedMac::DisplayView* SimulatedMac::MachineView::find(DisplayID id) c
     return nullptr;
 }
 
-std::shared_ptr<const SimulatedMac::MachineView> SimulatedMac::sharedView() const {
+SimulatedMac::HeldView SimulatedMac::sharedView() const {
     std::lock_guard lock(mutex_);
     auto state = stateFile_.current();
     const int64_t now = clock_();
-    if (view_ && state == viewState_ && now >= viewFrom_ && (!viewUntil_ || now < *viewUntil_)) return view_;
+    if (view_ && state == viewState_ && now >= viewFrom_ && (!viewUntil_ || now < *viewUntil_)) return HeldView(view_);
     view_ = std::make_shared<const MachineView>(buildView(*state, now));
     viewFrom_ = now;
     viewUntil_ = state->nextChangeAfter(now);
     viewState_ = std::move(state);
-    return view_;
+    return HeldView(view_);
 }
 
 SimulatedMac::MachineView SimulatedMac::buildView(const SimulatedState& state, int64_t now) const {
@@ -464,6 +468,17 @@ std::vector<SimulatedMac::Change> SimulatedMac::settlingChanges(const MachineVie
     return settling;
 }
 
+void SimulatedMac::settleRemains(const SimulatedState& withEnded, SimulatedState& remaining) const {
+    // Nothing was asked for a new place: the rest keeps its places as far as it can,
+    // a display back at its own size pushing its neighbours.
+    const auto settling =
+        settlingChanges(buildView(withEnded, kEventually), buildView(remaining, kEventually), {});
+    const int64_t now = clock_();
+    for (const auto& change : settling) {
+        remaining.set(remaining.session, change.display, change.property, change.value, now, SettleDelay{});
+    }
+}
+
 std::vector<SimulatedMac::Announced> SimulatedMac::summary(const MachineView& machine) {
     std::vector<Announced> displays;
     for (const auto& display : machine.displays) {
@@ -478,14 +493,16 @@ std::vector<SimulatedMac::Announced> SimulatedMac::summary(const MachineView& ma
 void SimulatedMac::rememberAnnounced() {
     std::lock_guard lock(mutex_);
     if (callbacks_.empty()) return;
-    announced_ = summary(*sharedView());
+    const auto machine = sharedView();
+    announced_ = summary(*machine);
 }
 
 std::map<DisplayID, uint32_t> SimulatedMac::takeUntold() {
     std::lock_guard lock(mutex_);
     std::map<DisplayID, uint32_t> flags;
     if (callbacks_.empty()) return flags;
-    auto now = summary(*sharedView());
+    const auto machine = sharedView();
+    auto now = summary(*machine);
     if (!announced_ || *announced_ == now) {
         announced_ = std::move(now);
         return flags;
@@ -548,17 +565,25 @@ std::map<DisplayID, uint32_t> SimulatedMac::flagsOf(const std::vector<Change>& c
 
 void SimulatedMac::deliver(const std::map<DisplayID, uint32_t>& flags) {
     if (flags.empty()) return;
-    std::vector<ReconfigurationCallback> callbacks;
+    // Held across the calls: a removal on another thread waits for this delivery,
+    // and one made by a callback (on this thread) holds for the rest of it.
+    std::lock_guard delivering(deliveryMutex_);
+    std::vector<std::pair<uint64_t, ReconfigurationCallback>> callbacks;
     {
         std::lock_guard lock(mutex_);
-        for (const auto& [token, callback] : callbacks_) callbacks.push_back(callback);
+        callbacks.assign(callbacks_.begin(), callbacks_.end());
     }
-    for (const auto& [display, flag] : flags) {
-        for (const auto& callback : callbacks) callback(display, ReconfigurationFlag::beginConfiguration);
-    }
-    for (const auto& [display, flag] : flags) {
-        for (const auto& callback : callbacks) callback(display, flag);
-    }
+    auto tell = [&](DisplayID display, uint32_t flag) {
+        for (const auto& [token, callback] : callbacks) {
+            const bool registered = [&] {
+                std::lock_guard lock(mutex_);
+                return callbacks_.contains(token);
+            }();
+            if (registered) callback(display, flag);
+        }
+    };
+    for (const auto& [display, flag] : flags) tell(display, ReconfigurationFlag::beginConfiguration);
+    for (const auto& [display, flag] : flags) tell(display, flag);
 }
 
 std::optional<DisplayTransaction> SimulatedMac::beginTransaction() {
@@ -604,7 +629,10 @@ ReconfigurationRegistration SimulatedMac::addCallback(ReconfigurationCallback ca
     std::lock_guard lock(mutex_);
     const uint64_t token = nextCallback_++;
     callbacks_[token] = std::move(callback);
-    if (!announced_) announced_ = summary(*sharedView());
+    if (!announced_) {
+        const auto machine = sharedView();
+        announced_ = summary(*machine);
+    }
     if (watch_ && !watcher_) {
         // Wakes when the file is replaced and, on the system clock, when a delayed
         // change comes due.
@@ -621,6 +649,9 @@ ReconfigurationRegistration SimulatedMac::addCallback(ReconfigurationCallback ca
 }
 
 bool SimulatedMac::removeCallback(ReconfigurationRegistration registration) {
+    // Waits for a delivery under way on another thread: once this returns, the
+    // callback never runs again.
+    std::lock_guard delivering(deliveryMutex_);
     std::lock_guard lock(mutex_);
     const bool removed = callbacks_.erase(registration.token) > 0;
     // A callback registered later starts from the screen as it is then.

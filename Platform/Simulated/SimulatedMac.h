@@ -105,10 +105,36 @@ public:
         DisplayID main = kNullDisplay;
         const DisplayView* find(DisplayID id) const;
     };
+    // A view kept alive by whoever holds it: the watch's thread may replace the cached
+    // one at any moment. Reached only through a named holder (`const auto machine =
+    // mac.sharedView();`), so no expression can walk a view whose holder is a
+    // temporary that dies before the walk ends.
+    class HeldView {
+    public:
+        explicit HeldView(std::shared_ptr<const MachineView> view) : view_(std::move(view)) {}
+        const MachineView& operator*() const& { return *view_; }
+        const MachineView* operator->() const& { return view_.get(); }
+        const MachineView& operator*() const&& = delete;
+        const MachineView* operator->() const&& = delete;
+        // A part of the view that keeps the whole view alive.
+        template <typename Part>
+        std::shared_ptr<const Part> share(const Part* part) const {
+            return std::shared_ptr<const Part>(view_, part);
+        }
+        // The same view object.
+        friend bool operator==(const HeldView&, const HeldView&) = default;
+
+    private:
+        std::shared_ptr<const MachineView> view_;
+    };
     // Built once per state of the shared file and kept while the file stays as it is,
     // its processes run and no delayed change comes due; the same object then.
-    std::shared_ptr<const MachineView> sharedView() const;
-    MachineView view() const { return *sharedView(); }
+    HeldView sharedView() const;
+    // A copy, for readers that keep it.
+    MachineView view() const {
+        const HeldView machine = sharedView();
+        return *machine;
+    }
 
     // --- for the service implementations ---
 
@@ -139,6 +165,8 @@ public:
     bool cancelTransaction(DisplayTransaction transaction);
 
     ReconfigurationRegistration addCallback(ReconfigurationCallback callback);
+    // Once this returns the callback never runs again: a delivery under way on
+    // another thread is waited for. A callback may remove itself or another.
     bool removeCallback(ReconfigurationRegistration registration);
     // Tells the callbacks what changed on screen since they were last told: displays
     // that came or went, moved, changed mode or turned. Nothing when nothing did.
@@ -177,6 +205,9 @@ private:
         friend bool operator==(const Announced&, const Announced&) = default;
     };
     static std::vector<Announced> summary(const MachineView& machine);
+    // Completes the arrangement of what remains once the layers of ended processes
+    // are dropped, in the session layer (see SimulatedStateFile::Settle).
+    void settleRemains(const SimulatedState& withEnded, SimulatedState& remaining) const;
     void rememberAnnounced();
     // What changed on screen since the callbacks were last told, as flags per
     // display; from then on the screen as it is counts as told.
@@ -189,6 +220,9 @@ private:
     SimulatedStateFile stateFile_;
 
     mutable std::recursive_mutex mutex_;
+    // Held across each delivery to the callbacks and by their removal; taken before
+    // mutex_, never while holding it.
+    std::recursive_mutex deliveryMutex_;
     std::atomic<bool> journalling_{false};
     std::vector<std::string> journal_;
     // The last view, the state it was built from, and the span of the clock it holds for.

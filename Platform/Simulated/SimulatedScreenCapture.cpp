@@ -219,7 +219,8 @@ std::vector<ShareableApplication> SimulatedScreenCapture::applications() const {
 
 std::vector<ShareableDisplay> SimulatedScreenCapture::shareableDisplays() const {
     std::vector<ShareableDisplay> displays;
-    for (const auto& display : mac_->sharedView()->displays) {
+    const auto machine = mac_->sharedView();
+    for (const auto& display : machine->displays) {
         if (!display.active || display.mirrorOf != kNullDisplay) continue;
         displays.push_back({.displayID = display.id,
                             .width = wholePoints(display.bounds.width),

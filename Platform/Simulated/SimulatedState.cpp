@@ -3,6 +3,7 @@
 #include "DisplayCore/Json/JsonCoding.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <utility>
 
@@ -187,16 +188,19 @@ std::optional<int64_t> SimulatedState::nextChangeAfter(int64_t now) const {
     return next;
 }
 
-void SimulatedState::dropEndedProcesses() {
+std::vector<ProcessLayer> SimulatedState::dropEndedProcesses() {
     const ProcessIdentity self = ProcessIdentity::current();
     // Each process is looked up once, however many layers name it.
     std::map<std::pair<int64_t, int64_t>, bool> alive;
-    std::erase_if(processes, [&](const ProcessLayer& layer) {
-        if (layer.process == self) return false;
+    const auto ended = std::stable_partition(processes.begin(), processes.end(), [&](const ProcessLayer& layer) {
+        if (layer.process == self) return true;
         const auto [entry, added] = alive.try_emplace({layer.process.pid, layer.process.startTime}, false);
         if (added) entry->second = layer.process.isAlive();
-        return !entry->second;
+        return entry->second;
     });
+    std::vector<ProcessLayer> dropped(std::make_move_iterator(ended), std::make_move_iterator(processes.end()));
+    processes.erase(ended, processes.end());
+    return dropped;
 }
 
 Json encodeJson(const SimulatedState& state) {

@@ -95,8 +95,8 @@ struct SimulatedState {
     // display comes online or leaves; absent when nothing is waiting.
     std::optional<int64_t> nextChangeAfter(int64_t now) const;
 
-    // Drops the layers of processes that are gone.
-    void dropEndedProcesses();
+    // Drops the layers of processes that are gone and gives them.
+    std::vector<ProcessLayer> dropEndedProcesses();
 };
 
 Json encodeJson(const SimulatedState& state);

@@ -30,7 +30,8 @@ public:
             std::error_code code;
             std::filesystem::create_directories(file.parent_path(), code);
         }
-        fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        // Opened for reading only: closing it then wakes no watch of the folder.
+        fd_ = ::open(file.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
         if (fd_ < 0) failLock(file, errno);
         while (::flock(fd_, LOCK_EX) != 0) {
             if (errno == EINTR) continue;
@@ -69,6 +70,7 @@ void SimulatedStateFile::forget() const {
     if (pin_ >= 0) ::close(pin_);
     pin_ = -1;
     processes_.clear();
+    unwrittenDrop_ = false;
 }
 
 void SimulatedStateFile::keep(SimulatedState state, const struct stat* info, int pin) const {
@@ -96,7 +98,7 @@ std::shared_ptr<const SimulatedState> SimulatedStateFile::currentUnlocked() cons
         if (!processes_.anyEnded()) return cached_;
         // A process ended: its layer goes, the file need not be read again.
         SimulatedState state = *cached_;
-        state.dropEndedProcesses();
+        if (dropEnded(state)) unwrittenDrop_ = true;
         keep(std::move(state), cachedStat_ ? &*cachedStat_ : nullptr, pin_);
         return cached_;
     }
@@ -125,31 +127,74 @@ std::shared_ptr<const SimulatedState> SimulatedStateFile::currentUnlocked() cons
     } catch (const JsonDecodingError&) {
     }
     // A process found gone stays gone: its layer is not kept, nor looked up again.
-    state.dropEndedProcesses();
+    unwrittenDrop_ = dropEnded(state);
     keep(std::move(state), pin >= 0 ? &pinned : &info, pin);
     return cached_;
 }
 
-std::shared_ptr<const SimulatedState> SimulatedStateFile::current() const {
-    std::lock_guard guard(mutex_);
-    return currentUnlocked();
+bool SimulatedStateFile::dropEnded(SimulatedState& state) const {
+    std::vector<ProcessLayer> ended = state.dropEndedProcesses();
+    if (ended.empty()) return false;
+    if (settle_) {
+        SimulatedState withEnded = state;
+        for (auto& layer : ended) withEnded.processes.push_back(std::move(layer));
+        settle_(withEnded, state);
+    }
+    return true;
 }
 
-void SimulatedStateFile::update(const std::function<bool(SimulatedState&)>& change) {
+void SimulatedStateFile::setSettle(Settle settle) {
+    std::lock_guard guard(mutex_);
+    settle_ = std::move(settle);
+    forget();
+}
+
+std::shared_ptr<const SimulatedState> SimulatedStateFile::current() const {
+    std::lock_guard guard(mutex_);
+    auto state = currentUnlocked();
+    if (unwrittenDrop_ && !updating_) {
+        writeDropped();
+        state = currentUnlocked();
+    }
+    return state;
+}
+
+void SimulatedStateFile::writeDropped() const {
+    // Tried once per state read: a file that cannot be written keeps its layers, and
+    // this process still sees the settled rest.
+    try {
+        replace([this](SimulatedState&) { return unwrittenDrop_; });
+    } catch (const FileError&) {
+    }
+    unwrittenDrop_ = false;
+}
+
+void SimulatedStateFile::update(const std::function<bool(SimulatedState&)>& change) { replace(change); }
+
+void SimulatedStateFile::replace(const std::function<bool(SimulatedState&)>& change) const {
     std::lock_guard guard(mutex_);
     LockGuard lock(std::filesystem::path(path_.string() + ".lock"));
+    // Its own read under the lock settles what it drops but leaves the writing to this call.
+    const bool outer = updating_;
+    updating_ = true;
+    struct Restore {
+        bool& flag;
+        bool value;
+        ~Restore() { flag = value; }
+    } restore{updating_, outer};
     SimulatedState state = *currentUnlocked();
     if (!change(state)) return;
     JSONFile::writeBytes(JSONFile::encode(state), path_);
     forget();
 }
+
 std::filesystem::path SimulatedStateFile::defaultPath(
     const std::function<std::optional<std::string>(std::string_view)>& environment) {
     if (auto explicitPath = environment("LUMENTA_SIM_STATE"); explicitPath && !explicitPath->empty()) {
         return *explicitPath;
     }
     if (auto runtime = environment("XDG_RUNTIME_DIR"); runtime && !runtime->empty()) {
-        return std::filesystem::path(*runtime) / "lumenta-simulated-mac.json";
+        return std::filesystem::path(*runtime) / "lumenta-simulated-mac" / "state.json";
     }
     const uid_t uid = ::getuid();
     const std::filesystem::path folder = "/tmp/lumenta-simulated-mac-" + std::to_string(uid);

@@ -39,15 +39,29 @@ public:
     // nothing is changed then.
     void update(const std::function<bool(SimulatedState&)>& change);
 
-    // LUMENTA_SIM_STATE, else a file in $XDG_RUNTIME_DIR, else in a folder of this
-    // user's own under /tmp (created with mode 0700 and refused when it is not a
-    // plain folder owned by the user).
+    // Completes what remains when the layers of ended processes are dropped: given
+    // the state with them and the state without, changes the latter. Runs under the
+    // file's lock while it is written, and on reads.
+    using Settle = std::function<void(const SimulatedState& withEnded, SimulatedState& remaining)>;
+    void setSettle(Settle settle);
+
+    // LUMENTA_SIM_STATE, else a file in a folder of its own in $XDG_RUNTIME_DIR (only
+    // the state lives there, so watching the folder sees nothing else), else in a
+    // folder of this user's own under /tmp (created with mode 0700 and refused when
+    // it is not a plain folder owned by the user).
     static std::filesystem::path defaultPath(
         const std::function<std::optional<std::string>(std::string_view)>& environment);
 
 private:
     SimulatedState fresh() const;
     std::shared_ptr<const SimulatedState> currentUnlocked() const;
+    // Drops the layers of ended processes from `state`, settling what remains; true
+    // when one went.
+    bool dropEnded(SimulatedState& state) const;
+    // Writes a state read with layers dropped, so that every process sees the
+    // settled rest and is woken by the change.
+    void writeDropped() const;
+    void replace(const std::function<bool(SimulatedState&)>& change) const;
     void keep(SimulatedState state, const struct stat* info, int pin) const;
     void forget() const;
 
@@ -68,6 +82,11 @@ private:
     mutable ProcessWatch processes_;
     // The process the state was read for, as ProcessIdentity::forkGeneration tells it.
     mutable uint64_t cachedFor_ = 0;
+    Settle settle_;
+    // The cached state dropped layers the file still holds.
+    mutable bool unwrittenDrop_ = false;
+    // An update is under way on this object (its own read must not write).
+    mutable bool updating_ = false;
 };
 
 }  // namespace lumenta

@@ -46,7 +46,7 @@ std::shared_ptr<const SimulatedMac::DisplayView> onlineDisplay(const Mac& mac, D
     const auto* entry = machine->find(display);
     if (!entry || !entry->online) return nullptr;
     // Shares the view's ownership instead of copying the display.
-    return std::shared_ptr<const SimulatedMac::DisplayView>(machine, entry);
+    return machine.share(entry);
 }
 
 // The mode at a private index of an online display.

@@ -223,7 +223,8 @@ ObjectRef SimulatedVirtualDisplayClasses::makeDisplay(const ObjectRef& descripto
 
     // New displays go to the right of everything on screen.
     double right = 0;
-    for (const auto& display : mac_->sharedView()->displays) {
+    const auto machine = mac_->sharedView();
+    for (const auto& display : machine->displays) {
         if (display.active) right = std::max(right, display.bounds.x + display.bounds.width);
     }
     VirtualDisplayRecord record{.name = std::get<std::string>(name->second),

@@ -54,7 +54,8 @@ int32_t SimulatedWindowServer::onlineDisplayCount(uint32_t& count) {
         return WindowServerStatus::failure;
     }
     uint32_t online = 0;
-    for (const auto& display : mac_->sharedView()->displays) online += display.online ? 1 : 0;
+    const auto machine = mac_->sharedView();
+    for (const auto& display : machine->displays) online += display.online ? 1 : 0;
     count = online;
     return WindowServerStatus::success;
 }
@@ -66,7 +67,8 @@ int32_t SimulatedWindowServer::onlineDisplayList(uint32_t capacity, std::vector<
         return WindowServerStatus::failure;
     }
     displays.clear();
-    for (const auto& display : mac_->sharedView()->displays) {
+    const auto machine = mac_->sharedView();
+    for (const auto& display : machine->displays) {
         if (display.online && displays.size() < capacity) displays.push_back(display.id);
     }
     return WindowServerStatus::success;
@@ -80,7 +82,8 @@ int32_t SimulatedWindowServer::displaysWithPoint(DesktopPoint point, uint32_t ca
         return WindowServerStatus::failure;
     }
     displays.clear();
-    for (const auto& display : mac_->sharedView()->displays) {
+    const auto machine = mac_->sharedView();
+    for (const auto& display : machine->displays) {
         const DesktopRect& r = display.bounds;
         if (display.active && point.x >= r.x && point.x < r.x + r.width && point.y >= r.y &&
             point.y < r.y + r.height && displays.size() < capacity) {
@@ -114,12 +117,14 @@ bool SimulatedWindowServer::isBuiltin(DisplayID display) {
 
 bool SimulatedWindowServer::isMain(DisplayID display) {
     mac_->record("CGDisplayIsMain", {id(display)});
-    return display != kNullDisplay && mac_->sharedView()->main == display;
+    const auto machine = mac_->sharedView();
+    return display != kNullDisplay && machine->main == display;
 }
 
 DisplayID SimulatedWindowServer::mainDisplay() {
     mac_->record("CGMainDisplayID", {});
-    return mac_->sharedView()->main;
+    const auto machine = mac_->sharedView();
+    return machine->main;
 }
 
 uint32_t SimulatedWindowServer::vendorNumber(DisplayID display) {

@@ -17,22 +17,37 @@ namespace {
 // How long a burst of replacements may go on before it is told as one.
 constexpr int kBurstMilliseconds = 20;
 
+// The file is replaced by a rename, so its folder is what is watched; the folder's
+// own end is watched too.
+constexpr uint32_t kFolderEvents =
+    IN_MOVED_TO | IN_CLOSE_WRITE | IN_DELETE | IN_MOVED_FROM | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+// A folder above a missing one: what makes or removes a folder in it.
+constexpr uint32_t kAboveEvents = IN_CREATE | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+
+// What one read of the inotify queue showed.
+struct Seen {
+    // The state file was written, replaced or removed (or events were lost).
+    bool file = false;
+    // The watched folder went, or the folder above a missing one changed.
+    bool folder = false;
+};
+
 }  // namespace
 
 StateFileWatch::StateFileWatch(std::filesystem::path stateFile, std::function<std::optional<int64_t>()> due,
                                std::function<void()> changed)
-    : stateFile_(std::move(stateFile)), due_(std::move(due)), changed_(std::move(changed)) {
+    : stateFile_(std::filesystem::absolute(stateFile)),
+      folder_(stateFile_.parent_path()),
+      due_(std::move(due)),
+      changed_(std::move(changed)) {
     wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     inotify_ = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-    if (inotify_ >= 0) {
-        // The file is replaced by a rename, so the folder is what is watched. A
-        // folder that cannot be watched leaves only the deadlines.
-        const std::filesystem::path folder = stateFile_.has_parent_path() ? stateFile_.parent_path() : ".";
-        if (::inotify_add_watch(inotify_, folder.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE | IN_DELETE) < 0) {
-            ::close(inotify_);
-            inotify_ = -1;
-        }
-    }
+    // The folder is made when missing (as its first writer would), so that the watch
+    // rests on it rather than on a folder above that other programs write to.
+    std::error_code error;
+    std::filesystem::create_directories(folder_, error);
+    // Without inotify only the deadlines are left.
+    if (inotify_ >= 0) watchFolder();
     if (wake_ >= 0) thread_ = std::thread([this] { run(); });
 }
 
@@ -53,22 +68,62 @@ void StateFileWatch::stop() {
     }
 }
 
+bool StateFileWatch::watchFolder() {
+    if (watch_ >= 0) ::inotify_rm_watch(inotify_, watch_);
+    watch_ = -1;
+    watchingFolder_ = false;
+    std::filesystem::path target = folder_;
+    std::filesystem::path below;
+    for (;;) {
+        const bool own = target == folder_;
+        const int watch = ::inotify_add_watch(inotify_, target.c_str(), own ? kFolderEvents : kAboveEvents);
+        if (watch >= 0) {
+            watch_ = watch;
+            watchingFolder_ = own;
+            if (own) return true;
+            // The folder below may have been made before this watch began.
+            std::error_code error;
+            if (!std::filesystem::is_directory(below, error)) return false;
+            ::inotify_rm_watch(inotify_, watch_);
+            watch_ = -1;
+            target = folder_;
+            continue;
+        }
+        // A folder that cannot be watched for another reason leaves the deadlines.
+        if ((errno != ENOENT && errno != ENOTDIR) || target == target.root_path() || !target.has_parent_path()) {
+            return false;
+        }
+        below = target;
+        target = target.parent_path();
+    }
+}
+
 void StateFileWatch::run() {
     const std::string name = stateFile_.filename().string();
-    // Reads what inotify has; true when the state file was among it.
+    // Reads what inotify has.
     auto drain = [&] {
-        bool mine = false;
+        Seen seen;
         alignas(inotify_event) std::array<char, 4096> buffer{};
         for (;;) {
             const ssize_t length = ::read(inotify_, buffer.data(), buffer.size());
             if (length <= 0) break;
             for (ssize_t offset = 0; offset < length;) {
                 const auto* event = reinterpret_cast<const inotify_event*>(buffer.data() + offset);
-                if (event->len > 0 && name == event->name) mine = true;
                 offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+                if (event->mask & IN_Q_OVERFLOW) {
+                    seen.file = true;
+                    continue;
+                }
+                // Left over from a watch given up.
+                if (event->wd != watch_) continue;
+                if (!watchingFolder_ || (event->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED))) {
+                    seen.folder = true;
+                } else if (event->len > 0 && name == event->name) {
+                    seen.file = true;
+                }
             }
         }
-        return mine;
+        return seen;
     };
     for (;;) {
         int timeout = -1;
@@ -80,17 +135,26 @@ void StateFileWatch::run() {
         if (ready < 0 && errno != EINTR) return;
         if (fds[0].revents != 0) return;
         bool changed = ready == 0;
-        if (count == 2 && fds[1].revents != 0 && drain()) {
+        if (count == 2 && fds[1].revents != 0) {
+            wakeUps_.fetch_add(1);
+            Seen seen = drain();
             // Let the rest of a burst arrive, then tell it once.
-            for (;;) {
+            while (seen.file && !seen.folder) {
                 pollfd more[2] = {{.fd = wake_, .events = POLLIN, .revents = 0},
                                   {.fd = inotify_, .events = POLLIN, .revents = 0}};
                 if (::poll(more, 2, kBurstMilliseconds) <= 0) break;
                 if (more[0].revents != 0) return;
-                // Other files of a shared folder do not prolong the wait.
-                if (!drain()) break;
+                // Other files of the folder (the writers' temporary files) do not prolong the wait.
+                const Seen next = drain();
+                seen.folder = next.folder;
+                if (!next.file) break;
             }
-            changed = true;
+            changed = changed || seen.file;
+            if (seen.folder) {
+                // The file went with its folder; a folder made again may already hold a new one.
+                const bool was = watchingFolder_;
+                changed = watchFolder() || was || changed;
+            }
         }
         if (changed) changed_();
     }

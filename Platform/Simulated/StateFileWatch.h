@@ -13,7 +13,8 @@ namespace lumenta {
 // replaced (by this or another process), or a delayed change came due. It sleeps
 // in one poll between those moments, on an inotify watch of the file's folder and
 // a one-shot deadline, so a program at rest is not woken. A burst of replacements
-// gives one call.
+// gives one call. While the folder is missing (removed, or not made yet), the
+// nearest folder above it is watched for its making instead.
 class StateFileWatch {
 public:
     // `due` gives the milliseconds until the next delayed change shows (absent when
@@ -27,14 +28,25 @@ public:
     // Ends the thread; waits for it unless called from it.
     void stop();
 
+    // How often the file system woke the thread so far.
+    uint64_t wakeUps() const { return wakeUps_.load(); }
+
 private:
     void run();
+    // Watches the state's folder, or the nearest folder above it that exists; true
+    // when the state's folder itself is watched.
+    bool watchFolder();
 
     std::filesystem::path stateFile_;
+    std::filesystem::path folder_;
     std::function<std::optional<int64_t>()> due_;
     std::function<void()> changed_;
     int inotify_ = -1;
+    // The one inotify watch in force (of the folder or of one above it).
+    int watch_ = -1;
+    bool watchingFolder_ = false;
     int wake_ = -1;
+    std::atomic<uint64_t> wakeUps_{0};
     std::thread thread_;
 };
 

@@ -7,6 +7,8 @@
 #include "DisplayMac/Backend/SystemDisplayControls.h"
 #include "Platform/PlatformFactory.h"
 #include "Platform/Simulated/SimulatedMac.h"
+#include "DisplayCore/Model/Display.h"
+#include "tests/support/ArrangementCheck.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
 
@@ -14,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,6 +48,14 @@ public:
                                 {.directory = folder_.path().string(), .environment = environment()});
     }
 
+    // Takes the session's environment into this (child) process.
+    void adoptEnvironment() const {
+        for (const auto& entry : environment()) {
+            const auto equals = entry.find('=');
+            ::setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
+        }
+    }
+
     // Runs `body` in a child process whose environment is the session's, as the app
     // would run; returns its exit status.
     int inAnotherProcess(const std::function<int()>& body) const {
@@ -52,10 +64,7 @@ public:
         if (pid == 0) {
             int status = 1;
             try {
-                for (const auto& entry : environment()) {
-                    const auto equals = entry.find('=');
-                    ::setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
-                }
+                adoptEnvironment();
                 status = body();
             } catch (...) {
                 status = 2;
@@ -251,6 +260,112 @@ TEST(PanelscopeNative, ReconnectAllRacingATurnOffNeverLeavesADisplayOffUnremembe
                 << reconnect.standardOutput << reconnect.standardError;
         }
     }
+}
+
+// The displays panelscope reports, and their arrangement (active ones, main first).
+struct Reported {
+    std::vector<Display> displays;
+    const Display& named(const std::string& prefix) const {
+        for (const auto& display : displays) {
+            if (display.name.starts_with(prefix)) return display;
+        }
+        throw std::runtime_error("no display " + prefix);
+    }
+    std::vector<DisplayRect> arrangement() const {
+        std::vector<DisplayRect> rects;
+        for (const auto& display : displays) {
+            if (!display.isEnabled || display.mirrorSourceID || !display.currentMode) continue;
+            const DisplayRect rect{.x = display.origin.x, .y = display.origin.y,
+                                   .width = static_cast<int32_t>(display.currentMode->width),
+                                   .height = static_cast<int32_t>(display.currentMode->height)};
+            rects.insert(display.isMain ? rects.begin() : rects.end(), rect);
+        }
+        return rects;
+    }
+};
+
+Reported reportOf(const NativeSession& session) {
+    const auto result = session.panelscope({});
+    if (result.exitStatus != 0) throw std::runtime_error(result.standardError);
+    return {JsonReader(parseJson(result.standardOutput)["displays"]).decodeArray<Display>()};
+}
+
+TEST(PanelscopeNative, AfterTheAppQuitsTheRestIsACompleteArrangement) {
+    // On the desk: the app turns the DELL off and keeps a smaller built-in mode
+    // for as long as it runs; reconnect-all in a second process brings the DELL
+    // back beside the narrower built-in; then the app quits.
+    const NativeSession session =
+        NativeSession::at(fs::path(LUMENTA_SOURCE_DIR) / "Platform/Simulated/machines/desk.json");
+    int ready[2];
+    int quit[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(quit), 0);
+    const pid_t app = ::fork();
+    ASSERT_GE(app, 0);
+    if (app == 0) {
+        ::close(ready[0]);
+        ::close(quit[1]);
+        const auto turnOffAndShrink = [&] {
+            session.adoptEnvironment();
+            NativeSystem system = makeNativeSystem();
+            MacDisplayBackend backend(system.platform, AppKitServices{.screens = system.screens}, [](double seconds) {
+                std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+            });
+            std::vector<DisplayConfiguration> off;
+            for (const Display& display : backend.discover()) {
+                DisplayConfiguration configuration = DisplayConfiguration::from(display);
+                configuration.isEnabled = display.name != "DELL U2723QE";
+                off.push_back(configuration);
+            }
+            backend.apply(off);
+            // Kept for this process only, as a change kept until the app quits is.
+            auto& windowServer = *system.platform.windowServer;
+            std::optional<DisplayTransaction> transaction;
+            windowServer.beginConfiguration(transaction);
+            const auto modes = windowServer.allDisplayModes(1, false);
+            for (const auto& mode : modes.value()) {
+                if (mode.width == 1147) windowServer.configureMode(*transaction, 1, mode);
+            }
+            return windowServer.completeConfiguration(*transaction, ConfigureOption::forAppOnly);
+        };
+        int status = 2;
+        try {
+            status = turnOffAndShrink();
+        } catch (...) {
+        }
+        (void)!::write(ready[1], "r", 1);
+        char byte = 0;
+        (void)!::read(quit[0], &byte, 1);
+        ::_exit(status);
+    }
+    // Each end stays only with the process that uses it: a child that dies unblocks the reader.
+    ::close(ready[1]);
+    ::close(quit[0]);
+    char byte = 0;
+    const bool appReady = ::read(ready[0], &byte, 1) == 1;
+    ::close(ready[0]);
+    if (!appReady) ::close(quit[1]);
+    ASSERT_TRUE(appReady);
+
+    const auto reconnect = session.panelscope({"reconnect-all"});
+    EXPECT_EQ(reconnect.standardOutput, "Reconnected 1 of 1 disconnected display(s).\n") << reconnect.standardError;
+    const Reported during = reportOf(session);
+    EXPECT_EQ(during.named("Built-in").currentMode->width, 1147);
+    EXPECT_EQ(during.named("DELL").origin, (DisplayOrigin{.x = 1147, .y = -98}));
+    EXPECT_EQ(test::arrangementFaults(during.arrangement()), "");
+
+    // The app quits.
+    ::close(quit[1]);
+    int status = 0;
+    ::waitpid(app, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+    const Reported after = reportOf(session);
+    EXPECT_EQ(after.named("Built-in").currentMode->width, 1512);
+    EXPECT_EQ(test::arrangementFaults(after.arrangement()), "");
+    EXPECT_EQ(after.named("DELL").origin, (DisplayOrigin{.x = 1512, .y = -98}));
+    // Every later process sees the same.
+    EXPECT_EQ(reportOf(session).arrangement(), after.arrangement());
 }
 
 TEST(PanelscopeNative, ReconnectAllReportsAListItCannotRead) {

@@ -415,7 +415,7 @@ TEST(PlatformFactory, DefaultStateFileFollowsTheEnvironment) {
     EXPECT_EQ(SimulatedStateFile::defaultPath(reader({{"LUMENTA_SIM_STATE", "/x/s.json"}, {"XDG_RUNTIME_DIR", "/r"}})),
               std::filesystem::path("/x/s.json"));
     EXPECT_EQ(SimulatedStateFile::defaultPath(reader({{"XDG_RUNTIME_DIR", "/run/user/7"}})),
-              std::filesystem::path("/run/user/7/lumenta-simulated-mac.json"));
+              std::filesystem::path("/run/user/7/lumenta-simulated-mac/state.json"));
     const auto fallback = SimulatedStateFile::defaultPath(reader({}));
     EXPECT_EQ(fallback.parent_path().string().rfind("/tmp/lumenta-simulated-mac-", 0), 0u);
 }

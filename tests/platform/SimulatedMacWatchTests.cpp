@@ -1,17 +1,27 @@
 // A simulated Mac that watches its state file tells its reconfiguration callbacks
 // of every change, whoever makes it, as the real system does, and of its own
-// changes once.
+// changes once; its watch thread and its readers on other threads share nothing
+// unguarded.
 
 #include "DisplayCore/Persistence/JSONFile.h"
 #include "Platform/Simulated/SimulatedMac.h"
+#include "Platform/Simulated/StateFileWatch.h"
+#include "tests/support/ArrangementCheck.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <chrono>
+#include <csignal>
+#include <fstream>
 #include <mutex>
+#include <set>
 #include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace lumenta {
 namespace {
@@ -20,15 +30,29 @@ std::filesystem::path machine() {
     return std::filesystem::path(LUMENTA_SOURCE_DIR) / "tests/data/machines/three-displays-instant.json";
 }
 
-// The callbacks a Mac made, as (display, flags).
+std::filesystem::path desk() { return std::filesystem::path(LUMENTA_SOURCE_DIR) / "Platform/Simulated/machines/desk.json"; }
+
+// Waits (at most ten seconds) until the condition holds.
+bool eventually(const std::function<bool()>& condition) {
+    for (int i = 0; i < 1000; ++i) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return condition();
+}
+
+// The callbacks a Mac made, as (display, flags), until it is gone.
 class Calls {
 public:
-    explicit Calls(SimulatedMac& mac) {
-        mac.addCallback([this](DisplayID display, uint32_t flags) {
+    explicit Calls(SimulatedMac& mac) : mac_(mac) {
+        registration_ = mac.addCallback([this](DisplayID display, uint32_t flags) {
             const std::lock_guard lock(mutex_);
             calls_.emplace_back(display, flags);
         });
     }
+    ~Calls() { mac_.removeCallback(registration_); }
+    Calls(const Calls&) = delete;
+    Calls& operator=(const Calls&) = delete;
     size_t count(DisplayID display, uint32_t flag) const {
         const std::lock_guard lock(mutex_);
         return static_cast<size_t>(std::count_if(calls_.begin(), calls_.end(), [&](const auto& call) {
@@ -37,14 +61,12 @@ public:
     }
     // Waits (at most ten seconds) until such a call came.
     bool await(DisplayID display, uint32_t flag) const {
-        for (int i = 0; i < 1000; ++i) {
-            if (count(display, flag) > 0) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
+        return eventually([&] { return count(display, flag) > 0; });
     }
 
 private:
+    SimulatedMac& mac_;
+    ReconfigurationRegistration registration_;
     mutable std::mutex mutex_;
     std::vector<std::pair<DisplayID, uint32_t>> calls_;
 };
@@ -76,6 +98,201 @@ TEST(SimulatedMacWatch, ItsOwnChangeIsToldOnce) {
     ASSERT_EQ(other->commit({{3, "enabled", false}}, true), 0);
     ASSERT_TRUE(calls.await(3, ReconfigurationFlag::removed));
     EXPECT_EQ(calls.count(2, ReconfigurationFlag::moved), 1u);
+}
+
+TEST(SimulatedMacWatch, AReaderOnAnotherThreadHoldsTheViewItWalks) {
+    // The watch's thread replaces the Mac's cached view whenever the file changes;
+    // a reader walking the view it was handed keeps it alive meanwhile.
+    test::TempFolder folder;
+    const auto state = folder / "state.json";
+    auto mac = SimulatedMac::fromFile(machine(), {.statePath = state, .watch = true});
+    Calls calls(*mac);
+    auto windowServer = mac->services().windowServer;
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        auto other = SimulatedMac::fromFile(machine(), {.statePath = state});
+        for (int i = 0; i < 400; ++i) other->commit({{2, "enabled", i % 2 != 0}}, true);
+        done = true;
+    });
+    const std::set<DisplayID> known{1, 2, 3};
+    size_t polls = 0;
+    while (!done) {
+        std::vector<DisplayID> online;
+        ASSERT_EQ(windowServer->onlineDisplayList(8, online), 0);
+        for (const DisplayID display : online) ASSERT_TRUE(known.contains(display)) << display;
+        ++polls;
+    }
+    writer.join();
+    EXPECT_GT(polls, 0u);
+}
+
+TEST(SimulatedMacWatch, ARemovedCallbackNeverRunsAfterTheRemovalReturns) {
+    test::TempFolder folder;
+    const auto state = folder / "state.json";
+    auto mac = SimulatedMac::fromFile(machine(), {.statePath = state, .watch = true});
+    Calls calls(*mac);
+    // A callback that is slow on the watch's thread, and notes any moment it runs
+    // after its removal returned.
+    std::atomic<bool> entered{false};
+    std::atomic<bool> removed{false};
+    std::atomic<bool> ranAfterRemoval{false};
+    const auto registration = mac->addCallback([&](DisplayID, uint32_t) {
+        if (removed) ranAfterRemoval = true;
+        entered = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (removed) ranAfterRemoval = true;
+    });
+    auto other = SimulatedMac::fromFile(machine(), {.statePath = state});
+    ASSERT_EQ(other->commit({{2, "enabled", false}}, true), 0);
+    ASSERT_TRUE(eventually([&] { return entered.load(); }));
+    EXPECT_TRUE(mac->removeCallback(registration));
+    removed = true;
+    // The rest of that delivery and later ones pass it by.
+    ASSERT_EQ(other->commit({{2, "enabled", true}}, true), 0);
+    ASSERT_TRUE(calls.await(2, ReconfigurationFlag::added));
+    EXPECT_FALSE(ranAfterRemoval);
+}
+
+TEST(SimulatedMacWatch, ACallbackMayRemoveItselfOrAnotherDuringADelivery) {
+    test::TempFolder folder;
+    auto mac = SimulatedMac::fromFile(machine(), {.statePath = folder / "state.json"});
+    int firstCalls = 0;
+    int secondCalls = 0;
+    ReconfigurationRegistration first{};
+    ReconfigurationRegistration second{};
+    first = mac->addCallback([&](DisplayID, uint32_t) {
+        ++firstCalls;
+        mac->removeCallback(first);
+        mac->removeCallback(second);
+    });
+    second = mac->addCallback([&](DisplayID, uint32_t) { ++secondCalls; });
+    // Two displays change: each would be told twice (its begin, then its flags).
+    ASSERT_EQ(mac->commit({{2, "enabled", false}, {3, "enabled", false}}, true), 0);
+    EXPECT_EQ(firstCalls, 1);
+    EXPECT_EQ(secondCalls, 0);
+}
+
+TEST(SimulatedMacWatch, WritesOfOtherFilesInTheRuntimeFolderDoNotWakeIt) {
+    test::TempFolder runtime;
+    const auto state = SimulatedStateFile::defaultPath([&](std::string_view name) -> std::optional<std::string> {
+        if (name == "XDG_RUNTIME_DIR") return runtime.path().string();
+        return std::nullopt;
+    });
+    std::atomic<int> changes{0};
+    StateFileWatch watch(state, [] { return std::nullopt; }, [&] { ++changes; });
+    // What other programs write there.
+    for (int i = 0; i < 200; ++i) std::ofstream(runtime / ("other-" + std::to_string(i))) << i;
+    // Then the state itself, whose change is told.
+    auto mac = SimulatedMac::fromFile(machine(), {.statePath = state});
+    ASSERT_EQ(mac->commit({{2, "enabled", false}}, true), 0);
+    ASSERT_TRUE(eventually([&] { return changes > 0; }));
+    // The replacement of the file (its temporary file's close and its rename) at most.
+    EXPECT_LE(watch.wakeUps(), 2u);
+}
+
+TEST(SimulatedMacWatch, ItSurvivesItsFolderRemovedAndMadeAgain) {
+    test::TempFolder runtime;
+    const auto state = runtime / "lumenta-simulated-mac" / "state.json";
+    auto mac = SimulatedMac::fromFile(machine(), {.statePath = state, .watch = true});
+    Calls calls(*mac);
+    auto other = SimulatedMac::fromFile(machine(), {.statePath = state});
+    ASSERT_EQ(other->commit({{2, "enabled", false}}, true), 0);
+    ASSERT_TRUE(calls.await(2, ReconfigurationFlag::removed));
+
+    // The folder goes with the file: the session's changes with it.
+    std::filesystem::remove_all(state.parent_path());
+    ASSERT_TRUE(calls.await(2, ReconfigurationFlag::added));
+
+    // Made again, by a writer or by hand: the watch follows the new folder.
+    std::filesystem::create_directories(state.parent_path());
+    ASSERT_EQ(other->commit({{3, "enabled", false}}, true), 0);
+    EXPECT_TRUE(calls.await(3, ReconfigurationFlag::removed));
+
+    // Removed with the folders above it, and all made again.
+    std::filesystem::remove_all(runtime.path());
+    ASSERT_EQ(other->commit({{2, "enabled", false}}, true), 0);
+    EXPECT_TRUE(eventually([&] { return calls.count(2, ReconfigurationFlag::removed) >= 2; }));
+    EXPECT_FALSE(mac->view().find(2)->active);
+}
+
+// The active displays that mirror nothing, main first.
+std::vector<DisplayRect> arrangement(const SimulatedMac::MachineView& machine) {
+    std::vector<DisplayRect> rects;
+    for (const auto& display : machine.displays) {
+        if (!display.active || display.mirrorOf != kNullDisplay) continue;
+        const DisplayRect rect{.x = static_cast<int32_t>(display.bounds.x), .y = static_cast<int32_t>(display.bounds.y),
+                               .width = static_cast<int32_t>(display.bounds.width),
+                               .height = static_cast<int32_t>(display.bounds.height)};
+        if (display.id == machine.main) {
+            rects.insert(rects.begin(), rect);
+        } else {
+            rects.push_back(rect);
+        }
+    }
+    return rects;
+}
+
+// Another process that keeps the built-in at its 1147 × 745 mode for itself while
+// the DELL's place beside the narrower built-in is set for the session, as after a
+// reconnection; it ends when told, or when the object goes.
+class NarrowingProcess {
+public:
+    explicit NarrowingProcess(SimulatedMac& writer) {
+        pid_ = ::fork();
+        if (pid_ < 0) throw std::runtime_error("fork");
+        if (pid_ == 0) {
+            for (;;) ::pause();
+        }
+        const auto identity = ProcessIdentity::of(pid_);
+        if (!identity) throw std::runtime_error("no identity");
+        const bool written = writer.update([&](SimulatedState& shared) {
+            shared.set(shared.layer(*identity).displays, 1, "mode", 3, writer.now(), SettleDelay{});
+            shared.set(shared.session, 2, "origin", Json{{"x", 1147}, {"y", -98}}, writer.now(), SettleDelay{});
+            return true;
+        });
+        if (!written) throw std::runtime_error("not written");
+    }
+    ~NarrowingProcess() { end(); }
+    NarrowingProcess(const NarrowingProcess&) = delete;
+    NarrowingProcess& operator=(const NarrowingProcess&) = delete;
+
+    void end() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+};
+
+TEST(SimulatedMacProcessLayers, WhatAnEndedProcessLeavesIsSettledWrittenAndTold) {
+    // The end is noticed by another process reading the machine (panelscope after a
+    // quit), or by the watching one itself at its next look (a poll of the app).
+    for (const bool byAnother : {true, false}) {
+        SCOPED_TRACE(byAnother ? "noticed by another process" : "noticed by the watching one");
+        test::TempFolder folder;
+        const auto state = folder / "state.json";
+        auto watching = SimulatedMac::fromFile(desk(), {.statePath = state, .watch = true});
+        Calls calls(*watching);
+        NarrowingProcess narrowing(*watching);
+        ASSERT_TRUE(calls.await(1, ReconfigurationFlag::setMode));
+        ASSERT_EQ(watching->view().find(2)->bounds.x, 1147);
+
+        narrowing.end();
+        const auto seen =
+            byAnother ? SimulatedMac::fromFile(desk(), {.statePath = state})->view() : watching->view();
+        EXPECT_EQ(seen.find(1)->bounds.width, 1512);
+        EXPECT_EQ(test::arrangementFaults(arrangement(seen)), "");
+        EXPECT_EQ(seen.find(2)->bounds.x, 1512) << "the built-in back at its size pushes the DELL";
+        EXPECT_EQ(seen.find(2)->bounds.y, -98);
+        // Written for every process, without the layer, and told.
+        EXPECT_TRUE(parseJson(JSONFile::readBytes(state))["processes"].empty());
+        EXPECT_TRUE(calls.await(2, ReconfigurationFlag::moved));
+        EXPECT_TRUE(eventually([&] { return calls.count(1, ReconfigurationFlag::setMode) >= 2; }));
+        EXPECT_EQ(watching->view().find(2)->bounds.x, 1512);
+    }
 }
 
 }  // namespace
