@@ -1,6 +1,9 @@
 #include "LumentaApp/Kit/MenuPicker.h"
 
+#include "LumentaApp/Kit/WheelGuard.h"
+
 #include <QAbstractItemView>
+#include <QKeyEvent>
 #include <QSignalBlocker>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
@@ -11,6 +14,8 @@ namespace lumenta {
 
 MenuPicker::MenuPicker(QWidget* parent) : QComboBox(parent) {
     setFocusPolicy(Qt::StrongFocus);
+    WheelGuard::guard(this, WheelGuard::Wheel::passes);
+    view()->installEventFilter(this);
     setSizeAdjustPolicy(QComboBox::AdjustToContents);
     view()->setTextElideMode(Qt::ElideMiddle);
     connect(this, &QComboBox::activated, this, [this](int index) {
@@ -53,6 +58,46 @@ QSize MenuPicker::minimumSizeHint() const {
     QSize size = QComboBox::minimumSizeHint();
     size.setWidth(std::min(size.width(), kMinimumWidth));
     return size;
+}
+
+void MenuPicker::keyPressEvent(QKeyEvent* event) {
+    const auto modifiers = event->modifiers() & ~(Qt::KeypadModifier | Qt::AltModifier);
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_F4:
+        if (modifiers == Qt::NoModifier) {
+            showPopup();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    // QComboBox would step or search through the entries and choose at once;
+    // the key goes on to the page instead.
+    event->ignore();
+}
+
+bool MenuPicker::eventFilter(QObject* watched, QEvent* event) {
+    // Space in the open menu chooses the highlighted entry, as Return does.
+    if (watched == view() && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Space && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            const QModelIndex index = view()->currentIndex();
+            if (index.isValid() && index.flags().testFlag(Qt::ItemIsEnabled)) {
+                hidePopup();
+                setCurrentIndex(index.row());
+                emit activated(index.row());
+                emit textActivated(itemText(index.row()));
+            }
+            return true;
+        }
+    }
+    return QComboBox::eventFilter(watched, event);
 }
 
 void MenuPicker::paintEvent(QPaintEvent*) {

@@ -1,4 +1,5 @@
 #include "LumentaApp/Kit/AdaptiveGridLayout.h"
+#include "LumentaApp/Kit/AppPalette.h"
 #include "LumentaApp/Kit/ChipButton.h"
 #include "LumentaApp/Kit/ElidedLabel.h"
 #include "LumentaApp/Kit/FormSection.h"
@@ -7,9 +8,12 @@
 #include "LumentaApp/Kit/SegmentedControl.h"
 #include "LumentaApp/Kit/Spinner.h"
 #include "LumentaApp/Kit/Switch.h"
+#include "tests/app/kit/KitPalettes.h"
+#include "tests/app/support/Contrast.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QDir>
 #include <QSignalBlocker>
 #include <QSignalSpy>
 #include <QTest>
@@ -85,13 +89,41 @@ TEST(MenuPicker, SendsAPickOnlyWhenTheChoiceChanges) {
     emit picker.activated(2);
     ASSERT_EQ(picked.count(), 1);
     EXPECT_EQ(picked.last().at(0).toInt(), 2);
+}
 
-    picker.setSelectedIndex(2);  // the state followed the pick
-    picker.show();
-    picker.setFocus();
-    QTest::keyClick(&picker, Qt::Key_Up);  // keys on the closed menu choose too
-    ASSERT_EQ(picked.count(), 2);
-    EXPECT_EQ(picked.last().at(0).toInt(), 1);
+// The strongest contrast a picker's ink (text and arrow) has on its face.
+double inkContrast(const QImage& image) {
+    // The face is the colour most pixels inside the picker's frame have.
+    const QImage face = image.copy(image.rect().adjusted(3, 3, -3, -3));
+    return test::Contrast::strongest(face, test::Contrast::dominant(face));
+}
+
+TEST(MenuPicker, ADisabledPickerIsDimmedLikeTheKitsLabels) {
+    // A palette with a disabled group of its own (the app's) and one without
+    // (a view's own palette naming its colours for every group).
+    for (const auto& [palette, name] :
+         {std::pair{AppPalette::adjusted(test::lightPalette()), QStringLiteral("light")},
+          std::pair{AppPalette::adjusted(test::darkPalette()), QStringLiteral("dark")},
+          std::pair{test::lightPalette(), QStringLiteral("light-own")},
+          std::pair{test::darkPalette(), QStringLiteral("dark-own")}}) {
+        SCOPED_TRACE(name.toStdString());
+        MenuPicker picker;
+        picker.setEntries({QStringLiteral("Right"), QStringLiteral("Below")});
+        picker.setSelectedIndex(0);
+        picker.resize(picker.sizeHint());
+        const QImage enabled = test::render(picker, palette);
+        picker.setEnabled(false);
+        const QImage disabled = test::render(picker, palette);
+        if (const QString folder = qEnvironmentVariable("LUMENTA_KIT_GALLERY"); !folder.isEmpty()) {
+            QDir().mkpath(folder);
+            enabled.save(QDir(folder).filePath(QStringLiteral("picker-%1-enabled.png").arg(name)));
+            disabled.save(QDir(folder).filePath(QStringLiteral("picker-%1-disabled.png").arg(name)));
+        }
+        const double on = inkContrast(enabled);
+        const double off = inkContrast(disabled);
+        EXPECT_LT(off, on * 0.75) << "dimmed: " << on << " against " << off;
+        EXPECT_GE(off, 3.0) << "still legible";
+    }
 }
 
 TEST(AdaptiveGridLayout, ColumnsFollowTheWidth) {
