@@ -1,5 +1,6 @@
 #include "LumentaApp/Kit/MenuPicker.h"
 
+#include "LumentaApp/Kit/Metrics.h"
 #include "LumentaApp/Kit/WheelGuard.h"
 
 #include <QAbstractItemView>
@@ -103,9 +104,18 @@ bool MenuPicker::eventFilter(QObject* watched, QEvent* event) {
 void MenuPicker::paintEvent(QPaintEvent*) {
     // As QComboBox draws itself, with the shown entry elided to its field.
     QStylePainter painter(this);
-    painter.setPen(palette().color(QPalette::Text));
     QStyleOptionComboBox option;
     initStyleOption(&option);
+    if (!option.state.testFlag(QStyle::State_Enabled)) {
+        // Disabled: the whole picker (face, edge, entry and arrow) as it looks
+        // enabled, dimmed once by the kit's share, as the kit dims disabled
+        // labels and buttons. The palette's own disabled text is not dimmed
+        // again, so the entry stays legible.
+        option.palette.setCurrentColorGroup(QPalette::Active);
+        option.state &= ~QStyle::State_MouseOver;
+        painter.setOpacity(metrics::kDisabledOpacity);
+    }
+    painter.setPen(option.palette.color(QPalette::Text));
     painter.drawComplexControl(QStyle::CC_ComboBox, option);
     const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
     const int room = field.width() - (option.currentIcon.isNull() ? 0 : option.iconSize.width() + 4);

@@ -98,6 +98,20 @@ double inkContrast(const QImage& image) {
     return test::Contrast::strongest(face, test::Contrast::dominant(face));
 }
 
+// How far a drawing stands out from the window behind it: the mean distance
+// of its pixels from the window's colour.
+double standout(const QImage& image, const QColor& window) {
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x) {
+            const QColor c = QColor::fromRgb(rgb.pixel(x, y));
+            sum += std::abs(c.red() - window.red()) + std::abs(c.green() - window.green()) +
+                   std::abs(c.blue() - window.blue());
+        }
+    return sum / std::max(1, rgb.width() * rgb.height());
+}
+
 TEST(MenuPicker, ADisabledPickerIsDimmedLikeTheKitsLabels) {
     // A palette with a disabled group of its own (the app's) and one without
     // (a view's own palette naming its colours for every group).
@@ -119,10 +133,14 @@ TEST(MenuPicker, ADisabledPickerIsDimmedLikeTheKitsLabels) {
             enabled.save(QDir(folder).filePath(QStringLiteral("picker-%1-enabled.png").arg(name)));
             disabled.save(QDir(folder).filePath(QStringLiteral("picker-%1-disabled.png").arg(name)));
         }
-        const double on = inkContrast(enabled);
-        const double off = inkContrast(disabled);
-        EXPECT_LT(off, on * 0.75) << "dimmed: " << on << " against " << off;
-        EXPECT_GE(off, 3.0) << "still legible";
+        // The whole picker, its face and edge as well as its entry, recedes…
+        const QColor window = palette.color(QPalette::Window);
+        EXPECT_LT(standout(disabled, window), 0.75 * standout(enabled, window))
+            << standout(enabled, window) << " against " << standout(disabled, window);
+        // …and its entry is dimmed, yet stays legible.
+        EXPECT_LT(inkContrast(disabled), 0.75 * inkContrast(enabled))
+            << inkContrast(enabled) << " against " << inkContrast(disabled);
+        EXPECT_GE(inkContrast(disabled), 3.0);
     }
 }
 
