@@ -13,7 +13,6 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
-#include <QDir>
 #include <QSignalBlocker>
 #include <QSignalSpy>
 #include <QTest>
@@ -113,14 +112,14 @@ double standout(const QImage& image, const QColor& window) {
 }
 
 TEST(MenuPicker, ADisabledPickerIsDimmedLikeTheKitsLabels) {
-    // A palette with a disabled group of its own (the app's) and one without
-    // (a view's own palette naming its colours for every group).
+    // The app's palette, whose disabled text is dimmed already, and a palette
+    // naming one colour for all its groups.
     for (const auto& [palette, name] :
-         {std::pair{AppPalette::adjusted(test::lightPalette()), QStringLiteral("light")},
-          std::pair{AppPalette::adjusted(test::darkPalette()), QStringLiteral("dark")},
-          std::pair{test::lightPalette(), QStringLiteral("light-own")},
-          std::pair{test::darkPalette(), QStringLiteral("dark-own")}}) {
-        SCOPED_TRACE(name.toStdString());
+         {std::pair{AppPalette::adjusted(test::lightPalette()), "light"},
+          std::pair{AppPalette::adjusted(test::darkPalette()), "dark"},
+          std::pair{test::lightPalette(), "light, no disabled colours"},
+          std::pair{test::darkPalette(), "dark, no disabled colours"}}) {
+        SCOPED_TRACE(name);
         MenuPicker picker;
         picker.setEntries({QStringLiteral("Right"), QStringLiteral("Below")});
         picker.setSelectedIndex(0);
@@ -128,11 +127,6 @@ TEST(MenuPicker, ADisabledPickerIsDimmedLikeTheKitsLabels) {
         const QImage enabled = test::render(picker, palette);
         picker.setEnabled(false);
         const QImage disabled = test::render(picker, palette);
-        if (const QString folder = qEnvironmentVariable("LUMENTA_KIT_GALLERY"); !folder.isEmpty()) {
-            QDir().mkpath(folder);
-            enabled.save(QDir(folder).filePath(QStringLiteral("picker-%1-enabled.png").arg(name)));
-            disabled.save(QDir(folder).filePath(QStringLiteral("picker-%1-disabled.png").arg(name)));
-        }
         // The whole picker, its face and edge as well as its entry, recedes…
         const QColor window = palette.color(QPalette::Window);
         EXPECT_LT(standout(disabled, window), 0.75 * standout(enabled, window))
