@@ -1,6 +1,7 @@
 #include "LumentaApp/Kit/CommittingSlider.h"
 
 #include "LumentaApp/Kit/Metrics.h"
+#include "LumentaApp/Kit/WheelGuard.h"
 
 #include <QMouseEvent>
 #include <QProxyStyle>
@@ -33,6 +34,7 @@ CommittingSlider::CommittingSlider(MainQueue& queue, QWidget* parent)
     setSingleStep(metrics::kSliderSteps / 100);
     setPageStep(metrics::kSliderSteps / 10);
     setFocusPolicy(Qt::StrongFocus);
+    WheelGuard::guard(this, WheelGuard::Wheel::stepsWhenFocused);
     connect(this, &QAbstractSlider::valueChanged, this, &CommittingSlider::positionChanged);
     connect(this, &QAbstractSlider::sliderPressed, this, &CommittingSlider::beginEditing);
     connect(this, &QAbstractSlider::sliderReleased, this, &CommittingSlider::endEditing);

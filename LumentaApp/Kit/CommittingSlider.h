@@ -13,6 +13,8 @@ namespace lumenta {
 // other change a person makes — keys, the wheel, an assistive client setting the
 // accessible value — commits 0.3 s after the last of a burst, unless it lies
 // within 0.001 of the committed value. Setting the value from code never commits.
+// The wheel steps it only while it has the focus; otherwise the wheel scrolls
+// the page it sits in (see WheelGuard).
 class CommittingSlider : public QSlider {
     Q_OBJECT
 public:

@@ -1,6 +1,10 @@
 #include "LumentaApp/Kit/MenuPicker.h"
 
+#include "LumentaApp/Kit/Metrics.h"
+#include "LumentaApp/Kit/WheelGuard.h"
+
 #include <QAbstractItemView>
+#include <QKeyEvent>
 #include <QSignalBlocker>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
@@ -11,6 +15,8 @@ namespace lumenta {
 
 MenuPicker::MenuPicker(QWidget* parent) : QComboBox(parent) {
     setFocusPolicy(Qt::StrongFocus);
+    WheelGuard::guard(this, WheelGuard::Wheel::passes);
+    view()->installEventFilter(this);
     setSizeAdjustPolicy(QComboBox::AdjustToContents);
     view()->setTextElideMode(Qt::ElideMiddle);
     connect(this, &QComboBox::activated, this, [this](int index) {
@@ -55,12 +61,61 @@ QSize MenuPicker::minimumSizeHint() const {
     return size;
 }
 
+void MenuPicker::keyPressEvent(QKeyEvent* event) {
+    const auto modifiers = event->modifiers() & ~(Qt::KeypadModifier | Qt::AltModifier);
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_F4:
+        if (modifiers == Qt::NoModifier) {
+            showPopup();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    // QComboBox would step or search through the entries and choose at once;
+    // the key goes on to the page instead.
+    event->ignore();
+}
+
+bool MenuPicker::eventFilter(QObject* watched, QEvent* event) {
+    // Space in the open menu chooses the highlighted entry, as Return does.
+    if (watched == view() && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Space && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            const QModelIndex index = view()->currentIndex();
+            if (index.isValid() && index.flags().testFlag(Qt::ItemIsEnabled)) {
+                hidePopup();
+                setCurrentIndex(index.row());
+                emit activated(index.row());
+                emit textActivated(itemText(index.row()));
+            }
+            return true;
+        }
+    }
+    return QComboBox::eventFilter(watched, event);
+}
+
 void MenuPicker::paintEvent(QPaintEvent*) {
     // As QComboBox draws itself, with the shown entry elided to its field.
     QStylePainter painter(this);
-    painter.setPen(palette().color(QPalette::Text));
     QStyleOptionComboBox option;
     initStyleOption(&option);
+    if (!option.state.testFlag(QStyle::State_Enabled)) {
+        // Disabled: the whole picker (face, edge, entry and arrow) as it looks
+        // enabled, dimmed once by the kit's share, as the kit dims disabled
+        // labels and buttons. The palette's own disabled text is not dimmed
+        // again, so the entry stays legible.
+        option.palette.setCurrentColorGroup(QPalette::Active);
+        option.state &= ~QStyle::State_MouseOver;
+        painter.setOpacity(metrics::kDisabledOpacity);
+    }
+    painter.setPen(option.palette.color(QPalette::Text));
     painter.drawComplexControl(QStyle::CC_ComboBox, option);
     const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
     const int room = field.width() - (option.currentIcon.isNull() ? 0 : option.iconSize.width() + 4);

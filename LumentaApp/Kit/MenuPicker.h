@@ -12,6 +12,11 @@ namespace lumenta {
 // wide as its entries up to a bound, and gives way down to a smaller one when
 // room is short; the shown entry then elides, so a long user-given name cannot
 // widen a page.
+//
+// Closed, it changes only through its menu: Up, Down, Space, Return and F4
+// open the menu (with the shown entry highlighted); the other keys that would
+// step through the entries or search them, and the wheel, change nothing. In
+// the open menu Return, Space or a click chooses.
 class MenuPicker : public QComboBox {
     Q_OBJECT
 public:
@@ -38,6 +43,8 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     int selected_ = -1;

@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QAbstractItemView>
 #include <QTest>
 #include <QToolButton>
 
@@ -382,7 +383,9 @@ TEST(HardwareSection, AlternateInputCodes) {
     EXPECT_TRUE(alternate()->isChecked());
 
     // The picker chooses in the code set in use.
-    QTest::keyClick(picker(), Qt::Key_Up);
+    QTest::keyClick(picker(), Qt::Key_Up);  // opens its menu
+    QTest::keyClick(picker()->view(), Qt::Key_Up);
+    QTest::keyClick(picker()->view(), Qt::Key_Return);
     EXPECT_EQ(picker()->currentText(), "DisplayPort 2");
     EXPECT_EQ(rig.section->input(), 209);
     rig.click("switchInput");

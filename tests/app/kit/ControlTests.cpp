@@ -1,4 +1,5 @@
 #include "LumentaApp/Kit/AdaptiveGridLayout.h"
+#include "LumentaApp/Kit/AppPalette.h"
 #include "LumentaApp/Kit/ChipButton.h"
 #include "LumentaApp/Kit/ElidedLabel.h"
 #include "LumentaApp/Kit/FormSection.h"
@@ -7,6 +8,8 @@
 #include "LumentaApp/Kit/SegmentedControl.h"
 #include "LumentaApp/Kit/Spinner.h"
 #include "LumentaApp/Kit/Switch.h"
+#include "tests/app/kit/KitPalettes.h"
+#include "tests/app/support/Contrast.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -85,13 +88,54 @@ TEST(MenuPicker, SendsAPickOnlyWhenTheChoiceChanges) {
     emit picker.activated(2);
     ASSERT_EQ(picked.count(), 1);
     EXPECT_EQ(picked.last().at(0).toInt(), 2);
+}
 
-    picker.setSelectedIndex(2);  // the state followed the pick
-    picker.show();
-    picker.setFocus();
-    QTest::keyClick(&picker, Qt::Key_Up);  // keys on the closed menu choose too
-    ASSERT_EQ(picked.count(), 2);
-    EXPECT_EQ(picked.last().at(0).toInt(), 1);
+// The strongest contrast a picker's ink (text and arrow) has on its face.
+double inkContrast(const QImage& image) {
+    // The face is the colour most pixels inside the picker's frame have.
+    const QImage face = image.copy(image.rect().adjusted(3, 3, -3, -3));
+    return test::Contrast::strongest(face, test::Contrast::dominant(face));
+}
+
+// How far a drawing stands out from the window behind it: the mean distance
+// of its pixels from the window's colour.
+double standout(const QImage& image, const QColor& window) {
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x) {
+            const QColor c = QColor::fromRgb(rgb.pixel(x, y));
+            sum += std::abs(c.red() - window.red()) + std::abs(c.green() - window.green()) +
+                   std::abs(c.blue() - window.blue());
+        }
+    return sum / std::max(1, rgb.width() * rgb.height());
+}
+
+TEST(MenuPicker, ADisabledPickerIsDimmedLikeTheKitsLabels) {
+    // The app's palette, whose disabled text is dimmed already, and a palette
+    // naming one colour for all its groups.
+    for (const auto& [palette, name] :
+         {std::pair{AppPalette::adjusted(test::lightPalette()), "light"},
+          std::pair{AppPalette::adjusted(test::darkPalette()), "dark"},
+          std::pair{test::lightPalette(), "light, no disabled colours"},
+          std::pair{test::darkPalette(), "dark, no disabled colours"}}) {
+        SCOPED_TRACE(name);
+        MenuPicker picker;
+        picker.setEntries({QStringLiteral("Right"), QStringLiteral("Below")});
+        picker.setSelectedIndex(0);
+        picker.resize(picker.sizeHint());
+        const QImage enabled = test::render(picker, palette);
+        picker.setEnabled(false);
+        const QImage disabled = test::render(picker, palette);
+        // The whole picker, its face and edge as well as its entry, recedes…
+        const QColor window = palette.color(QPalette::Window);
+        EXPECT_LT(standout(disabled, window), 0.75 * standout(enabled, window))
+            << standout(enabled, window) << " against " << standout(disabled, window);
+        // …and its entry is dimmed, yet stays legible.
+        EXPECT_LT(inkContrast(disabled), 0.75 * inkContrast(enabled))
+            << inkContrast(enabled) << " against " << inkContrast(disabled);
+        EXPECT_GE(inkContrast(disabled), 3.0);
+    }
 }
 
 TEST(AdaptiveGridLayout, ColumnsFollowTheWidth) {

@@ -129,9 +129,16 @@ std::unique_ptr<QWidget> controlSheet(MainQueue& queue) {
     auto* segments = new SegmentedControl({QStringLiteral("Overlay"), QStringLiteral("Colour Table")});
     segments->setSelectedIndex(1);
     column->addWidget(segments);
+    auto* pickers = new QHBoxLayout;
     auto* picker = new MenuPicker;
     picker->addItems({QStringLiteral("60 Hz"), QStringLiteral("120 Hz")});
-    column->addWidget(picker);
+    pickers->addWidget(picker);
+    auto* offPicker = new MenuPicker;
+    offPicker->addItems({QStringLiteral("Right"), QStringLiteral("Below")});
+    offPicker->setEnabled(false);
+    pickers->addWidget(offPicker);
+    pickers->addStretch();
+    column->addLayout(pickers);
 
     auto* sliderRow = new QHBoxLayout;
     sliderRow->addWidget(new SymbolView(QStringLiteral("sun.min"), 12));

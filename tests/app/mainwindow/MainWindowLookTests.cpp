@@ -10,6 +10,7 @@
 #include "LumentaApp/Kit/FocusRing.h"
 #include "LumentaApp/Kit/CommittingSlider.h"
 #include "LumentaApp/Kit/Look.h"
+#include "LumentaApp/Kit/MenuPicker.h"
 #include "LumentaApp/Kit/Metrics.h"
 #include "LumentaApp/Kit/Switch.h"
 #include "LumentaApp/MainWindow/Sidebar.h"
@@ -138,6 +139,15 @@ TEST(MainWindowLook, DisabledControlsStayLegible) {
     inLightAndDark([&](const char* theme) {
         const QImage image = drawn(rig, title);
         EXPECT_GE(contrast::strongest(image, contrast::dominant(image)), 3.0) << theme << ": a waiting row's title";
+    });
+
+    // A picker of a section that waits: dimmed as a whole, its entry still legible.
+    auto* edge = rig.view->findChild<MenuPicker*>("edge");
+    ASSERT_NE(edge, nullptr);
+    ASSERT_FALSE(edge->isEnabled());
+    inLightAndDark([&](const char* theme) {
+        const QImage image = drawn(rig, edge).copy(edge->rect().adjusted(3, 3, -3, -3));
+        EXPECT_GE(contrast::strongest(image, contrast::dominant(image)), 3.0) << theme << ": a waiting picker";
     });
 
     // "Turn On" of an off display, in the selected row, while a change waits.
