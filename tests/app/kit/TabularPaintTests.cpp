@@ -14,7 +14,7 @@ namespace {
 // frames: after any change it must paint as a label made afresh that way.
 QImage shown(ElidedLabel& label) { return label.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied); }
 
-struct Setup {
+struct Shape {
     QString text = QStringLiteral("Reverting in 19 s. Kept changes last until you quit.");
     QFont font = Look::font(Look::TextStyle::caption);
     Qt::Alignment alignment = Qt::AlignLeading | Qt::AlignTop;
@@ -35,20 +35,20 @@ struct Setup {
 TEST(TabularPaint, AfterAChangeTheLabelPaintsAsAFreshOne) {
     struct Case {
         const char* name;
-        std::function<void(Setup&)> change;
+        std::function<void(Shape&)> change;
     };
     const Case cases[] = {
-        {"another second", [](Setup& s) { s.text = QStringLiteral("Reverting in 8 s. Kept changes last until you quit."); }},
-        {"another font", [](Setup& s) { s.font = Look::font(Look::TextStyle::title3, QFont::Bold); }},
-        {"centred", [](Setup& s) { s.alignment = Qt::AlignHCenter | Qt::AlignVCenter; }},
-        {"to the right", [](Setup& s) { s.alignment = Qt::AlignRight | Qt::AlignBottom; }},
-        {"another colour", [](Setup& s) { s.colour = QColor(200, 20, 20); }},
-        {"narrower, so it wraps", [](Setup& s) { s.size = QSize(150, 60); }},
-        {"padded", [](Setup& s) { s.padding = 12; }},
+        {"another second", [](Shape& s) { s.text = QStringLiteral("Reverting in 8 s. Kept changes last until you quit."); }},
+        {"another font", [](Shape& s) { s.font = Look::font(Look::TextStyle::title3, QFont::Bold); }},
+        {"centred", [](Shape& s) { s.alignment = Qt::AlignHCenter | Qt::AlignVCenter; }},
+        {"to the right", [](Shape& s) { s.alignment = Qt::AlignRight | Qt::AlignBottom; }},
+        {"another colour", [](Shape& s) { s.colour = QColor(200, 20, 20); }},
+        {"narrower, so it wraps", [](Shape& s) { s.size = QSize(150, 60); }},
+        {"padded", [](Shape& s) { s.padding = 12; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Setup setup;
+        Shape setup;
         ElidedLabel label;
         label.setTabularDigits(true);
         label.setMaximumLines(3);
