@@ -18,7 +18,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QLabel>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
 
@@ -178,5 +180,28 @@ void BM_AppCountdownSecondWithWindowsShown(benchmark::State& state) {
     listWidgets(state, counter);
 }
 BENCHMARK(BM_AppCountdownSecondWithWindowsShown)->Arg(0)->Arg(1)->Iterations(8)->Unit(benchmark::kMillisecond);
+
+// The floor of the countdown's second, measured as it is: a shown label whose
+// number changes once a second, then the event loop for the rest of the second.
+void BM_AppCountdownSecondFloorLabel(benchmark::State& state) {
+    (void)bench::application();
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* label = new QLabel(QStringLiteral("Reverting in 20 s."));
+    column->addWidget(label);
+    window.resize(MainScene::kDefaultWidth, MainScene::kDefaultHeight);
+    window.show();
+    ShownApp::settle();
+    test::WidgetEventCounter counter;
+    int64_t second = 0;
+    for (auto _ : state) {
+        label->setText(QStringLiteral("Reverting in %1 s.").arg(19 - ++second % 18));
+        QEventLoop rest;
+        QTimer::singleShot(1000, &rest, &QEventLoop::quit);
+        rest.exec();
+    }
+    report(state, counter);
+}
+BENCHMARK(BM_AppCountdownSecondFloorLabel)->Iterations(8)->Unit(benchmark::kMillisecond);
 
 }  // namespace

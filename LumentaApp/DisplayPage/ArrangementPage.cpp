@@ -26,7 +26,7 @@ ArrangementPage::ArrangementPage(AppStore& store, QWidget* parent) : QScrollArea
     mapSection->addRow(map_);
     setWidget(form_);
     connect(map_, &WorkspaceMap::selectionChanged, this, &ArrangementPage::refresh);
-    for (auto signal : {&AppStore::displaysChanged, &AppStore::pendingSecondsChanged, &AppStore::preferencesChanged})
+    for (auto signal : {&AppStore::displaysChanged, &AppStore::pendingChanged, &AppStore::preferencesChanged})
         connect(&store, signal, this, [this] {
             map_->refresh();
             refresh();

@@ -50,7 +50,7 @@ DisplayPage::DisplayPage(AppStore& store, std::string displayID, QWidget* parent
     layout_->setSizeConstraint(QLayout::SetNoConstraint);
     setWidget(column_);
     tint();
-    for (auto signal : {&AppStore::displaysChanged, &AppStore::pendingSecondsChanged, &AppStore::preferencesChanged,
+    for (auto signal : {&AppStore::displaysChanged, &AppStore::pendingChanged, &AppStore::preferencesChanged,
                         &AppStore::captureBusyChanged, &AppStore::captureDisplayIDChanged,
                         &AppStore::hardwareValuesChanged, &AppStore::hardwareBusyChanged,
                         &AppStore::dimmingMethodChanged})

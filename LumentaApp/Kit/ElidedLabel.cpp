@@ -9,11 +9,15 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace lumenta {
 
 namespace {
+// The line width drawText gives a line it does not wrap.
+constexpr qreal kUnboundedLine = 0x01000000;
+
 QChar widestDigit(const QFontMetricsF& metrics) {
     QChar widest = QLatin1Char('0');
     for (char16_t d = u'1'; d <= u'9'; ++d) {
@@ -21,6 +25,66 @@ QChar widestDigit(const QFontMetricsF& metrics) {
     }
     return widest;
 }
+
+// The last answers of a measure of a text in a font (at a width, in at most
+// some lines), for all labels: layouts and hints ask the same again and again.
+template <typename Answer>
+class Recent {
+public:
+    const Answer* find(const QString& text, const QFont& font, int width, int maximumLines) const {
+        for (const Entry& entry : entries_) {
+            if (entry.width == width && entry.maximumLines == maximumLines && !entry.text.isNull() &&
+                entry.text == text && entry.font == font)
+                return &entry.answer;
+        }
+        return nullptr;
+    }
+    void keep(const QString& text, const QFont& font, int width, int maximumLines, Answer answer) {
+        entries_[next_] = Entry{text, font, width, maximumLines, std::move(answer)};
+        next_ = (next_ + 1) % entries_.size();
+    }
+
+private:
+    struct Entry {
+        QString text;
+        QFont font;
+        int width = 0;
+        int maximumLines = 0;
+        Answer answer{};
+    };
+    std::array<Entry, 128> entries_;
+    size_t next_ = 0;
+};
+
+QStringList wrapped(const QString& text, const QFont& font, int width, int maximumLines) {
+    QStringList result;
+    if (text.isEmpty()) return result;
+    const QFontMetrics metrics(font);
+    const int room = std::max(width, 1);
+    QString paragraphs = text;
+    paragraphs.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(paragraphs, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    while (true) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(room);
+        const bool last = maximumLines > 0 && result.size() + 1 == maximumLines;
+        if (last) {
+            // Everything left goes on this line and is cut with an ellipsis.
+            QString rest = paragraphs.mid(line.textStart()).simplified();
+            result.append(metrics.elidedText(rest, Qt::ElideRight, room));
+            break;
+        }
+        result.append(paragraphs.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    return result;
+}
+
 }  // namespace
 
 ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QWidget(parent), text_(text) {
@@ -32,6 +96,10 @@ ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QWidget(parent)
 }
 
 ElidedLabel::Hints ElidedLabel::hints() const {
+    // Nothing has measured the label yet (a layout reads its lines, as a paint
+    // does): there is nothing a change could move, and measuring now would be
+    // work for nothing (labels are set up many at a time before they show).
+    if (!shown_) return {};
     // As sizeHint() measures, with the natural width measured once.
     const int natural = naturalWidth();
     const int hintWidth = std::min(natural, kHintWidthCap) + 2 * paddingX_;
@@ -48,9 +116,18 @@ const QStringList& ElidedLabel::shownLines(int width) const {
     return shown_->lines;
 }
 
+const ElidedLabel::DigitCell& ElidedLabel::digitCell() const {
+    if (!digitCell_ || digitCell_->font != font()) {
+        const QFontMetricsF metrics(font());
+        const QChar widest = widestDigit(metrics);
+        digitCell_ = DigitCell{font(), widest, metrics.horizontalAdvance(widest)};
+    }
+    return *digitCell_;
+}
+
 QString ElidedLabel::measuredText() const {
     if (!tabularDigits_) return text_;
-    const QChar widest = widestDigit(QFontMetricsF(font()));
+    const QChar widest = digitCell().widest;
     QString measured = text_;
     for (QChar& c : measured) {
         if (isTabularDigit(c)) c = widest;
@@ -61,9 +138,14 @@ QString ElidedLabel::measuredText() const {
 int ElidedLabel::naturalWidth() const {
     // Measured as the lines are laid out and rounded up: at a width cut to the
     // whole pixel below the text's advance, the text would wrap and need a
-    // second line its height did not ask for.
+    // second line its height did not ask for. Hints ask for it again and
+    // again (a countdown's digits measure the same each second): the last
+    // answers are kept.
+    const QString measured = measuredText();
+    static Recent<int> recent;
+    if (const int* known = recent.find(measured, font(), 0, 0)) return *known;
     int natural = 0;
-    for (const auto& paragraph : measuredText().split(QLatin1Char('\n'))) {
+    for (const auto& paragraph : measured.split(QLatin1Char('\n'))) {
         QTextLayout layout(paragraph, font());
         layout.beginLayout();
         QTextLine line = layout.createLine();
@@ -75,6 +157,7 @@ int ElidedLabel::naturalWidth() const {
         layout.endLayout();
         natural = std::max(natural, static_cast<int>(std::ceil(advance)));
     }
+    recent.keep(measured, font(), 0, 0, natural);
     return natural;
 }
 
@@ -140,31 +223,12 @@ void ElidedLabel::setPaddingX(int padding) {
 }
 
 QStringList ElidedLabel::lines(const QString& text, const QFont& font, int width, int maximumLines) {
-    QStringList result;
-    if (text.isEmpty()) return result;
-    const QFontMetrics metrics(font);
-    const int room = std::max(width, 1);
-    QString paragraphs = text;
-    paragraphs.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    QTextLayout layout(paragraphs, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    while (true) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid()) break;
-        line.setLineWidth(room);
-        const bool last = maximumLines > 0 && result.size() + 1 == maximumLines;
-        if (last) {
-            // Everything left goes on this line and is cut with an ellipsis.
-            QString rest = paragraphs.mid(line.textStart()).simplified();
-            result.append(metrics.elidedText(rest, Qt::ElideRight, room));
-            break;
-        }
-        result.append(paragraphs.mid(line.textStart(), line.textLength()).trimmed());
-    }
-    layout.endLayout();
+    // A layout pass asks each label for the same few widths again and again,
+    // and wrapping shapes the whole text: the last answers are kept.
+    static Recent<QStringList> recent;
+    if (const QStringList* known = recent.find(text, font, width, maximumLines)) return *known;
+    QStringList result = wrapped(text, font, width, maximumLines);
+    recent.keep(text, font, width, maximumLines, result);
     return result;
 }
 
@@ -181,13 +245,17 @@ QSize ElidedLabel::sizeHint() const {
 
 QSize ElidedLabel::minimumSizeHint() const {
     const QFontMetrics metrics(font());
-    const int width =
-        std::min(metrics.horizontalAdvance(measuredText()), metrics.horizontalAdvance(QStringLiteral("MMMM"))) +
-                      2 * paddingX_;
-    return {width, metrics.lineSpacing()};
+    // The capped advance, kept as the natural width is.
+    const QString measured = measuredText();
+    static Recent<int> recent;
+    const int* known = recent.find(measured, font(), 0, 0);
+    const int advance =
+        known ? *known : std::min(metrics.horizontalAdvance(measured), metrics.horizontalAdvance(QStringLiteral("MMMM")));
+    if (!known) recent.keep(measured, font(), 0, 0, advance);
+    return {advance + 2 * paddingX_, metrics.lineSpacing()};
 }
 
-void ElidedLabel::paintEvent(QPaintEvent*) {
+void ElidedLabel::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setFont(font());
     // Disabled: the enabled colour dimmed once, by the kit's share (the
@@ -204,7 +272,7 @@ void ElidedLabel::paintEvent(QPaintEvent*) {
     int y = 0;
     if (alignment_ & Qt::AlignVCenter) y = (height() - total) / 2;
     else if (alignment_ & Qt::AlignBottom) y = height() - total;
-    if (tabularDigits_) return paintTabular(painter, shown, y);
+    if (tabularDigits_) return paintTabular(painter, shown, y, event->region());
     const Qt::Alignment horizontal = alignment_ & Qt::AlignHorizontal_Mask;
     for (const auto& line : shown) {
         painter.drawText(QRect(paddingX_, y, room, metrics.lineSpacing()), int(horizontal | Qt::AlignVCenter), line);
@@ -212,20 +280,42 @@ void ElidedLabel::paintEvent(QPaintEvent*) {
     }
 }
 
-void ElidedLabel::paintTabular(QPainter& painter, const QStringList& shown, int top) {
+std::shared_ptr<const QTextLayout> ElidedLabel::shaped(const QString& text) const {
+    // As drawText lays out one line: left-aligned in the widget's direction, no
+    // wrapping; the shaped glyphs are kept with the layout.
+    auto layout = std::make_shared<QTextLayout>(text, font(), this);
+    QTextOption option;
+    option.setTextDirection(layoutDirection());
+    option.setAlignment(Qt::AlignLeft);
+    layout->setTextOption(option);
+    layout->setCacheEnabled(true);
+    layout->beginLayout();
+    QTextLine line = layout->createLine();
+    if (line.isValid()) line.setLineWidth(kUnboundedLine);
+    layout->endLayout();
+    return layout;
+}
+
+QPointF ElidedLabel::origin(const QTextLayout& layout, const QRectF& cell, bool centred) {
+    const QTextLine line = layout.lineAt(0);
+    const qreal x = centred ? (cell.width() - line.horizontalAdvance()) / 2 : 0;
+    return {cell.x() + x, cell.y() + (cell.height() - (line.ascent() + line.descent())) / 2};
+}
+
+const ElidedLabel::TabularLayout& ElidedLabel::tabularLayout(const QStringList& shown, int top) const {
+    const Qt::LayoutDirection direction = layoutDirection();
+    if (tabular_ && tabular_->lines == shown && tabular_->top == top && tabular_->size == size() &&
+        tabular_->alignment == alignment_ && tabular_->direction == direction && tabular_->paddingX == paddingX_ &&
+        tabular_->font == font())
+        return *tabular_;
     // The lines were wrapped with every digit the widest one; the digits are
     // the text's own in the same order, each drawn in a cell of that width.
+    TabularLayout laid{shown, font(), top, size(), alignment_, direction, paddingX_, {}};
     const QFontMetricsF metrics(font());
-    const qreal cellWidth = metrics.horizontalAdvance(widestDigit(metrics));
+    const qreal cellWidth = digitCell().width;
     const qreal lineHeight = QFontMetrics(font()).lineSpacing();
     const int room = width() - 2 * paddingX_;
-    const Qt::Alignment horizontal = QStyle::visualAlignment(layoutDirection(), alignment_) & Qt::AlignHorizontal_Mask;
-    qsizetype digit = 0;  // the next of the text's digits
-    qsizetype source = 0;  // where the search for it goes on
-    const auto nextDigit = [&]() -> QChar {
-        while (source < text_.size() && !isTabularDigit(text_[source])) ++source;
-        return source < text_.size() ? text_[source++] : QLatin1Char('0');
-    };
+    const Qt::Alignment horizontal = QStyle::visualAlignment(direction, alignment_) & Qt::AlignHorizontal_Mask;
     qreal y = top;
     for (const QString& line : shown) {
         qreal x = paddingX_;
@@ -236,7 +326,7 @@ void ElidedLabel::paintTabular(QPainter& painter, const QStringList& shown, int 
         qsizetype start = 0;
         while (start < line.size()) {
             if (isTabularDigit(line[start])) {
-                paintDigit(painter, QRectF(x, y, cellWidth, lineHeight), digit++, nextDigit());
+                laid.pieces.push_back({QRectF(x, y, cellWidth, lineHeight), {}, nullptr});
                 x += cellWidth;
                 ++start;
                 continue;
@@ -245,17 +335,46 @@ void ElidedLabel::paintTabular(QPainter& painter, const QStringList& shown, int 
             while (end < line.size() && !isTabularDigit(line[end])) ++end;
             const QString run = line.mid(start, end - start);
             const qreal runWidth = metrics.horizontalAdvance(run);
-            painter.drawText(QRectF(x, y, runWidth + 1, lineHeight),
-                             int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip), run);
+            const QRectF box(x, y, runWidth + 1, lineHeight);
+            std::shared_ptr<const QTextLayout> shapedRun = shaped(run);
+            laid.pieces.push_back({box, origin(*shapedRun, box, false), std::move(shapedRun)});
             x += runWidth;
             start = end;
         }
         y += lineHeight;
     }
+    tabular_ = std::move(laid);
+    return *tabular_;
+}
+
+void ElidedLabel::paintTabular(QPainter& painter, const QStringList& shown, int top, const QRegion& exposed) {
+    const TabularLayout& laid = tabularLayout(shown, top);
+    // A run is drawn when the exposed part comes near it: its glyphs may reach
+    // a little past its box.
+    const qreal reach = laid.pieces.empty() ? 0 : laid.pieces.front().rect.height() / 2;
+    qsizetype digit = 0;   // the next of the text's digits
+    qsizetype source = 0;  // where the search for it goes on
+    const auto nextDigit = [&]() -> QChar {
+        while (source < text_.size() && !isTabularDigit(text_[source])) ++source;
+        return source < text_.size() ? text_[source++] : QLatin1Char('0');
+    };
+    for (const TabularPiece& piece : laid.pieces) {
+        if (!piece.run) {
+            paintDigit(painter, piece.rect, digit++, nextDigit());
+        } else if (exposed.intersects(piece.rect.adjusted(-reach, -reach, reach, reach).toAlignedRect())) {
+            piece.run->lineAt(0).draw(&painter, piece.origin);
+        }
+    }
 }
 
 void ElidedLabel::paintDigit(QPainter& painter, const QRectF& cell, qsizetype, QChar digit) {
-    painter.drawText(cell, int(Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextDontClip), QString(digit));
+    if (digitsFont_ != font()) {
+        digits_.clear();
+        digitsFont_ = font();
+    }
+    std::shared_ptr<const QTextLayout>& layout = digits_[digit.unicode()];
+    if (!layout) layout = shaped(QString(digit));
+    layout->lineAt(0).draw(&painter, origin(*layout, cell, true));
 }
 
 void ElidedLabel::changeEvent(QEvent* event) {

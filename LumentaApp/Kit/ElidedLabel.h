@@ -4,9 +4,13 @@
 
 #include <QWidget>
 
+#include <map>
+#include <memory>
 #include <optional>
+#include <vector>
 
 class QPainter;
+class QTextLayout;
 
 namespace lumenta {
 
@@ -72,7 +76,39 @@ private:
     // The text as it is measured and wrapped: with tabular digits, each digit
     // replaced by the widest one.
     QString measuredText() const;
-    void paintTabular(QPainter& painter, const QStringList& shown, int top);
+    void paintTabular(QPainter& painter, const QStringList& shown, int top, const QRegion& exposed);
+    // The widest digit of the font and its advance, the width of a digit's cell.
+    struct DigitCell {
+        QFont font;
+        QChar widest;
+        qreal width = 0;
+    };
+    const DigitCell& digitCell() const;
+    // Where tabular painting puts each run of text and each digit's cell:
+    // placed and shaped once for the lines, font and geometry (a rolling
+    // number repaints many times a second, and shaping is the costly part).
+    struct TabularPiece {
+        QRectF rect;                             // the run's or the digit's cell
+        QPointF origin;                          // where the run is drawn
+        std::shared_ptr<const QTextLayout> run;  // none for a digit
+    };
+    struct TabularLayout {
+        QStringList lines;
+        QFont font;
+        int top = 0;
+        QSize size;
+        Qt::Alignment alignment;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        int paddingX = 0;
+        std::vector<TabularPiece> pieces;
+    };
+    const TabularLayout& tabularLayout(const QStringList& shown, int top) const;
+    // One line of text shaped and laid out as QPainter::drawText lays out a
+    // single line; kept with the font it was made for.
+    std::shared_ptr<const QTextLayout> shaped(const QString& text) const;
+    // Where a laid-out single line is drawn for drawText's vertical centring
+    // in a cell at `cell`, centred horizontally as well when asked.
+    static QPointF origin(const QTextLayout& layout, const QRectF& cell, bool centred);
     // Repaints, and asks for a layout when the hints differ from `before`.
     void changed(const Hints& before);
 
@@ -91,6 +127,11 @@ private:
         QStringList lines;
     };
     mutable std::optional<ShownLines> shown_;
+    mutable std::optional<DigitCell> digitCell_;
+    mutable std::optional<TabularLayout> tabular_;
+    // Each digit shaped once, for the font in `digitsFont_`.
+    mutable std::map<char16_t, std::shared_ptr<const QTextLayout>> digits_;
+    mutable QFont digitsFont_;
 };
 
 }  // namespace lumenta

@@ -104,7 +104,7 @@ GroupSection::GroupSection(AppStore& store, DisplayGroup group, QWidget* parent)
     connect(slider_, &CommittingSlider::commit, this, &GroupSection::commit);
     connect(&store_, &AppStore::displaysChanged, this, &GroupSection::refresh);
     connect(&store_, &AppStore::preferencesChanged, this, &GroupSection::refresh);
-    connect(&store_, &AppStore::pendingSecondsChanged, this, &GroupSection::refresh);
+    connect(&store_, &AppStore::pendingChanged, this, &GroupSection::refresh);
     refresh();
 }
 

@@ -133,7 +133,7 @@ SettingsView::SettingsView(AppStore& store, std::function<void(bool)> setDockPre
     connect(&store_, &AppStore::launchAtLoginChanged, this, &SettingsView::refresh);
     connect(&store_, &AppStore::dimmingMethodChanged, this, &SettingsView::refresh);
     connect(&store_, &AppStore::excludeDimmingFromScreenshotsChanged, this, &SettingsView::refresh);
-    connect(&store_, &AppStore::pendingSecondsChanged, this, &SettingsView::refresh);
+    connect(&store_, &AppStore::pendingChanged, this, &SettingsView::refresh);
     connect(&store_, &AppStore::displaysChanged, this, &SettingsView::refreshNames);
     connect(&store_.defaults(), &Defaults::changed, this, [this](const QString& key) {
         if (key == QLatin1String(kShowInDockAlwaysKey)) refresh();

@@ -83,7 +83,7 @@ Sidebar::Sidebar(AppStore& store, QWidget* parent) : QListWidget(parent), store_
     });
     connect(&store_, &AppStore::displaysChanged, this, &Sidebar::refresh);
     connect(&store_, &AppStore::preferencesChanged, this, &Sidebar::refresh);
-    connect(&store_, &AppStore::pendingSecondsChanged, this, &Sidebar::refresh);
+    connect(&store_, &AppStore::pendingChanged, this, &Sidebar::refresh);
     connect(&store_, &AppStore::selectionChanged, this, &Sidebar::showSelection);
     refresh();
 }

@@ -155,8 +155,11 @@ MenuPanel::MenuPanel(AppStore& store, AppUpdater& updater, std::function<void()>
     connect(&store, &AppStore::noticeChanged, this, &MenuPanel::refreshCard);
     connect(&store, &AppStore::pendingSecondsChanged, this, [this] {
         refreshCard();
-        // Captions count down; the rest changes only when a change starts or ends.
+        // Captions count down.
         for (auto& [id, row] : rows_) row->refresh();
+    });
+    // The rest changes only when a change starts or ends.
+    connect(&store, &AppStore::pendingChanged, this, [this] {
         refreshList();
         if (detail_ && detail_->isVisible()) detail_->setDisplay(detail_->display());
         // Controls come and go only when a change starts or ends.

@@ -250,12 +250,15 @@ void AppStore::setNotice(std::optional<std::string> notice) {
 
 void AppStore::setPendingSeconds(std::optional<int64_t> seconds) {
     if (pendingSeconds_ == seconds) return;
+    const bool wasPending = pendingSeconds_.has_value();
     pendingSeconds_ = seconds;
     // The countdown is over, however it ended: the tick that would forget the
     // last restore failure no longer runs, so it is forgotten here.
     if (!seconds) lastRecoveryFailure_.reset();
     updateTimer();
     emit pendingSecondsChanged();
+    // Read again: a view may have ended the change in the meantime.
+    if (pendingSeconds_.has_value() != wasPending) emit pendingChanged();
 }
 
 void AppStore::updateTimer() {

@@ -226,6 +226,10 @@ signals:
     void errorMessageChanged();
     void noticeChanged();
     void pendingSecondsChanged();
+    // A change became pending or stopped being pending (after
+    // pendingSecondsChanged): for views that show whether one is pending but
+    // not its seconds, which the countdown's every second would only refresh.
+    void pendingChanged();
     void hardwareValuesChanged();
     void hardwareBusyChanged();
     void captureBusyChanged();

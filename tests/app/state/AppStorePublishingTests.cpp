@@ -19,6 +19,7 @@ struct Publications {
     explicit Publications(AppStore& store) {
         for (auto signal : {&AppStore::displaysChanged, &AppStore::selectionChanged, &AppStore::preferencesChanged,
                             &AppStore::errorMessageChanged, &AppStore::noticeChanged, &AppStore::pendingSecondsChanged,
+                            &AppStore::pendingChanged,
                             &AppStore::hardwareValuesChanged, &AppStore::hardwareBusyChanged,
                             &AppStore::captureBusyChanged, &AppStore::captureDisplayIDChanged,
                             &AppStore::launchAtLoginChanged, &AppStore::eventsChanged, &AppStore::menuDetailIDChanged,
@@ -101,6 +102,35 @@ TEST(AppStorePublishing, SecondsAtRestPublishNothingAndACountdownPublishesEachSe
     Publications after(store);
     harness.advance(5);
     EXPECT_EQ(after.total(), 0);
+}
+
+TEST(AppStorePublishing, APendingChangeIsPublishedWhenItStartsAndEndsButNotEachSecond) {
+    struct Case {
+        const char* name;
+        std::function<void(StoreHarness&, AppStore&)> end;
+    };
+    const Case cases[] = {
+        {"kept", [](StoreHarness&, AppStore& store) { store.confirm(); }},
+        {"reverted", [](StoreHarness&, AppStore& store) { store.revert(); }},
+        {"run out", [](StoreHarness& harness, AppStore&) { harness.advance(30); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreHarness harness;
+        AppStore& store = harness.start();
+        QSignalSpy pending(&store, &AppStore::pendingChanged);
+        const Display display = store.displays().back();
+        store.changeMode(test::otherMode(display), display);
+        ASSERT_TRUE(store.hasPendingChange());
+        EXPECT_EQ(pending.count(), 1);
+        QSignalSpy seconds(&store, &AppStore::pendingSecondsChanged);
+        harness.advance(3);
+        EXPECT_EQ(seconds.count(), 3);
+        EXPECT_EQ(pending.count(), 1) << "a countdown second is no start or end";
+        c.end(harness, store);
+        ASSERT_FALSE(store.hasPendingChange());
+        EXPECT_EQ(pending.count(), 2);
+    }
 }
 
 }  // namespace
