@@ -1,5 +1,7 @@
 #include "DisplayCore/Geometry/ArrangementSettling.h"
 
+#include "tests/support/ArrangementCheck.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -116,24 +118,7 @@ TEST(ArrangementSettling, EveryResultIsACompleteArrangement) {
         for (size_t i = 0; i < entries.size(); ++i) {
             settled.push_back(DisplayRect::from(origins[i], entries[i].requested.size()));
         }
-        EXPECT_EQ(settled[0].x, 0) << round;
-        EXPECT_EQ(settled[0].y, 0) << round;
-        std::vector<bool> reached(settled.size(), false);
-        reached[0] = true;
-        for (bool grew = true; grew;) {
-            grew = false;
-            for (size_t a = 0; a < settled.size(); ++a) {
-                for (size_t b = 0; b < settled.size(); ++b) {
-                    if (reached[a] && !reached[b] && settled[a].touches(settled[b])) reached[b] = grew = true;
-                }
-            }
-        }
-        for (size_t a = 0; a < settled.size(); ++a) {
-            EXPECT_TRUE(reached[a]) << "round " << round << ": display " << a << " floats";
-            for (size_t b = a + 1; b < settled.size(); ++b) {
-                EXPECT_FALSE(settled[a].intersects(settled[b])) << "round " << round << ": " << a << " and " << b;
-            }
-        }
+        EXPECT_EQ(test::arrangementFaults(settled), "") << "round " << round;
     }
 }
 
