@@ -4,8 +4,11 @@
 # with an empty library and once with `count` presets in its settings file
 # (written by library_file exactly as the app saves them), each after `settle`
 # seconds (by default 20: the launch read and the first frames long done).
-# Beside them the heap the library itself holds once read (library_file), and
-# the mark the app should stay under: the empty app plus 1.5 times that heap.
+# With gdb at hand, each app is then made to return its free heap
+# (malloc_trim(0)) and measured again: what is left is what it really holds, so
+# the difference of the two is the library's own cost, and the mark the app
+# should stay under at rest is the empty app plus 1.5 times that. library_file
+# adds the heap of the settings document alone once read.
 #
 #   bench/library-memory.sh [build folder, default build/release] [count, default 10000]
 #
@@ -24,9 +27,10 @@ done
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 
-# Resident KiB of the app after it settled, with or without the library.
+# Resident KiB of the app after it settled, with or without the library, then
+# (with gdb) after it returned its free heap.
 resident() {
-    rm -rf "$home"/*
+    rm -rf "${home:?}"/*
     mkdir -p "$home/config" "$home/data" "$home/cache" "$home/runtime"
     chmod 700 "$home/runtime"
     if [ "$1" -gt 0 ]; then
@@ -37,18 +41,30 @@ resident() {
         "$app" --demo >/dev/null 2>&1 &
     pid=$!
     sleep "$settle"
-    awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status"
+    rest=$(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status")
+    live=0
+    if command -v gdb >/dev/null; then
+        gdb -p "$pid" -batch -ex 'call (int) malloc_trim(0)' >/dev/null 2>&1 &&
+            live=$(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status")
+    fi
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
+    echo "$rest $live"
 }
 
 empty=$(resident 0)
 full=$(resident "$count")
-heap=$(cat "$home/heap")
-awk -v empty="$empty" -v full="$full" -v heap="$heap" -v count="$count" 'BEGIN {
-    mark = empty / 1024 + 1.5 * heap
-    printf "empty library                 %8.1f MiB resident\n", empty / 1024
-    printf "%6d presets                %8.1f MiB resident\n", count, full / 1024
-    printf "the library'"'"'s own heap         %8.1f MiB\n", heap
-    printf "mark: empty + 1.5 x heap      %8.1f MiB  (%s)\n", mark, full / 1024 <= mark ? "within" : "over"
+document=$(cat "$home/heap")
+echo "$empty $full" | awk -v document="$document" -v count="$count" '{
+    printf "empty library        %8.1f MiB resident at rest", $1 / 1024
+    if ($2 > 0) printf ", %8.1f MiB after malloc_trim", $2 / 1024
+    printf "\n%6d presets        %8.1f MiB resident at rest", count, $3 / 1024
+    if ($4 > 0) printf ", %8.1f MiB after malloc_trim", $4 / 1024
+    printf "\nthe settings document alone once read: %.1f MiB of heap\n", document
+    if ($2 > 0 && $4 > 0) {
+        library = ($4 - $2) / 1024
+        mark = $1 / 1024 + 1.5 * library
+        printf "the library'"'"'s cost to the app: %.1f MiB; mark (empty + 1.5 x that): %.1f MiB, %s\n", library, mark,
+            $3 / 1024 <= mark ? "within" : "over"
+    }
 }'
