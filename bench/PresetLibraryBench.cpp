@@ -1,7 +1,8 @@
 // A long preset library: the presets page's first frame, one countdown second
-// with the page shown, and the launch, over 0, 100, 1,000 and 10,000 presets,
-// each beside a floor of the same size made of plain Qt (a QListView over as
-// many rows, a label that changes once a second, the launch with no presets).
+// with the page shown, the launch and a library change stored, over 0 (or 1),
+// 100, 1,000 and 10,000 presets, each beside a floor of the same size (a
+// QListView over as many rows, a label that changes once a second, the launch
+// with no presets, the same settings file written plainly and durably).
 // Times are wall-clock where the user waits for a frame (manual time), CPU
 // where the question is what a second costs.
 #include "DisplayCore/Model/DisplayPreset.h"
@@ -11,7 +12,9 @@
 #include "LumentaApp/State/AppStore.h"
 #include "LumentaApp/State/AppUpdater.h"
 #include "bench/BenchApplication.h"
+#include "bench/BenchFolder.h"
 #include "bench/DemoStore.h"
+#include "bench/LibrarySettings.h"
 #include "tests/app/support/WidgetEventCounter.h"
 
 #include <QApplication>
@@ -24,18 +27,21 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <malloc.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 namespace {
 
 using namespace lumenta;
+using bench::settingsWithLibrary;
+using bench::withLibrary;
 
 void settle() {
     for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
@@ -82,13 +88,6 @@ bool insidePresetsPage(QWidget* widget) {
     for (QWidget* at = widget; at; at = at->parentWidget())
         if (qobject_cast<PresetsView*>(at)) return true;
     return false;
-}
-
-Preferences withLibrary(Preferences preferences, int64_t count, const std::vector<lumenta::Display>& displays) {
-    preferences.presets.reserve(static_cast<size_t>(count));
-    for (int64_t i = 0; i < count; ++i)
-        preferences.presets.push_back(DisplayPreset::make("Preset " + std::to_string(i + 1), displays));
-    return preferences;
 }
 
 // The demo store and its main window, shown on a display's page, with `count`
@@ -258,20 +257,6 @@ BENCHMARK(BM_PanelFirstOpenWithPresets)
     ->Arg(0)->Arg(100)->Arg(1'000)->Arg(10'000)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
-// The settings file of a library of `count` presets, as the app writes it.
-std::string settingsWithLibrary(int64_t count) {
-    bench::DemoStore seed("lumenta-launch-seed");
-    seed.store().persist(withLibrary(seed.store().preferences(), count, seed.store().displays()));
-    for (const auto& entry : std::filesystem::directory_iterator(seed.folder())) {
-        if (entry.path().filename() != "settings.json") continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    return {};
-}
-
 size_t heapInUse() { return mallinfo2().uordblks; }
 
 // The launch over a library of `count` presets: the store starts (its settings
@@ -361,7 +346,49 @@ void BM_SaveWithPresets(benchmark::State& state) {
     }
     if (store.preferences().presets.front().name != "Renamed " + std::to_string(round))
         state.SkipWithError("the rename was not stored");
+    state.counters["settings MiB"] =
+        static_cast<double>(std::filesystem::file_size(demo.folder() / "settings.json")) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_SaveWithPresets)->Arg(1)->Arg(100)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+
+// The floors of a save: the same settings file's bytes written with a plain
+// std::ofstream, and written as durably as the app writes them (a temporary
+// file beside the target, flushed to disk, renamed over it, the folder flushed).
+void BM_SaveFloorPlainWrite(benchmark::State& state) {
+    (void)bench::application();
+    const std::string settings = settingsWithLibrary(state.range(0));
+    BenchFolder folder;
+    const std::filesystem::path file = folder.path() / "settings.json";
+    for (auto _ : state) {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out << settings;
+    }
+}
+BENCHMARK(BM_SaveFloorPlainWrite)->Arg(1)->Arg(100)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+
+void BM_SaveFloorDurableWrite(benchmark::State& state) {
+    (void)bench::application();
+    const std::string settings = settingsWithLibrary(state.range(0));
+    BenchFolder folder;
+    const std::string file = (folder.path() / "settings.json").string();
+    const std::string temporary = (folder.path() / ".settings.json.tmp").string();
+    for (auto _ : state) {
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        bool written = fd >= 0 && ::write(fd, settings.data(), settings.size()) == static_cast<ssize_t>(settings.size());
+        written = written && ::fsync(fd) == 0;
+        if (fd >= 0) ::close(fd);
+        written = written && ::rename(temporary.c_str(), file.c_str()) == 0;
+        const int folderFd = ::open(folder.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folderFd >= 0) {
+            ::fsync(folderFd);
+            ::close(folderFd);
+        }
+        if (!written) {
+            state.SkipWithError("the file was not written");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_SaveFloorDurableWrite)->Arg(1)->Arg(100)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 }  // namespace

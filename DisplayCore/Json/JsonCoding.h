@@ -7,6 +7,7 @@
 
 #include "DisplayCore/Json/JsonError.h"
 #include "DisplayCore/Json/JsonReader.h"
+#include "DisplayCore/Json/JsonTextWriter.h"
 #include "DisplayCore/Support/Date.h"
 #include "DisplayCore/Support/Uuid.h"
 
@@ -17,13 +18,7 @@
 
 namespace lumenta {
 
-// A date outside the years 1 to 9999 would be written in a form no reader takes.
-inline Json encodeJson(Date date) {
-    if (!isWritableDate(date)) {
-        throw JsonEncodingError("The value cannot be written as JSON because it contains a date outside the years 1 to 9999.");
-    }
-    return formatISO8601(date);
-}
+inline Json encodeJson(Date date) { return dateText(date); }
 inline Json encodeJson(const Uuid& uuid) { return uuid.uuidString(); }
 
 template <class T>

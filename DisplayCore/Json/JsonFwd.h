@@ -9,5 +9,6 @@ namespace lumenta {
 using Json = nlohmann::json;
 
 class JsonReader;
+class JsonTextWriter;
 
 }  // namespace lumenta

@@ -2,6 +2,7 @@
 
 #include "DisplayCore/Json/JsonCoding.h"
 #include "DisplayCore/Json/JsonError.h"
+#include "DisplayCore/Json/JsonTextWriter.h"
 #include "DisplayCore/Json/JsonWriter.h"
 #include "DisplayCore/Persistence/FileError.h"
 
@@ -16,10 +17,18 @@ namespace lumenta {
 // (see writeJson) and one write discipline.
 namespace JSONFile {
 
-// The encoded bytes of a value, exactly as write() stores them.
+// The encoded bytes of a value, exactly as write() stores them. A type that
+// offers encodeJson(JsonTextWriter&, const T&) is written straight as text (the
+// same bytes, without building a tree first); any other through its tree.
 template <class T>
 std::string encode(const T& value) {
-    return writeJson(encodeJson(value));
+    if constexpr (requires(JsonTextWriter& out) { encodeJson(out, value); }) {
+        JsonTextWriter out;
+        encodeJson(out, value);
+        return out.take();
+    } else {
+        return writeJson(encodeJson(value));
+    }
 }
 
 // No document comes near this size; a larger file is refused rather than read

@@ -1,6 +1,7 @@
 #include "DisplayCore/Persistence/Preferences.h"
 
 #include "DisplayCore/Json/JsonCoding.h"
+#include "DisplayCore/Json/JsonTextWriter.h"
 #include "DisplayCore/Model/DimmingMethod.h"
 #include "DisplayCore/Model/DisplayError.h"
 #include "DisplayCore/Rules/Brightness.h"
@@ -59,6 +60,103 @@ void forEachMember(const JsonReader& reader, Visit&& visit) {
     }
 }
 
+// The text encodings below write what encodeJson's trees hold, member by member
+// in the trees' key order, without building the tree (a long library would spend
+// most of a save building and freeing it).
+
+void writeMode(JsonTextWriter& out, const DisplayMode& mode) {
+    out.beginObject();
+    if (mode.bitsPerComponent) {
+        out.key("bitsPerComponent");
+        out.integer(*mode.bitsPerComponent);
+    }
+    out.key("height");
+    out.integer(mode.height);
+    out.key("id");
+    out.string(mode.id);
+    if (mode.isProMotion) {
+        out.key("isProMotion");
+        out.boolean(*mode.isProMotion);
+    }
+    if (mode.isVariableRefresh) {
+        out.key("isVariableRefresh");
+        out.boolean(*mode.isVariableRefresh);
+    }
+    if (mode.minimumRefreshRate) {
+        out.key("minimumRefreshRate");
+        out.number(*mode.minimumRefreshRate);
+    }
+    out.key("pixelHeight");
+    out.integer(mode.pixelHeight);
+    out.key("pixelWidth");
+    out.integer(mode.pixelWidth);
+    out.key("refreshRate");
+    out.number(mode.refreshRate);
+    out.key("width");
+    out.integer(mode.width);
+    out.endObject();
+}
+
+void writeConfiguration(JsonTextWriter& out, const DisplayConfiguration& configuration) {
+    out.beginObject();
+    out.key("displayID");
+    out.string(configuration.displayID);
+    if (configuration.isEnabled) {
+        out.key("isEnabled");
+        out.boolean(*configuration.isEnabled);
+    }
+    if (configuration.mirrorSourceID) {
+        out.key("mirrorSourceID");
+        out.string(*configuration.mirrorSourceID);
+    }
+    if (configuration.mode) {
+        out.key("mode");
+        writeMode(out, *configuration.mode);
+    }
+    out.key("origin");
+    out.beginObject();
+    out.key("x");
+    out.integer(configuration.origin.x);
+    out.key("y");
+    out.integer(configuration.origin.y);
+    out.endObject();
+    if (configuration.rotation) {
+        out.key("rotation");
+        out.number(*configuration.rotation);
+    }
+    out.key("softwareBrightness");
+    out.number(configuration.softwareBrightness);
+    out.endObject();
+}
+
+void writePreset(JsonTextWriter& out, const DisplayPreset& preset) {
+    out.beginObject();
+    out.key("configurations");
+    out.beginArray();
+    for (const auto& configuration : preset.configurations) writeConfiguration(out, configuration);
+    out.endArray();
+    out.key("createdAt");
+    out.date(preset.createdAt);
+    out.key("id");
+    out.uuid(preset.id);
+    out.key("name");
+    out.string(preset.name);
+    out.endObject();
+}
+
+void writeGroup(JsonTextWriter& out, const DisplayGroup& group) {
+    out.beginObject();
+    out.key("displayIDs");
+    out.beginArray();
+    for (const auto& id : group.displayIDs) out.string(id);
+    out.endArray();
+    out.key("id");
+    out.uuid(group.id);
+    out.key("name");
+    out.string(group.name);
+    out.endObject();
+}
+
 }  // namespace
 
 bool Preferences::isFavorite(const ResolutionGroup& group, const std::string& displayID) const {
@@ -105,6 +203,37 @@ Json encodeJson(const Preferences& preferences) {
                 {"groups", encodeJsonArray(preferences.groups)},
                 {"favoriteModes", std::move(favorites)},
                 {"displayNames", std::move(names)}};
+}
+
+void encodeJson(JsonTextWriter& out, const Preferences& preferences) {
+    out.beginObject();
+    out.key("displayNames");
+    out.beginObject();
+    for (const auto& [displayID, name] : preferences.displayNames) {
+        out.key(displayID);
+        out.string(name);
+    }
+    out.endObject();
+    out.key("favoriteModes");
+    out.beginObject();
+    for (const auto& [displayID, modes] : preferences.favoriteModes) {
+        out.key(displayID);
+        out.beginArray();
+        for (const auto& mode : modes) writeMode(out, mode);
+        out.endArray();
+    }
+    out.endObject();
+    out.key("groups");
+    out.beginArray();
+    for (const auto& group : preferences.groups) writeGroup(out, group);
+    out.endArray();
+    out.key("presets");
+    out.beginArray();
+    for (const auto& preset : preferences.presets) writePreset(out, preset);
+    out.endArray();
+    out.key("schemaVersion");
+    out.integer(preferences.schemaVersion);
+    out.endObject();
 }
 
 void decodeJson(const JsonReader& reader, Preferences& preferences) {

@@ -49,6 +49,9 @@ struct Preferences {
 
 // Every key is written and every key is required.
 Json encodeJson(const Preferences& preferences);
+// The same document straight as text, without the tree: the bytes
+// writeJson(encodeJson(preferences)) gives, in a fraction of the time.
+void encodeJson(JsonTextWriter& out, const Preferences& preferences);
 void decodeJson(const JsonReader& reader, Preferences& preferences);
 
 }  // namespace lumenta

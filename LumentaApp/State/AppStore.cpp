@@ -10,6 +10,10 @@
 #include <QLocale>
 #include <QPointer>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cstdio>
 #include <system_error>
@@ -17,6 +21,23 @@
 namespace lumenta {
 
 namespace {
+
+// Returns the heap freed so far to the system when it goes. The launch read
+// parses the whole settings file on a worker: the parse tree, several times the
+// library's size, is freed once the library is decoded, but the allocator would
+// keep its pages for the worker's arena for as long as the app runs (a long
+// library left the app at rest twice its size). Done once, on the worker, after
+// the read: nothing at rest repeats it.
+struct HeapReturn {
+    HeapReturn() = default;
+    HeapReturn(const HeapReturn&) = delete;
+    HeapReturn& operator=(const HeapReturn&) = delete;
+    ~HeapReturn() {
+#if defined(__GLIBC__)
+        malloc_trim(0);
+#endif
+    }
+};
 
 // The activity log's time stamp for a moment of the queue's clock.
 QString timeStamp(MainQueue::Clock::time_point moment) {
@@ -170,7 +191,10 @@ void AppStore::startSettingsRead() {
     std::function<Preferences(const std::filesystem::path&)> reader = services_.readSettings;
     if (!reader) reader = [](const std::filesystem::path& file) { return SettingsStore{.url = file}.load(); };
     // The worker holds its own copies only: it may outlive the store.
-    auto read = std::make_shared<std::packaged_task<Preferences()>>([reader, file = settings_.url] { return reader(file); });
+    auto read = std::make_shared<std::packaged_task<Preferences()>>([reader, file = settings_.url] {
+        const HeapReturn returnHeap;
+        return reader(file);
+    });
     settingsRead_ = read->get_future();
     try {
         relay_.run<void>([read] { (*read)(); }, [this](std::future<void>) { awaitSettings(); });

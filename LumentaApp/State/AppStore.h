@@ -189,7 +189,9 @@ public:
     //
     // Stores the whole document. Refused while the launch read is under way (a
     // document made before the library arrived was made from the defaults).
-    bool persist(const Preferences& document);
+    // Taken by value: a caller hands its edited copy over, and a long library
+    // is not copied again into the store.
+    bool persist(Preferences document);
     // Applies `edit` to the library as it is and stores the outcome.
     bool editPreferences(const std::function<void(Preferences&)>& edit);
     bool savePreset(const std::string& name);

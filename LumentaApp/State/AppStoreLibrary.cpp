@@ -52,7 +52,7 @@ private:
 
 // ---- library ----
 
-bool AppStore::persist(const Preferences& document) {
+bool AppStore::persist(Preferences document) {
     if (settingsLoading()) {
         awaitSettings();
         reportFailure(kSettingsLoading);
@@ -68,7 +68,7 @@ bool AppStore::persist(const Preferences& document) {
         reportFailure(userMessage(error));
         return false;
     }
-    setPreferences(document);
+    setPreferences(std::move(document));
     return true;
 }
 
@@ -76,7 +76,7 @@ bool AppStore::editPreferences(const std::function<void(Preferences&)>& edit) {
     awaitSettings();
     Preferences copy = preferences_;
     edit(copy);
-    return persist(copy);
+    return persist(std::move(copy));
 }
 
 bool AppStore::savePreset(const std::string& name) {
@@ -85,7 +85,7 @@ bool AppStore::savePreset(const std::string& name) {
     if (!trimmed || displays_.empty() || hasPendingChange()) return false;
     Preferences copy = preferences_;
     copy.presets.push_back(DisplayPreset::make(*trimmed, displays_, services_.uuids, now()));
-    return persist(copy);
+    return persist(std::move(copy));
 }
 
 void AppStore::renamePreset(const Uuid& id, const std::string& name) {
@@ -97,7 +97,7 @@ void AppStore::renamePreset(const Uuid& id, const std::string& name) {
                                      [&](const DisplayPreset& p) { return p.id == id; });
     if (preset == copy.presets.end()) return;
     preset->name = *trimmed;
-    if (persist(copy)) log("Renamed preset to “" + *trimmed + "”.");
+    if (persist(std::move(copy))) log("Renamed preset to “" + *trimmed + "”.");
 }
 
 void AppStore::updatePresetFromCurrent(const Uuid& id) {
@@ -110,7 +110,7 @@ void AppStore::updatePresetFromCurrent(const Uuid& id) {
     preset->configurations.clear();
     for (const Display& display : displays_) preset->configurations.push_back(DisplayConfiguration::from(display));
     const std::string presetName = preset->name;
-    if (persist(copy)) setNotice("Updated “" + presetName + "” from the current displays.");
+    if (persist(std::move(copy))) setNotice("Updated “" + presetName + "” from the current displays.");
 }
 
 void AppStore::applyPreset(const DisplayPreset& preset) {
@@ -128,7 +128,7 @@ bool AppStore::saveGroup(const std::string& name, const std::vector<std::string>
     if (!group) return false;
     Preferences copy = preferences_;
     copy.groups.push_back(std::move(*group));
-    return persist(copy);
+    return persist(std::move(copy));
 }
 
 void AppStore::rename(const Display& display, const std::string& name) {
@@ -139,7 +139,7 @@ void AppStore::rename(const Display& display, const std::string& name) {
     } else {
         copy.displayNames.erase(display.id);
     }
-    persist(copy);
+    persist(std::move(copy));
 }
 
 // ---- settings file ----

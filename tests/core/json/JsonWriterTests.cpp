@@ -1,11 +1,14 @@
 #include "DisplayCore/Json/JsonError.h"
+#include "DisplayCore/Json/JsonTextWriter.h"
 #include "DisplayCore/Json/JsonWriter.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
+#include <stdexcept>
 
 namespace lumenta {
 namespace {
@@ -63,6 +66,58 @@ TEST(JsonWriter, EscapesControlsAndKeepsValidUnicode) {
     const std::string written = writeJson(Json(std::string("a\xC3") + "b\xFF"));
     EXPECT_EQ(written, "\"a\xEF\xBF\xBD" "b\xEF\xBF\xBD\"");
     EXPECT_TRUE(Json::accept(written));
+}
+
+// The text writer lays a document out as the tree writer does, and refuses a
+// sequence of values no tree could give rather than write a document that
+// would read back different (a key out of order or repeated) or not at all.
+TEST(JsonTextWriter, WritesTheTreesLayoutAndRefusesWhatNoTreeHolds) {
+    JsonTextWriter out;
+    out.beginObject();
+    out.key("Alpha");
+    out.boolean(true);
+    out.key("alpha");
+    out.beginArray();
+    out.string("a/b");
+    out.null();
+    out.endArray();
+    out.key("empty");
+    out.beginObject();
+    out.endObject();
+    out.key("none");
+    out.beginArray();
+    out.endArray();
+    out.key("zeta");
+    out.integer(1);
+    out.endObject();
+    EXPECT_EQ(out.take(), writeJson(Json{{"zeta", 1},
+                                         {"Alpha", true},
+                                         {"alpha", Json::array({"a/b", nullptr})},
+                                         {"empty", Json::object()},
+                                         {"none", Json::array()}}));
+
+    struct Case {
+        const char* what;
+        std::function<void(JsonTextWriter&)> steps;
+    };
+    const Case refused[] = {
+        {"key out of order", [](auto& w) { w.beginObject(); w.key("b"); w.null(); w.key("a"); }},
+        {"repeated key", [](auto& w) { w.beginObject(); w.key("a"); w.null(); w.key("a"); }},
+        {"key sorted as signed bytes", [](auto& w) { w.beginObject(); w.key("\xC3\x9C"); w.null(); w.key("z"); }},
+        {"value without key", [](auto& w) { w.beginObject(); w.integer(1); }},
+        {"key outside object", [](auto& w) { w.beginArray(); w.key("a"); }},
+        {"key after key", [](auto& w) { w.beginObject(); w.key("a"); w.key("b"); }},
+        {"object closed before its value", [](auto& w) { w.beginObject(); w.key("a"); w.endObject(); }},
+        {"wrong bracket", [](auto& w) { w.beginObject(); w.endArray(); }},
+        {"end without begin", [](auto& w) { w.endArray(); }},
+        {"second root", [](auto& w) { w.null(); w.null(); }},
+        {"taken unfinished", [](auto& w) { w.beginArray(); (void)w.take(); }},
+        {"taken empty", [](auto& w) { (void)w.take(); }},
+    };
+    for (const auto& c : refused) {
+        JsonTextWriter writer;
+        EXPECT_THROW(c.steps(writer), std::logic_error) << c.what;
+    }
 }
 
 }  // namespace

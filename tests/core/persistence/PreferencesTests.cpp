@@ -2,6 +2,7 @@
 #include "DisplayCore/Json/JsonError.h"
 #include "DisplayCore/Json/JsonWriter.h"
 #include "DisplayCore/Model/DisplayError.h"
+#include "DisplayCore/Persistence/JSONFile.h"
 #include "DisplayCore/Persistence/Preferences.h"
 #include "DisplayCore/Scaling/ResolutionGroup.h"
 
@@ -281,6 +282,96 @@ TEST(Preferences, GoldenBytes) {
 })");
     const Json parsed = parseJson(bytes);
     EXPECT_EQ(JsonReader(parsed).decode<Preferences>(), fullDocument());
+}
+
+// Every optional fact set, odd doubles, unicode and broken text, keys that sort
+// by byte, empty lists beside full ones, the first and last writable dates.
+Preferences richDocument() {
+    Preferences document = fullDocument();
+    DisplayMode everything = mode("scaled:1920x1080@2x", 1920, 1080, 0.1 + 0.2);
+    everything.minimumRefreshRate = 47.952;
+    everything.isVariableRefresh = false;
+    everything.isProMotion = false;
+    everything.bitsPerComponent = 10;
+    DisplayPreset odd = preset(0xFE, {"Z", "a", "\xC3\x9C", "tab\there"});
+    odd.name = "Café \"quoted\" \\ back\nline \x01 ×° … 😀 broken \xC3(";
+    odd.createdAt = date("0001-01-01T00:00:00Z");
+    odd.configurations[0].mode = everything;
+    odd.configurations[0].origin = {.x = -2147483647 - 1, .y = 2147483647};
+    odd.configurations[0].softwareBrightness = 0.05;
+    odd.configurations[0].rotation = 270.5;
+    odd.configurations[0].isEnabled = false;
+    odd.configurations[0].mirrorSourceID = "37D8832A/2";
+    odd.configurations[1].mode = mode("", 0, 0, 1e21);
+    odd.configurations[1].softwareBrightness = 1.0 / 3;
+    odd.configurations[1].rotation = -0.0;
+    odd.configurations[2].mode = mode("min", -1, 9007199254740993, 5e-324);
+    odd.configurations[2].softwareBrightness = 0.9999999999999999;
+    odd.configurations[3].mirrorSourceID = "";
+    DisplayPreset last = preset(0x01, {"only"});
+    last.createdAt = date("9999-12-31T23:59:59Z");
+    document.presets = {odd, document.presets[0], last};
+    document.groups.push_back(DisplayGroup{.id = uuid(0xFF), .name = "Ü/“x”", .displayIDs = {"z", "a", "\xE2\x80\xA8"}});
+    document.favoriteModes["\xC3\x9C"] = {everything, everything};
+    document.favoriteModes["Z"] = {};
+    document.favoriteModes[""] = {mode("x", 1, 1, 1.7976931348623157e308)};
+    document.displayNames["Z"] = "";
+    document.displayNames["\xC3\x9C\xFF"] = "bad key \xFF";
+    document.displayNames["a\"b"] = "q";
+    return document;
+}
+
+// The text writer gives the tree writer's bytes for every kind of document.
+// The rich one holds broken UTF-8 (written as U+FFFD) and a negative zero, so
+// it reads back as a valid document but not as the very same one.
+TEST(Preferences, TextEncodingWritesTheTreesBytes) {
+    Preferences noEmptyLists = richDocument();
+    noEmptyLists.favoriteModes.erase("Z");
+    noEmptyLists.favoriteModes.erase("right");
+    const struct {
+        Preferences document;
+        bool readsBackTheSame;
+    } cases[] = {{Preferences{}, true}, {fullDocument(), true}, {richDocument(), false}, {noEmptyLists, false}};
+    for (const auto& [document, readsBackTheSame] : cases) {
+        const std::string tree = writeJson(encodeJson(document));
+        EXPECT_EQ(JSONFile::encode(document), tree);
+        const Preferences readBack = JsonReader(parseJson(tree)).decode<Preferences>();
+        if (readsBackTheSame) {
+            EXPECT_EQ(readBack, document);
+        }
+    }
+}
+
+// What the tree writer refuses, the text writer refuses with the same error.
+TEST(Preferences, TextEncodingRefusesWhatTheTreeRefuses) {
+    struct Case {
+        const char* what;
+        std::function<void(Preferences&)> change;
+    };
+    const Case cases[] = {
+        {"date before year 1", [](auto& p) { p.presets[0].createdAt = Date{} - std::chrono::hours(24 * 366 * 1971); }},
+        {"NaN brightness",
+         [](auto& p) { p.presets[0].configurations[0].softwareBrightness = std::numeric_limits<double>::quiet_NaN(); }},
+        {"infinite favourite rate",
+         [](auto& p) { p.favoriteModes["left"][0].refreshRate = std::numeric_limits<double>::infinity(); }},
+    };
+    for (const auto& c : cases) {
+        Preferences document = richDocument();
+        c.change(document);
+        std::string treeError;
+        try {
+            (void)writeJson(encodeJson(document));
+        } catch (const JsonEncodingError& error) {
+            treeError = error.what();
+        }
+        EXPECT_FALSE(treeError.empty()) << c.what;
+        try {
+            (void)JSONFile::encode(document);
+            ADD_FAILURE() << c.what;
+        } catch (const JsonEncodingError& error) {
+            EXPECT_EQ(error.what(), treeError) << c.what;
+        }
+    }
 }
 
 TEST(Preferences, DecodingRequiresEveryKeyAndRefusesBadValues) {

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "DisplayCore/Support/Date.h"
+#include "DisplayCore/Support/Uuid.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lumenta {
+
+// The text a date is written as in every document (ISO 8601, whole seconds, UTC).
+// A date outside the years 1 to 9999 would be written in a form no reader takes:
+// it throws JsonEncodingError.
+std::string dateText(Date date);
+
+// Writes a document's text value by value, straight from a model and without
+// building a tree first, in the one layout every document has (see writeJson,
+// which writes a tree through this writer). The caller gives each object's keys
+// in ascending byte order, as a tree would hold them; a key out of that order,
+// a value where a key belongs or an unbalanced end throws std::logic_error.
+// A NaN or infinite number and a date outside the years 1 to 9999 throw
+// JsonEncodingError, as the tree writer does; the text is unusable then.
+class JsonTextWriter {
+public:
+    void beginObject();
+    void endObject();
+    void beginArray();
+    void endArray();
+    // The next member's key; its value follows.
+    void key(std::string_view key);
+
+    void null();
+    void boolean(bool value);
+    void integer(int64_t value);
+    void unsignedInteger(uint64_t value);
+    void number(double value);
+    void string(std::string_view text);
+    void date(Date date);
+    void uuid(const Uuid& uuid);
+
+    // Makes room for about `bytes` of text (a previous document's size) so that
+    // a long document is not copied as it grows.
+    void reserve(size_t bytes) { out_.reserve(bytes); }
+    // The finished document; throws std::logic_error while an object or array is open.
+    std::string take();
+
+private:
+    struct Level {
+        bool isObject = false;
+        bool isEmpty = true;
+        // Objects: a key was given and its value not yet.
+        bool awaitsValue = false;
+        std::string lastKey;
+    };
+
+    // Separators and indentation before a value, checked against where it stands.
+    void beforeValue();
+    void begin(bool isObject, char bracket);
+    void end(bool isObject, char bracket);
+    void appendEscaped(std::string_view text);
+    void appendIndent(size_t level);
+
+    std::string out_;
+    std::vector<Level> levels_;
+    // Levels in use; the ones beyond stay allocated for the next object.
+    size_t depth_ = 0;
+    bool hasRoot_ = false;
+};
+
+}  // namespace lumenta
