@@ -3,6 +3,8 @@
 #include "DisplayCore/Json/JsonError.h"
 #include "DisplayCore/Support/UTF8.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
@@ -12,7 +14,23 @@ namespace lumenta {
 namespace {
 
 // Bytes that stand for themselves inside a string.
-bool isPlain(unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
+constexpr std::array<bool, 256> kPlain = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 0x80; ++c) plain[c] = c != '"' && c != '\\';
+    return plain;
+}();
+bool isPlain(unsigned char c) { return kPlain[c]; }
+
+// Byte order, as std::string_view compares, for the short keys of a document.
+bool precedes(std::string_view before, std::string_view after) {
+    const size_t common = std::min(before.size(), after.size());
+    for (size_t i = 0; i < common; ++i) {
+        const auto a = static_cast<unsigned char>(before[i]);
+        const auto b = static_cast<unsigned char>(after[i]);
+        if (a != b) return a < b;
+    }
+    return before.size() < after.size();
+}
 
 }  // namespace
 
@@ -24,6 +42,7 @@ std::string dateText(Date date) {
 }
 
 void JsonTextWriter::beforeValue() {
+    flushIfFull();
     if (depth_ == 0) {
         if (hasRoot_) throw std::logic_error("A JSON document has one value at its root.");
         hasRoot_ = true;
@@ -44,10 +63,11 @@ void JsonTextWriter::key(std::string_view key) {
     if (depth_ == 0 || !levels_[depth_ - 1].isObject || levels_[depth_ - 1].awaitsValue) {
         throw std::logic_error("A JSON key belongs inside an object, before its value.");
     }
+    flushIfFull();
     Level& level = levels_[depth_ - 1];
     if (!level.isEmpty) {
         // The order a tree keeps its keys in, and so the order of every document.
-        if (key <= std::string_view(level.lastKey)) {
+        if (!precedes(level.lastKey, key)) {
             throw std::logic_error("The JSON key \"" + std::string(key) + "\" is out of ascending order.");
         }
         out_ += ",\n";
@@ -128,14 +148,49 @@ void JsonTextWriter::string(std::string_view text) {
     appendEscaped(text);
 }
 
-void JsonTextWriter::date(Date date) { string(dateText(date)); }
+void JsonTextWriter::date(Date date) {
+    if (!isWritableDate(date)) (void)dateText(date);  // throws
+    beforeValue();
+    // Digits only: nothing to escape.
+    char text[kISO8601Length];
+    writeISO8601(date, text);
+    out_.push_back('"');
+    out_.append(text, sizeof text);
+    out_.push_back('"');
+}
 
-void JsonTextWriter::uuid(const Uuid& uuid) { string(uuid.uuidString()); }
+void JsonTextWriter::uuid(const Uuid& uuid) {
+    beforeValue();
+    // Digits and hyphens only: nothing to escape.
+    char text[Uuid::kTextLength];
+    uuid.writeText(text);
+    out_.push_back('"');
+    out_.append(text, sizeof text);
+    out_.push_back('"');
+}
 
 std::string JsonTextWriter::take() {
     if (depth_ != 0 || !hasRoot_) throw std::logic_error("A JSON document was taken unfinished.");
     hasRoot_ = false;
     return std::move(out_);
+}
+
+void JsonTextWriter::streamTo(std::function<void(std::string_view)> sink, size_t chunk) {
+    sink_ = std::move(sink);
+    chunk_ = chunk;
+    out_.reserve(chunk + chunk / 4);
+}
+
+void JsonTextWriter::finish() {
+    if (depth_ != 0 || !hasRoot_) throw std::logic_error("A streamed JSON document was finished while still open.");
+    hasRoot_ = false;
+    if (sink_ && !out_.empty()) flush();
+}
+
+void JsonTextWriter::flush() {
+    sink_(out_);
+    // The capacity stays for the next piece.
+    out_.clear();
 }
 
 void JsonTextWriter::appendIndent(size_t level) { out_.append(level * 2, ' '); }

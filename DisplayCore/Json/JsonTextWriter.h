@@ -4,6 +4,7 @@
 #include "DisplayCore/Support/Uuid.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,14 @@ public:
     // The finished document; throws std::logic_error while an object or array is open.
     std::string take();
 
+    // Hands the text to `sink` in pieces of about `chunk` bytes as it is written,
+    // instead of keeping the whole document: a long document then needs no more
+    // memory than one piece. Call before the first value; finish() hands over the rest.
+    void streamTo(std::function<void(std::string_view)> sink, size_t chunk = 64 * 1024);
+    // Hands the rest of a streamed document to its sink; throws std::logic_error
+    // while an object or array is open.
+    void finish();
+
 private:
     struct Level {
         bool isObject = false;
@@ -61,8 +70,15 @@ private:
     void end(bool isObject, char bracket);
     void appendEscaped(std::string_view text);
     void appendIndent(size_t level);
+    // Streaming: hands what is written so far to the sink once a piece is full.
+    void flushIfFull() {
+        if (sink_ && out_.size() >= chunk_) flush();
+    }
+    void flush();
 
     std::string out_;
+    std::function<void(std::string_view)> sink_;
+    size_t chunk_ = 0;
     std::vector<Level> levels_;
     // Levels in use; the ones beyond stay allocated for the next object.
     size_t depth_ = 0;

@@ -25,10 +25,14 @@ namespace {
                     std::make_error_code(cause));
 }
 
+// Writes a new file's content into its descriptor: 0, or the errno of a failed
+// write. It may throw (an encoding error); the file is then discarded.
+using Content = std::function<int(int fd)>;
+
 // Gives the content of a temporary file its final mode and flushes it to disk;
 // returns 0 or the errno of the step that failed.
-int prepare(int fd, const std::string& bytes) {
-    if (const int error = writeAll(fd, bytes)) return error;
+int prepare(int fd, const Content& content) {
+    if (const int error = content(fd)) return error;
     // Temporary files are created for their owner only; documents get the usual 0644.
     if (::fchmod(fd, 0644) != 0) return errno;
     if (::fsync(fd) != 0) return errno;
@@ -115,14 +119,15 @@ std::string temporaryName(const std::filesystem::path& target, const std::string
 // The new content in an anonymous file that gets a name only just before the
 // rename, so that a process killed while writing leaves nothing behind. False when
 // the file system offers no anonymous files (nothing was written then).
-bool replaceThroughAnonymousFile(const std::string& bytes, const std::filesystem::path& target,
+bool replaceThroughAnonymousFile(const Content& content, const std::filesystem::path& target,
                                  const std::filesystem::path& folder, const std::filesystem::path& file) {
     FileDescriptor fd(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
     if (fd.get() < 0) {
         if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) return false;
         fail("written", file, errno);
     }
-    if (const int error = prepare(fd.get(), bytes)) fail("written", file, error);
+    // An exception leaves with the descriptor, and the nameless file with it.
+    if (const int error = prepare(fd.get(), content)) fail("written", file, error);
     const std::string descriptor = "/proc/self/fd/" + std::to_string(fd.get());
     std::string temporary;
     for (int attempt = 0;; ++attempt) {
@@ -140,7 +145,7 @@ bool replaceThroughAnonymousFile(const std::string& bytes, const std::filesystem
     return true;
 }
 
-void replaceThroughNamedFile(const std::string& bytes, const std::filesystem::path& target,
+void replaceThroughNamedFile(const Content& content, const std::filesystem::path& target,
                              const std::filesystem::path& folder, const std::filesystem::path& file) {
     std::string temporary = (folder / temporaryName(target, "XXXXXX")).string();
     FileDescriptor fd(::mkstemp(temporary.data()));
@@ -149,7 +154,13 @@ void replaceThroughNamedFile(const std::string& bytes, const std::filesystem::pa
     // The lock and the mark stay with a second descriptor, so that closing the
     // first still reports a failed write-back before the rename.
     FileDescriptor held(::dup(fd.get()));
-    int error = held.get() < 0 ? errno : prepare(fd.get(), bytes);
+    int error = 0;
+    try {
+        error = held.get() < 0 ? errno : prepare(fd.get(), content);
+    } catch (...) {
+        ::unlink(temporary.c_str());
+        throw;
+    }
     if (error == 0) error = fd.close();
     if (error != 0) {
         ::unlink(temporary.c_str());
@@ -214,21 +225,43 @@ bool isSpecialFile(const std::filesystem::path& file) {
     return ::stat(file.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
 }
 
-void replace(const std::string& bytes, const std::filesystem::path& file) {
+void replace(const Content& content, const std::filesystem::path& file) {
     const std::filesystem::path target = followLinks(file);
     std::filesystem::path folder = target.parent_path();
     if (folder.empty()) folder = ".";
     // Checked again at the end of the links, without opening anything there.
     struct stat info {};
     if (::lstat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) refuseWrite(file);
-    if (!replaceThroughAnonymousFile(bytes, target, folder, file)) replaceThroughNamedFile(bytes, target, folder, file);
+    if (!replaceThroughAnonymousFile(content, target, folder, file)) replaceThroughNamedFile(content, target, folder, file);
+}
+
+Content contentOf(const std::string& bytes) {
+    return [&bytes](int fd) { return writeAll(fd, bytes); };
 }
 
 }  // namespace
 
 void writeBytes(const std::string& bytes, const std::filesystem::path& file) {
     if (isSpecialFile(file)) refuseWrite(file);
-    replace(bytes, file);
+    replace(contentOf(bytes), file);
+}
+
+void writeStreamed(const std::function<void(JsonTextWriter&)>& produce, const std::filesystem::path& file) {
+    if (isSpecialFile(file)) refuseWrite(file);
+    replace(
+        [&produce](int fd) {
+            // After a failed write the rest is still encoded (an encoding error
+            // wins) but no longer written.
+            int error = 0;
+            JsonTextWriter out;
+            out.streamTo([fd, &error](std::string_view text) {
+                if (error == 0) error = writeAll(fd, text);
+            });
+            produce(out);
+            out.finish();
+            return error;
+        },
+        file);
 }
 
 void writeOutputBytes(const std::string& bytes, const std::filesystem::path& file) {
@@ -236,7 +269,7 @@ void writeOutputBytes(const std::string& bytes, const std::filesystem::path& fil
         writeInPlace(bytes, file);
         return;
     }
-    replace(bytes, file);
+    replace(contentOf(bytes), file);
 }
 
 namespace detail {

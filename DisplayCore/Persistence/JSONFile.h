@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -58,6 +59,12 @@ inline constexpr const char* kTemporaryMark = "user.lumenta.temporary";
 // temporary file behind.
 void writeBytes(const std::string& bytes, const std::filesystem::path& file);
 
+// As writeBytes, for a document `produce` writes into a JsonTextWriter: its text
+// goes to the temporary file piece by piece as it is written, never whole in
+// memory. An exception `produce` throws (an encoding error) leaves the old file
+// intact and no temporary file behind, and is thrown on.
+void writeStreamed(const std::function<void(JsonTextWriter&)>& produce, const std::filesystem::path& file);
+
 // As writeBytes, for output a person names (a report saved with --output): a
 // FIFO, a character device or a socket already at the path gets the bytes
 // straight in (standard output named as a file, a pipe to another program).
@@ -101,12 +108,17 @@ void createFolderOf(const std::filesystem::path& file);
 extern void (*beforeRename)(const std::string& temporary);
 }  // namespace detail
 
-// Encodes then writes; an encoding error throws before anything is touched on disk
-// but the folder.
+// Encodes and writes; an encoding error throws and leaves nothing changed on
+// disk but the folder. A type written straight as text is streamed
+// (writeStreamed), so that a long document is never held whole.
 template <class T>
 void write(const T& value, const std::filesystem::path& file) {
     detail::createFolderOf(file);
-    writeBytes(encode(value), file);
+    if constexpr (requires(JsonTextWriter& out) { encodeJson(out, value); }) {
+        writeStreamed([&](JsonTextWriter& out) { encodeJson(out, value); }, file);
+    } else {
+        writeBytes(encode(value), file);
+    }
 }
 
 // As write(), through writeOutputBytes.

@@ -10,7 +10,7 @@
 
 #include <algorithm>
 #include <array>
-#include <set>
+#include <string_view>
 
 namespace lumenta {
 
@@ -18,19 +18,31 @@ namespace {
 
 template <class Record>
 bool hasRepeatedID(const std::vector<Record>& records) {
-    std::set<std::array<uint8_t, 16>> seen;
-    for (const auto& record : records) {
-        if (!seen.insert(record.id.bytes).second) return true;
-    }
-    return false;
+    std::vector<std::array<uint8_t, 16>> ids;
+    ids.reserve(records.size());
+    for (const auto& record : records) ids.push_back(record.id.bytes);
+    std::sort(ids.begin(), ids.end());
+    return std::adjacent_find(ids.begin(), ids.end()) != ids.end();
 }
 
-bool hasRepeat(const std::vector<std::string>& values) {
-    std::set<std::string_view> seen;
-    for (const auto& value : values) {
-        if (!seen.insert(value).second) return true;
+// Whether a value appears twice; `value(i)` gives the i-th of `count`. A preset
+// or group names a few displays: those are compared pair by pair, without
+// allocating; a longer list is sorted.
+template <class Value>
+bool hasRepeat(size_t count, Value&& value) {
+    if (count <= 16) {
+        for (size_t i = 1; i < count; ++i) {
+            for (size_t j = 0; j < i; ++j) {
+                if (value(i) == value(j)) return true;
+            }
+        }
+        return false;
     }
-    return false;
+    std::vector<std::string_view> sorted;
+    sorted.reserve(count);
+    for (size_t i = 0; i < count; ++i) sorted.push_back(value(i));
+    std::sort(sorted.begin(), sorted.end());
+    return std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end();
 }
 
 bool matchesAnyMode(const DisplayMode& favorite, const ResolutionGroup& group) {
@@ -39,10 +51,11 @@ bool matchesAnyMode(const DisplayMode& favorite, const ResolutionGroup& group) {
 }
 
 void validatePreset(const DisplayPreset& preset) {
-    std::vector<std::string> displayIDs;
-    displayIDs.reserve(preset.configurations.size());
-    for (const auto& configuration : preset.configurations) displayIDs.push_back(configuration.displayID);
-    if (TextRules::isBlank(preset.name) || preset.configurations.empty() || hasRepeat(displayIDs)) {
+    const auto& configurations = preset.configurations;
+    const bool repeated = hasRepeat(configurations.size(), [&](size_t i) -> std::string_view {
+        return configurations[i].displayID;
+    });
+    if (TextRules::isBlank(preset.name) || configurations.empty() || repeated) {
         throw DisplayError::invalid("Invalid preset: " + preset.name + ".");
     }
     // The colour-table floor, whatever dimming method is in use.
@@ -187,7 +200,9 @@ void Preferences::validate() const {
     }
     for (const auto& preset : presets) validatePreset(preset);
     for (const auto& group : groups) {
-        if (TextRules::isBlank(group.name) || group.displayIDs.empty() || hasRepeat(group.displayIDs)) {
+        const bool repeated =
+            hasRepeat(group.displayIDs.size(), [&](size_t i) -> std::string_view { return group.displayIDs[i]; });
+        if (TextRules::isBlank(group.name) || group.displayIDs.empty() || repeated) {
             throw DisplayError::invalid("Invalid display group.");
         }
     }

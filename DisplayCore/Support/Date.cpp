@@ -26,6 +26,11 @@ Date currentDate() {
 
 std::string formatISO8601(Date date) {
     using namespace std::chrono;
+    if (isWritableDate(date)) {
+        char text[kISO8601Length];
+        writeISO8601(date, text);
+        return std::string(text, sizeof text);
+    }
     const auto seconds = floor<std::chrono::seconds>(date);
     const auto days = floor<std::chrono::days>(seconds);
     const year_month_day ymd{days};
@@ -36,6 +41,29 @@ std::string formatISO8601(Date date) {
                   static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
                   static_cast<int>(time.seconds().count()));
     return buffer;
+}
+
+void writeISO8601(Date date, char (&text)[kISO8601Length]) {
+    using namespace std::chrono;
+    const auto seconds = floor<std::chrono::seconds>(date);
+    const auto days = floor<std::chrono::days>(seconds);
+    const year_month_day ymd{days};
+    const hh_mm_ss<std::chrono::seconds> time{seconds - days};
+    const auto digits = [&](size_t at, unsigned value, size_t count) {
+        for (size_t i = count; i-- > 0; value /= 10) text[at + i] = static_cast<char>('0' + value % 10);
+    };
+    digits(0, static_cast<unsigned>(static_cast<int>(ymd.year())), 4);
+    text[4] = '-';
+    digits(5, static_cast<unsigned>(ymd.month()), 2);
+    text[7] = '-';
+    digits(8, static_cast<unsigned>(ymd.day()), 2);
+    text[10] = 'T';
+    digits(11, static_cast<unsigned>(time.hours().count()), 2);
+    text[13] = ':';
+    digits(14, static_cast<unsigned>(time.minutes().count()), 2);
+    text[16] = ':';
+    digits(17, static_cast<unsigned>(time.seconds().count()), 2);
+    text[19] = 'Z';
 }
 
 bool isWritableDate(Date date) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,11 @@ Date currentDate();
 // ISO-8601 internet date-time in UTC with whole seconds and "Z", e.g.
 // "2024-05-01T09:30:00Z". Fractions of a second are dropped.
 std::string formatISO8601(Date date);
+
+// The length of that text for a date isWritableDate accepts.
+inline constexpr size_t kISO8601Length = 20;
+// The same text without allocating, for a date isWritableDate accepts.
+void writeISO8601(Date date, char (&text)[kISO8601Length]);
 
 // Whether the date lies in the years 1 to 9999 in UTC: the dates the four-digit
 // form can write, and so the only ones a document may hold.

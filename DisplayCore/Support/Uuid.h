@@ -19,6 +19,9 @@ struct Uuid {
     static std::optional<Uuid> parse(std::string_view text);
     // Canonical text in upper case, e.g. "E621E1F8-C36C-495A-93FC-0C247A3E6E5F".
     std::string uuidString() const;
+    // The same 36 characters without allocating.
+    static constexpr size_t kTextLength = 36;
+    void writeText(char (&text)[kTextLength]) const;
 
     friend bool operator==(const Uuid&, const Uuid&) = default;
 };

@@ -1,4 +1,5 @@
 #include "DisplayCore/Json/JsonError.h"
+#include "DisplayCore/Json/JsonReader.h"
 #include "DisplayCore/Json/JsonTextWriter.h"
 #include "DisplayCore/Json/JsonWriter.h"
 
@@ -9,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace lumenta {
 namespace {
@@ -118,6 +121,61 @@ TEST(JsonTextWriter, WritesTheTreesLayoutAndRefusesWhatNoTreeHolds) {
         JsonTextWriter writer;
         EXPECT_THROW(c.steps(writer), std::logic_error) << c.what;
     }
+}
+
+
+// A streamed document reaches its sink in pieces of about the size asked for,
+// and the pieces together are the text take() gives. Dates, written without
+// the general string path, read as the tree writes them.
+TEST(JsonTextWriter, AStreamedDocumentIsTheSameTextInPieces) {
+    const Date first = *parseISO8601("0001-01-01T00:00:00Z");
+    const Date leapDay = *parseISO8601("2024-02-29T07:05:09Z") + std::chrono::microseconds(999'999);
+    const auto write = [&](JsonTextWriter& out) {
+        out.beginObject();
+        out.key("entries");
+        out.beginArray();
+        for (int i = 0; i < 40; ++i) {
+            out.beginObject();
+            out.key("at");
+            out.date(i % 2 ? first : leapDay);
+            out.key("name");
+            out.string("entry \"" + std::to_string(i) + "\"");
+            out.endObject();
+        }
+        out.endArray();
+        out.endObject();
+    };
+    JsonTextWriter whole;
+    write(whole);
+    const std::string text = whole.take();
+    EXPECT_NE(text.find("\"at\" : \"2024-02-29T07:05:09Z\""), std::string::npos);
+    EXPECT_NE(text.find("\"at\" : \"0001-01-01T00:00:00Z\""), std::string::npos);
+    EXPECT_EQ(text, writeJson(parseJson(text)));
+
+    std::vector<std::string> pieces;
+    JsonTextWriter streamed;
+    streamed.streamTo([&](std::string_view piece) { pieces.emplace_back(piece); }, 256);
+    write(streamed);
+    streamed.finish();
+    ASSERT_GT(pieces.size(), 4u);
+    std::string joined;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (i + 1 < pieces.size()) {
+            EXPECT_GE(pieces[i].size(), 256u) << i;
+        }
+        EXPECT_LT(pieces[i].size(), 512u) << i;
+        joined += pieces[i];
+    }
+    EXPECT_EQ(joined, text);
+
+    JsonTextWriter open;
+    open.streamTo([](std::string_view) {});
+    open.beginArray();
+    EXPECT_THROW(open.finish(), std::logic_error);
+    JsonTextWriter late;
+    late.beginArray();
+    EXPECT_THROW(late.date(first - std::chrono::seconds(1)), JsonEncodingError);
+    EXPECT_THROW(late.date(*parseISO8601("9999-12-31T23:59:59Z") + std::chrono::seconds(1)), JsonEncodingError);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -27,6 +28,19 @@ void decodeJson(const JsonReader& reader, Sample& sample) {
     sample.path = reader["path"].string();
 }
 
+// A long document written straight as text, streamed to the file; `broken`
+// puts a number no document can hold after most of it.
+struct Long {
+    int entries = 0;
+    bool broken = false;
+};
+void encodeJson(JsonTextWriter& out, const Long& document) {
+    out.beginArray();
+    for (int i = 0; i < document.entries; ++i) out.string("entry " + std::to_string(i));
+    if (document.broken) out.number(std::nan(""));
+    out.endArray();
+}
+
 TEST(JSONFile, WritesIntoMissingFoldersAndReadsBack) {
     test::TempFolder temp;
     const fs::path file = temp / "a/b/c/doc.json";
@@ -43,9 +57,16 @@ TEST(JSONFile, FailedWritesLeaveTheOldFileAndNoTemporaryFile) {
     JSONFile::write(Sample{.value = 1}, file);
     const std::string before = test::readFileBytes(file);
 
-    // Encoding error: nothing written.
+    // Encoding error: nothing written, also when most of a streamed document
+    // had reached its temporary file.
     EXPECT_THROW(JSONFile::write(Sample{.value = std::nan("")}, file), JsonEncodingError);
     EXPECT_EQ(test::readFileBytes(file), before);
+    EXPECT_THROW(JSONFile::write(Long{.entries = 50'000, .broken = true}, file), JsonEncodingError);
+    EXPECT_EQ(test::readFileBytes(file), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(temp.path()), fs::directory_iterator()), 1);
+    JSONFile::write(Long{.entries = 50'000}, file);
+    EXPECT_EQ(test::readFileBytes(file), JSONFile::encode(Long{.entries = 50'000}));
+    JSONFile::write(Sample{.value = 1}, file);
 
     // The parent path is an ordinary file.
     EXPECT_THROW(JSONFile::write(Sample{}, file / "inner.json"), FileError);
@@ -191,23 +212,30 @@ TEST(JSONFile, AWriterKilledWhileWritingLeavesNoTemporaryFile) {
     JSONFile::write(Sample{.value = 1}, file);
     const std::string before = test::readFileBytes(file);
 
-    // The file-size limit kills the child with SIGXFSZ in the middle of writing its temporary file.
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const rlimit noCore{0, 0};
-        const rlimit small{64, 64};
-        ::setrlimit(RLIMIT_CORE, &noCore);
-        ::setrlimit(RLIMIT_FSIZE, &small);
-        JSONFile::write(Sample{.value = 3, .path = std::string(4096, 'x')}, file);
-        ::_exit(0);
+    // The file-size limit kills the child with SIGXFSZ in the middle of writing
+    // its temporary file: a document written whole, and one streamed.
+    const std::function<void()> writes[] = {
+        [&] { JSONFile::write(Sample{.value = 3, .path = std::string(4096, 'x')}, file); },
+        [&] { JSONFile::write(Long{.entries = 50'000}, file); },
+    };
+    for (const auto& write : writes) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const rlimit noCore{0, 0};
+            const rlimit small{64, 64};
+            ::setrlimit(RLIMIT_CORE, &noCore);
+            ::setrlimit(RLIMIT_FSIZE, &small);
+            write();
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+        EXPECT_EQ(test::readFileBytes(file), before);
+        EXPECT_EQ(std::distance(fs::directory_iterator(temp.path()), fs::directory_iterator()), 1);
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
-    EXPECT_EQ(test::readFileBytes(file), before);
-    EXPECT_EQ(std::distance(fs::directory_iterator(temp.path()), fs::directory_iterator()), 1);
 }
 
 TEST(JSONFile, RemoveTakesFilesOnlyNeverFolders) {

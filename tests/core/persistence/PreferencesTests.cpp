@@ -60,6 +60,12 @@ TEST(Preferences, StartsEmptyAtVersionOne) {
     EXPECT_EQ(failure(preferences), "");
 }
 
+std::vector<std::string> numbered(int count) {
+    std::vector<std::string> ids;
+    for (int i = 0; i < count; ++i) ids.push_back("display " + std::to_string(i));
+    return ids;
+}
+
 TEST(Preferences, ValidationStopsAtTheFirstBrokenRuleWithItsMessage) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     struct Case {
@@ -128,6 +134,20 @@ TEST(Preferences, ValidationStopsAtTheFirstBrokenRuleWithItsMessage) {
         {"group with a blank name", [](auto& p) { p.groups[0].name = " \u3000"; }, kInvalidGroup},
         {"group without displays", [](auto& p) { p.groups[0].displayIDs.clear(); }, kInvalidGroup},
         {"group naming a display twice", [](auto& p) { p.groups[0].displayIDs = {"a", "b", "a"}; }, kInvalidGroup},
+        // A long list is checked another way than a short one.
+        {"group of 40 displays", [](auto& p) { p.groups[0].displayIDs = numbered(40); }, ""},
+        {"group of 40 naming the first twice",
+         [](auto& p) {
+             p.groups[0].displayIDs = numbered(40);
+             p.groups[0].displayIDs.back() = "display 0";
+         },
+         kInvalidGroup},
+        {"group of 17 naming its last twice",
+         [](auto& p) {
+             p.groups[0].displayIDs = numbered(17);
+             p.groups[0].displayIDs[15] = "display 16";
+         },
+         kInvalidGroup},
         {"favourites and names are not checked",
          [&](auto& p) {
              p.favoriteModes[""] = {mode("", -1, -1, nan)};
