@@ -41,9 +41,6 @@ public:
     void date(Date date);
     void uuid(const Uuid& uuid);
 
-    // Makes room for about `bytes` of text (a previous document's size) so that
-    // a long document is not copied as it grows.
-    void reserve(size_t bytes) { out_.reserve(bytes); }
     // The finished document; throws std::logic_error while an object or array is open.
     std::string take();
 
