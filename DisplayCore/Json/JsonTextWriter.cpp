@@ -34,10 +34,18 @@ bool precedes(std::string_view before, std::string_view after) {
 
 }  // namespace
 
-std::string dateText(Date date) {
+namespace {
+
+void requireWritable(Date date) {
     if (!isWritableDate(date)) {
         throw JsonEncodingError("The value cannot be written as JSON because it contains a date outside the years 1 to 9999.");
     }
+}
+
+}  // namespace
+
+std::string dateText(Date date) {
+    requireWritable(date);
     return formatISO8601(date);
 }
 
@@ -149,7 +157,7 @@ void JsonTextWriter::string(std::string_view text) {
 }
 
 void JsonTextWriter::date(Date date) {
-    if (!isWritableDate(date)) (void)dateText(date);  // throws
+    requireWritable(date);
     beforeValue();
     // Digits only: nothing to escape.
     char text[kISO8601Length];
