@@ -103,8 +103,9 @@ QWidget* FormSection::addRow(const QString& label, QWidget* control) {
 
 bool FormSection::event(QEvent* event) {
     // A section without rows draws no empty card (its title and footnote stay).
-    // Decided as it is first shown, once the page has added its rows.
-    if (event->type() == QEvent::Polish && rows_ == 0) panel_->setVisible(false);
+    // Decided as it shows, once the page has added its rows.
+    if ((event->type() == QEvent::Polish || event->type() == QEvent::Show) && rows_ == 0 && !panel_->isHidden())
+        panel_->setVisible(false);
     return QWidget::event(event);
 }
 
@@ -122,7 +123,9 @@ void FormSection::clearRows() {
         delete item;
     }
     rows_ = 0;
-    panel_->setVisible(false);
+    // On screen, the empty card goes now; else as the section shows, unless
+    // rows come first (a page rebuilding a section before it shows).
+    if (isVisible()) panel_->setVisible(false);
 }
 
 }  // namespace lumenta
