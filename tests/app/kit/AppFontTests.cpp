@@ -1,11 +1,15 @@
-// The application font is named by the family it is drawn in, and draws the same.
+// The application font is the theme's, named by the family it is drawn in, and
+// draws the same.
 
 #include "LumentaApp/Kit/AppFont.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QImage>
 #include <QPainter>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -38,27 +42,34 @@ TEST_F(AppFontTest, AnAliasIsNamedByItsFamilyAndDrawsTheSame) {
     const QString family = QFontInfo(alias).family();
     ASSERT_FALSE(family.isEmpty());
     ASSERT_NE(family, alias.family()) << "the system has no alias to test with";
-    QApplication::setFont(alias);
 
-    AppFont::install();
+    const QFont font = AppFont::named(alias);
 
-    const QFont font = QApplication::font();
     EXPECT_EQ(font.family(), family);
     EXPECT_EQ(font.pixelSize(), 13);
     EXPECT_EQ(font.weight(), QFont::DemiBold);
     EXPECT_EQ(drawn(font), drawn(alias));
+    // A font already named by its family stays as it is.
+    EXPECT_EQ(AppFont::named(font), font);
 }
 
-TEST_F(AppFontTest, AFontNamedByItsFamilyStaysAsItIs) {
-    const QString family = QFontInfo(QFont(QStringLiteral("Sans Serif"))).family();
-    QFont named(family);
-    named.setPointSize(11);
-    QApplication::setFont(named);
-
+TEST_F(AppFontTest, TheAppDrawsInTheThemesFontAndFollowsATheme) {
+    const QFont theme = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     AppFont::install();
     AppFont::install();
+    EXPECT_EQ(QApplication::font().family(), QFontInfo(theme).family());
+    EXPECT_EQ(drawn(QApplication::font()), drawn(theme));
 
-    EXPECT_EQ(QApplication::font(), named);
+    // A font set in between gives way to the theme's when the theme changes.
+    QFont other = theme;
+    other.setPixelSize(31);
+    QApplication::setFont(other);
+    QWidget window;
+    QEvent change(QEvent::ThemeChange);
+    QApplication::sendEvent(&window, &change);
+    QApplication::sendEvent(&window, &change);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::font(), AppFont::named(theme));
 }
 
 }  // namespace
