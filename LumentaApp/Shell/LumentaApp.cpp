@@ -31,6 +31,7 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <memory>
 
 namespace lumenta {
 
@@ -138,7 +139,8 @@ int LumentaApp::run(QApplication& application) {
         store->shutdown();
         return 0;
     }
-    LogindSleepWatcher sleepWatcher(*events);
+    // Sleep and wake are heard from the first frame on (the system bus is reached then).
+    std::unique_ptr<LogindSleepWatcher> sleepWatcher;
 
     AppUpdater updater(queue, {.makeService = LocalFeedUpdateService::factory(
                                    queue, QCoreApplication::applicationVersion(),
@@ -157,9 +159,10 @@ int LumentaApp::run(QApplication& application) {
     });
 
     delegate.mainWindow().show();
-    // The status item, its panel and the updater are not in the main window's
-    // first frame: they come in the turn after it.
-    AfterFirstFrame::run(delegate.mainWindow(), [&delegate] {
+    // The status item, its panel, the updater and the sleep watcher are not in
+    // the main window's first frame: they come in the turn after it.
+    AfterFirstFrame::run(delegate.mainWindow(), [&delegate, &sleepWatcher, &events] {
+        sleepWatcher = std::make_unique<LogindSleepWatcher>(*events);
         delegate.applicationDidFinishLaunching();
         TestLaunchActions::runIfRequested(delegate.store());
         TestLaunchActions::closeMainIfRequested();
