@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -143,7 +144,10 @@ TEST(MainViewDetail, AnotherDisplayKeepsThePageAndTellsItTheNewId) {
 TEST(MainViewBanners, AnErrorHidesTheNoticeUntilDismissed) {
     Window window;
     auto* bar = window.find<MessageBar>("messageBar");
+    auto* dismiss = bar->findChild<QToolButton*>("dismissMessage");
+    EXPECT_TRUE(dismiss->icon().isNull()) << "its symbol is drawn with the first message";
     window.store().setNotice("Saved.");
+    EXPECT_FALSE(dismiss->icon().isNull());
     window.store().setErrorMessage("Broken.");
     EXPECT_TRUE(bar->isVisible());
     EXPECT_EQ(bar->text(), "Broken.");
