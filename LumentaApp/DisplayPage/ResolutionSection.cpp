@@ -71,7 +71,6 @@ ResolutionSection::ResolutionSection(AppStore& store, const Display& display, QW
     searchField_->setAccessibleName(QStringLiteral("Search"));
     searchField_->setPlaceholderText(QStringLiteral("Search, e.g. 1920"));
     searchField_->setMaximumWidth(180);
-    searchField_->setClearButtonEnabled(true);
     connect(searchField_, &QLineEdit::textEdited, this, &ResolutionSection::setSearch);
     bar->addWidget(scopePicker_);
     bar->addStretch(1);
@@ -153,7 +152,11 @@ void ResolutionSection::refresh() {
     const auto visible = ResolutionFilter::visible(filtered, scope_, search_, showAll_, current);
     setEnabled(!display_.mirrorSourceID);
     refreshPicker(current);
-    filterBar_->setVisible(groups.size() >= ResolutionFilter::kFilterBarFrom);
+    const bool filtering = groups.size() >= ResolutionFilter::kFilterBarFrom;
+    filterBar_->setVisible(filtering);
+    // The field's clear button reads its icon from an image file, which loads
+    // the image plugins: only once the bar shows.
+    if (filtering) searchField_->setClearButtonEnabled(true);
     empty_->setVisible(filtered.empty());
     empty_->setText(ResolutionFilter::emptyMessage(groups, scope_, search_));
     rebuildTiles(visible, current);

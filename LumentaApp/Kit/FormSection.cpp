@@ -9,6 +9,7 @@
 #include "LumentaApp/Kit/Metrics.h"
 #include "LumentaApp/Kit/WidgetRetirement.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -52,8 +53,6 @@ FormSection::FormSection(const QString& title, QWidget* parent) : QWidget(parent
     rowsLayout_->setContentsMargins(0, 2, 0, 2);
     rowsLayout_->setSpacing(0);
     column->addWidget(panel_);
-    // A section without rows draws no empty card (its title and footnote stay).
-    panel_->setVisible(false);
 
     footnote_ = new Footnote({}, this);
     footnote_->setVisible(false);
@@ -83,7 +82,9 @@ QWidget* FormSection::addRow(QWidget* content) {
     line->addWidget(content);
     rowsLayout_->addWidget(row);
     ++rows_;
-    panel_->setVisible(true);
+    // Showing the panel of a section not yet on screen would polish it and lay
+    // its rows out now, at a width it does not have yet; it shows with the section.
+    if (panel_->isHidden()) panel_->setVisible(true);
     return row;
 }
 
@@ -100,6 +101,14 @@ QWidget* FormSection::addRow(const QString& label, QWidget* control) {
     return addRow(holder);
 }
 
+bool FormSection::event(QEvent* event) {
+    // A section without rows draws no empty card (its title and footnote stay).
+    // Decided as it shows, once the page has added its rows.
+    if ((event->type() == QEvent::Polish || event->type() == QEvent::Show) && rows_ == 0 && !panel_->isHidden())
+        panel_->setVisible(false);
+    return QWidget::event(event);
+}
+
 void FormSection::setPanelVisible(bool visible) {
     if (panel_->isVisibleTo(this) != visible) panel_->setVisible(visible);
 }
@@ -114,7 +123,9 @@ void FormSection::clearRows() {
         delete item;
     }
     rows_ = 0;
-    panel_->setVisible(false);
+    // On screen, the empty card goes now; else as the section shows, unless
+    // rows come first (a page rebuilding a section before it shows).
+    if (isVisible()) panel_->setVisible(false);
 }
 
 }  // namespace lumenta

@@ -29,6 +29,9 @@ public:
     void setPanelVisible(bool visible);
     int rowCount() const { return rows_; }
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     ElidedLabel* title_;
     QWidget* panel_;

@@ -304,14 +304,19 @@ void MainView::refreshBanners() {
 }
 
 void MainView::refreshToolbar() {
-    resetDimming_->setVisible(store_.anyDimmed());
-    // Drawn in the window's text colour, so they follow a live change of palette.
+    // Drawn in the window's text colour, so they follow a live change of
+    // palette; Reset Dimming's only while it shows.
     const QColor ink = palette().color(QPalette::WindowText);
     if (ink != toolbarInk_) {
         toolbarInk_ = ink;
-        resetDimming_->setIcon(SymbolPainter::icon("sun.max", ink, 16));
         refresh_->setIcon(SymbolPainter::icon("arrow.clockwise", ink, 16));
     }
+    const bool dimmed = store_.anyDimmed();
+    if (dimmed && resetDimmingInk_ != ink) {
+        resetDimmingInk_ = ink;
+        resetDimming_->setIcon(SymbolPainter::icon("sun.max", ink, 16));
+    }
+    resetDimming_->setVisible(dimmed);
 }
 
 void MainView::refreshTooltips() {

@@ -36,7 +36,6 @@ MessageBar::MessageBar(QWidget* parent) : QWidget(parent) {
     dismissButton_->setAutoRaise(true);
     dismissButton_->setAccessibleName(QStringLiteral("Dismiss message"));
     dismissButton_->setToolTip(QStringLiteral("Dismiss message"));
-    dismissButton_->setIcon(SymbolPainter::icon("xmark", Look::tone(palette(), Look::Tone::secondary), 12));
     line->addWidget(dismissButton_, 0, Qt::AlignTop);
     connect(dismissButton_, &QToolButton::clicked, this, [this] {
         // The action may replace this bar's message; run a copy.
@@ -48,6 +47,7 @@ void MessageBar::show(const QString& text, const QString& icon, const QColor& ti
     // The same message again leaves every widget alone; another one, on a bar
     // already shown, comes in as a new bar would.
     const bool changed = text_->content() != text || icon_->symbol() != icon;
+    drawDismissSymbol();
     text_->setContent(text);
     if (icon_->symbol() != icon) icon_->setSymbol(icon);
     if (changed) reveal_->replaced();
@@ -64,8 +64,14 @@ bool MessageBar::isShown() const { return reveal_->isShown(); }
 
 void MessageBar::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        dismissButton_->setIcon(SymbolPainter::icon("xmark", Look::tone(palette(), Look::Tone::secondary), 12));
+    if (event->type() == QEvent::PaletteChange && dismissInk_.isValid()) drawDismissSymbol();
+}
+
+void MessageBar::drawDismissSymbol() {
+    const QColor ink = Look::tone(palette(), Look::Tone::secondary);
+    if (ink == dismissInk_) return;
+    dismissInk_ = ink;
+    dismissButton_->setIcon(SymbolPainter::icon("xmark", ink, 12));
 }
 
 QString MessageBar::text() const { return text_->content(); }

@@ -33,11 +33,16 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The dismiss button's symbol, drawn with the first message (a bar that
+    // never shows draws none) and again after a change of palette.
+    void drawDismissSymbol();
+
     BannerReveal* reveal_;
     QColor tint_;
     SymbolView* icon_;
     WrappingText* text_;
     QToolButton* dismissButton_;
+    QColor dismissInk_;
     std::function<void()> dismiss_;
 };
 

@@ -4,6 +4,7 @@
 #include "DisplayCore/Support/ErrorText.h"
 #include "LumentaApp/QtPlatform/LocalFeedUpdateService.h"
 #include "LumentaApp/QtPlatform/LogindSleepWatcher.h"
+#include "LumentaApp/Kit/AppFont.h"
 #include "LumentaApp/Kit/AppPalette.h"
 #include "LumentaApp/QtPlatform/QtFilePanels.h"
 #include "LumentaApp/QtPlatform/QtOverlayWindows.h"
@@ -14,6 +15,7 @@
 #include "LumentaApp/DisplayPage/DisplayPage.h"
 #include "LumentaApp/Kit/KitAccessibility.h"
 #include "LumentaApp/MainWindow/MainView.h"
+#include "LumentaApp/Shell/AfterFirstFrame.h"
 #include "LumentaApp/Shell/MainScene.h"
 #include "LumentaApp/Shell/SingleInstance.h"
 #include "LumentaApp/Menu/MenuPanel.h"
@@ -29,6 +31,7 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <memory>
 
 namespace lumenta {
 
@@ -63,6 +66,7 @@ AppDelegate::Views LumentaApp::views() {
 int LumentaApp::run(QApplication& application) {
     KitAccessibility::install();
     AppPalette::install();
+    AppFont::install();
     QtMainQueue queue;
     // SIGTERM, SIGINT and SIGHUP quit in order. Until the app is up (the store's
     // making runs the launch's recovery) a signal is only noted: the shutdown
@@ -135,7 +139,8 @@ int LumentaApp::run(QApplication& application) {
         store->shutdown();
         return 0;
     }
-    LogindSleepWatcher sleepWatcher(*events);
+    // Sleep and wake are heard from the first frame on (the system bus is reached then).
+    std::unique_ptr<LogindSleepWatcher> sleepWatcher;
 
     AppUpdater updater(queue, {.makeService = LocalFeedUpdateService::factory(
                                    queue, QCoreApplication::applicationVersion(),
@@ -154,7 +159,10 @@ int LumentaApp::run(QApplication& application) {
     });
 
     delegate.mainWindow().show();
-    queue.post(&delegate, [&delegate] {
+    // The status item, its panel, the updater and the sleep watcher are not in
+    // the main window's first frame: they come in the turn after it.
+    AfterFirstFrame::run(delegate.mainWindow(), [&delegate, &sleepWatcher, &events] {
+        sleepWatcher = std::make_unique<LogindSleepWatcher>(*events);
         delegate.applicationDidFinishLaunching();
         TestLaunchActions::runIfRequested(delegate.store());
         TestLaunchActions::closeMainIfRequested();

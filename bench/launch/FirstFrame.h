@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
+#include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
@@ -37,8 +39,16 @@ inline double msSinceLaunch() {
     std::_Exit(0);
 }
 
+// What the window's screen shows of it now (what was last flushed, not a new
+// rendering), saved as a PNG.
+inline void saveShown(QWidget* window, const QString& path) {
+    if (window->screen()) window->screen()->grabWindow(window->winId()).save(path);
+}
+
 // Waits for the first paint of a window `isWindow` accepts, and reports once
-// that frame is over (the turn of the event loop after the paint).
+// that frame is over (the turn of the event loop after the paint). With
+// LUMENTA_LAUNCH_SHOT=<prefix> it saves that frame as <prefix>-first.png
+// instead, and the window a second later as <prefix>-settled.png, then ends.
 class FirstFrame final : public QObject {
 public:
     explicit FirstFrame(std::function<bool(const QWidget*)> isWindow) : isWindow_(std::move(isWindow)) {
@@ -50,7 +60,17 @@ protected:
         if (!painted_ && event->type() == QEvent::Paint && watched->isWidgetType() &&
             isWindow_(static_cast<QWidget*>(watched)->window())) {
             painted_ = true;
-            QTimer::singleShot(0, this, [] { reportAndExit(); });
+            QWidget* window = static_cast<QWidget*>(watched)->window();
+            const QString shot = qEnvironmentVariable("LUMENTA_LAUNCH_SHOT");
+            if (shot.isEmpty()) {
+                QTimer::singleShot(0, this, [] { reportAndExit(); });
+            } else {
+                QTimer::singleShot(0, this, [window, shot] { saveShown(window, shot + QStringLiteral("-first.png")); });
+                QTimer::singleShot(1000, this, [window, shot] {
+                    saveShown(window, shot + QStringLiteral("-settled.png"));
+                    std::_Exit(0);
+                });
+            }
         }
         return QObject::eventFilter(watched, event);
     }

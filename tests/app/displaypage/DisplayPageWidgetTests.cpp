@@ -703,6 +703,8 @@ TEST(ResolutionSection, CapFilterBarAndShowAll) {
         DisplayPage& page = rig.open("ext");
         QWidget* section = page.section(PageSections::Kind::resolution);
         EXPECT_EQ(child(section, "filterBar")->isVisibleTo(section), c.filterBar) << c.sizes;
+        // The search field's clear button (an icon read from a file) only in a bar that shows.
+        EXPECT_EQ(child<QLineEdit>(section, "search")->isClearButtonEnabled(), c.filterBar) << c.sizes;
         const auto tiles = shown<ResolutionTile>(section);
         EXPECT_EQ(tiles.size(), c.tiles) << c.sizes;
         // The size in use is always listed, even beyond the cap.

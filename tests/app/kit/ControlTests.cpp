@@ -13,12 +13,16 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QApplication>
+#include <QLabel>
 #include <QSignalBlocker>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace lumenta {
 namespace {
@@ -202,6 +206,58 @@ TEST(FormSection, RowsGetDividersBetweenThemAndCanBeCleared) {
     EXPECT_EQ(control->accessibleName(), QStringLiteral("Exclude from screenshots"));
     section.clearRows();
     EXPECT_EQ(section.rowCount(), 0);
+}
+
+// The panel of rows (the section's one child that is neither its title nor its note).
+QWidget* rowsPanel(const FormSection& section) {
+    for (auto* child : section.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!qobject_cast<const ElidedLabel*>(child)) return child;
+    return nullptr;
+}
+
+TEST(FormSection, ItsCardIsLaidOutWithItAndShownOnlyWithRows) {
+    struct Case {
+        const char* what;
+        std::function<void(FormSection&)> beforeShown;
+        std::function<void(FormSection&)> whileShown;
+        bool card;
+    } cases[] = {
+        {"no rows", [](FormSection&) {}, {}, false},
+        {"a row", [](FormSection& s) { s.addRow(new QLabel(QStringLiteral("Row"))); }, {}, true},
+        {"rows cleared before it shows",
+         [](FormSection& s) {
+             s.addRow(new QLabel(QStringLiteral("Row")));
+             s.clearRows();
+         },
+         {}, false},
+        {"rows cleared, then one added",
+         [](FormSection& s) {
+             s.addRow(new QLabel(QStringLiteral("Row")));
+             s.clearRows();
+             s.addRow(new QLabel(QStringLiteral("Again")));
+         },
+         {}, true},
+        {"rows cleared while shown",
+         [](FormSection& s) { s.addRow(new QLabel(QStringLiteral("Row"))); },
+         [](FormSection& s) { s.clearRows(); }, false},
+        {"a first row added while shown", [](FormSection&) {},
+         [](FormSection& s) { s.addRow(new QLabel(QStringLiteral("Row"))); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FormSection section(QStringLiteral("Resolution"));
+        c.beforeShown(section);
+        QWidget* panel = rowsPanel(section);
+        ASSERT_NE(panel, nullptr);
+        // Nothing of it is polished or laid out before it shows, at a width it
+        // does not have yet.
+        EXPECT_FALSE(panel->testAttribute(Qt::WA_WState_Polished));
+        section.resize(400, 200);
+        section.show();
+        if (c.whileShown) c.whileShown(section);
+        QApplication::processEvents();
+        EXPECT_EQ(panel->isVisible(), c.card);
+    }
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -143,7 +144,10 @@ TEST(MainViewDetail, AnotherDisplayKeepsThePageAndTellsItTheNewId) {
 TEST(MainViewBanners, AnErrorHidesTheNoticeUntilDismissed) {
     Window window;
     auto* bar = window.find<MessageBar>("messageBar");
+    auto* dismiss = bar->findChild<QToolButton*>("dismissMessage");
+    EXPECT_TRUE(dismiss->icon().isNull()) << "its symbol is drawn with the first message";
     window.store().setNotice("Saved.");
+    EXPECT_FALSE(dismiss->icon().isNull());
     window.store().setErrorMessage("Broken.");
     EXPECT_TRUE(bar->isVisible());
     EXPECT_EQ(bar->text(), "Broken.");
@@ -199,15 +203,37 @@ TEST(MainViewBanners, ReturnInATextFieldNeverKeepsAPendingChange) {
     EXPECT_FALSE(bar->isVisible());
 }
 
+// The lightest and darkest ink of an icon.
+std::pair<int, int> inkLightness(const QIcon& icon) {
+    const QImage image = icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+    int lightest = -1, darkest = 256;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.alpha() < 128) continue;
+            lightest = std::max(lightest, pixel.lightness());
+            darkest = std::min(darkest, pixel.lightness());
+        }
+    return {lightest, darkest};
+}
+
 TEST(MainViewToolbar, ResetDimmingShowsOnlyWhileADisplayIsDimmed) {
     Window window;
     auto* reset = window.find<QPushButton>("resetDimming");
     EXPECT_TRUE(reset->isHidden());
+    EXPECT_TRUE(reset->icon().isNull()) << "its symbol is drawn once it shows";
     window.store().brightness(0.5, {"ext"});
     ASSERT_TRUE(window.store().anyDimmed());
     EXPECT_FALSE(reset->isHidden());
+    EXPECT_LT(inkLightness(reset->icon()).first, 128);  // dark ink on the light window
     QTest::mouseClick(reset, Qt::LeftButton);
     EXPECT_TRUE(reset->isHidden());
+
+    // A palette changed while it is hidden is the one it shows in.
+    window.view->setPalette(test::themeSwitchDarkPalette());
+    window.store().brightness(0.5, {"ext"});
+    EXPECT_FALSE(reset->isHidden());
+    EXPECT_GT(inkLightness(reset->icon()).second, 128);
 }
 
 TEST(MainViewTitle, AVanishedDisplayShowsTheEmptyStateAndTheAppTitle) {
@@ -272,20 +298,6 @@ TEST(MainViewToolbar, TooltipsNameTheCommandsKeysAsThePlatformWritesThem) {
     EXPECT_TRUE(content->findChild<QPushButton*>("resetDimming")
                     ->toolTip()
                     .endsWith("(" + QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_0).toString(QKeySequence::NativeText) + ")"));
-}
-
-// The lightest and darkest ink of an icon.
-std::pair<int, int> inkLightness(const QIcon& icon) {
-    const QImage image = icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
-    int lightest = -1, darkest = 256;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor pixel = image.pixelColor(x, y);
-            if (pixel.alpha() < 128) continue;
-            lightest = std::max(lightest, pixel.lightness());
-            darkest = std::min(darkest, pixel.lightness());
-        }
-    return {lightest, darkest};
 }
 
 TEST(MainViewLook, ALiveSwitchToDarkLooksLikeADarkStart) {
