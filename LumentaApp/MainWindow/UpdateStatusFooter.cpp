@@ -78,12 +78,27 @@ UpdateStatusFooter::UpdateStatusFooter(AppUpdater& updater, MainQueue& queue, QW
     });
     connect(&updater_, &AppUpdater::statusChanged, this, &UpdateStatusFooter::refresh);
     refresh();
-    scheduleTick();
 }
 
 UpdateStatusFooter::~UpdateStatusFooter() { tick_.cancel(); }
 
 Date UpdateStatusFooter::now() const { return std::chrono::time_point_cast<std::chrono::microseconds>(queue_.now()); }
+
+bool UpdateStatusFooter::showsAge() const {
+    const auto& status = updater_.status();
+    return updater_.controller() && status.kind == Kind::idle && status.lastChecked.has_value();
+}
+
+void UpdateStatusFooter::followAge() {
+    const bool wanted = isVisible() && showsAge();
+    if (wanted == ticking_) return;
+    ticking_ = wanted;
+    if (wanted) {
+        scheduleTick();
+    } else {
+        tick_.cancel();
+    }
+}
 
 void UpdateStatusFooter::scheduleTick() {
     // At the start of the next whole minute of the queue's clock.
@@ -91,9 +106,21 @@ void UpdateStatusFooter::scheduleTick() {
     const auto since = duration_cast<microseconds>(queue_.now().time_since_epoch()) % minutes(1);
     const double wait = duration<double>(minutes(1) - since).count();
     tick_ = queue_.after(wait, this, [this] {
+        // The refresh asks for the next minute when the age still shows.
+        ticking_ = false;
         refresh();
-        scheduleTick();
     });
+}
+
+void UpdateStatusFooter::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The age may have moved on while the card was hidden.
+    refresh();
+}
+
+void UpdateStatusFooter::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    followAge();
 }
 
 QString UpdateStatusFooter::icon() const {
@@ -169,6 +196,7 @@ void UpdateStatusFooter::refresh() {
     // The card's own drawing changes only with its fill; the texts and the
     // symbol repaint themselves when they change.
     if (paintedReady_ != isReady()) update();
+    followAge();
 }
 
 void UpdateStatusFooter::paintEvent(QPaintEvent*) {

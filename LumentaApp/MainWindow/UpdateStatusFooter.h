@@ -17,7 +17,8 @@ class ToneLabel;
 
 // The card at the foot of the sidebar: the running version, what the updater is
 // doing, how long ago it last checked (moved on at every whole minute of the
-// queue's clock), a check button and, once an update is ready, the restart button.
+// queue's clock while the card shows it; no timer runs otherwise), a check
+// button and, once an update is ready, the restart button.
 class UpdateStatusFooter final : public QWidget {
     Q_OBJECT
 public:
@@ -34,14 +35,21 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    // Whether the subtitle says how long ago the last check was.
+    bool showsAge() const;
+    // Starts the minute's tick when the age shows on a visible card, stops it otherwise.
+    void followAge();
     void scheduleTick();
     Date now() const;
 
     AppUpdater& updater_;
     MainQueue& queue_;
     Cancellable tick_;
+    bool ticking_ = false;
     SymbolView* icon_;
     ToneLabel* title_;
     ToneLabel* subtitle_;

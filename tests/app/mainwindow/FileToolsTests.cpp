@@ -134,6 +134,7 @@ TEST(UpdateStatusFooter, AgeMovesOnAtTheNextMinuteAndTheCheckAsksOnce) {
     footer.updater->start(false);
     footer.queue.runUntilIdle();
     UpdateStatusFooter card(*footer.updater, footer.queue);
+    card.show();
     auto* subtitle = card.findChild<QLabel*>("updateSubtitle");
     EXPECT_EQ(subtitle->text(), QString::fromUtf8("Up to date · 1 min ago"));
     footer.queue.advance(60);
@@ -144,6 +145,37 @@ TEST(UpdateStatusFooter, AgeMovesOnAtTheNextMinuteAndTheCheckAsksOnce) {
     EXPECT_EQ(footer.service->backgroundChecks, 1);
     EXPECT_EQ(subtitle->text(), QString::fromUtf8("Checking…"));
     EXPECT_TRUE(check->isHidden());
+}
+
+// The age moves on only while a shown card shows it: a hidden card, or one
+// that shows no age, keeps no timer, and a card shown again says the age at once.
+TEST(UpdateStatusFooter, TheMinutesTickOnlyWhileTheAgeShows) {
+    Footer withoutAge(false);
+    withoutAge.updater->start(true);
+    UpdateStatusFooter plain(*withoutAge.updater, withoutAge.queue);
+    plain.show();
+    EXPECT_EQ(withoutAge.queue.pending(), 0u);
+
+    Footer footer(true);
+    footer.service->lastCheckDate =
+        std::chrono::time_point_cast<std::chrono::microseconds>(footer.queue.now() - std::chrono::seconds(90));
+    footer.updater->start(false);
+    footer.queue.runUntilIdle();
+    const size_t updaterTasks = footer.queue.pending();
+    UpdateStatusFooter card(*footer.updater, footer.queue);
+    auto* subtitle = card.findChild<QLabel*>("updateSubtitle");
+    EXPECT_EQ(footer.queue.pending(), updaterTasks) << "hidden";
+    card.show();
+    EXPECT_EQ(footer.queue.pending(), updaterTasks + 1) << "shown";
+    card.hide();
+    EXPECT_EQ(footer.queue.pending(), updaterTasks) << "hidden again";
+    footer.queue.advance(180);
+    EXPECT_EQ(subtitle->text(), QString::fromUtf8("Up to date · 1 min ago"));
+    card.show();
+    EXPECT_EQ(subtitle->text(), QString::fromUtf8("Up to date · 4 min ago"));
+    footer.queue.advance(60);
+    EXPECT_EQ(subtitle->text(), QString::fromUtf8("Up to date · 5 min ago"));
+    EXPECT_EQ(footer.queue.pending(), updaterTasks + 1);
 }
 
 // Each state of an update the card shows: its symbol, words, help and buttons.
