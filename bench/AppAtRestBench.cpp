@@ -101,6 +101,12 @@ void report(benchmark::State& state, const test::WidgetEventCounter& counter) {
     state.counters["layouts/tick"] = benchmark::Counter(counter.layoutRequests(), benchmark::Counter::kAvgIterations);
 }
 
+// The counter names the widgets it reaches only when they are to be listed:
+// naming costs more than a small repaint.
+void keepNamesIfListed(test::WidgetEventCounter& counter) {
+    counter.setNamesKept(qEnvironmentVariableIsSet("LUMENTA_BENCH_WIDGETS"));
+}
+
 // With LUMENTA_BENCH_WIDGETS set, which widgets the ticks repainted or laid out.
 void listWidgets(const benchmark::State& state, const test::WidgetEventCounter& counter) {
     if (!qEnvironmentVariableIsSet("LUMENTA_BENCH_WIDGETS")) return;
@@ -115,6 +121,7 @@ void listWidgets(const benchmark::State& state, const test::WidgetEventCounter& 
 void BM_AppSecondAtRestWithWindowsShown(benchmark::State& state) {
     ShownApp app(state.range(0), state.range(1) != 0);
     test::WidgetEventCounter counter;
+    keepNamesIfListed(counter);
     for (auto _ : state) {
         if (app.demo.queue().timerRunning()) app.demo.queue().timer();
         ShownApp::settle();
@@ -141,6 +148,7 @@ void BM_AppCountdownTickWithWindowsShown(benchmark::State& state) {
         return;
     }
     test::WidgetEventCounter counter;
+    keepNamesIfListed(counter);
     for (auto _ : state) {
         app.demo.queue().nextCountdownSecond();
         ShownApp::settle();
@@ -170,6 +178,7 @@ void BM_AppCountdownSecondWithWindowsShown(benchmark::State& state) {
     state.SetLabel(shown == 0 ? "main window" : shown == 1 ? "main window and panel" : "panel");
     ShownApp::settle();
     test::WidgetEventCounter counter;
+    keepNamesIfListed(counter);
     for (auto _ : state) {
         app.demo.queue().nextCountdownSecond();
         bench::runEventLoopFor(1000);
@@ -185,6 +194,7 @@ BENCHMARK(BM_AppCountdownSecondWithWindowsShown)->Arg(0)->Arg(1)->Arg(2)->Iterat
 void BM_AppCountdownSecondFloorLabel(benchmark::State& state) {
     bench::CountdownFloor floor;
     test::WidgetEventCounter counter;
+    keepNamesIfListed(counter);
     for (auto _ : state) {
         floor.nextSecond();
         bench::runEventLoopFor(1000);

@@ -189,6 +189,7 @@ void BM_PresetsPageCountdownSecond(benchmark::State& state) {
         return;
     }
     test::WidgetEventCounter counter;
+    counter.setNamesKept(false);  // naming costs more than a small repaint
     for (auto _ : state) {
         app.demo.queue().nextCountdownSecond();
         settle();
@@ -202,6 +203,7 @@ BENCHMARK(BM_PresetsPageCountdownSecond)->Arg(0)->Arg(100)->Arg(1'000)->Arg(10'0
 void BM_PresetsFloorCountdownLabel(benchmark::State& state) {
     bench::CountdownFloor floor;
     test::WidgetEventCounter counter;
+    counter.setNamesKept(false);  // naming costs more than a small repaint
     for (auto _ : state) {
         floor.nextSecond();
         settle();

@@ -71,7 +71,7 @@ RollingDigits::RollingDigits(const QString& text, QWidget* parent)
     roll_->setEasingCurve(QEasingCurve::OutCubic);
     connect(roll_, &QTimeLine::valueChanged, this, [this](qreal value) {
         if (from_.empty()) return;
-        if (value >= 1) return stopRolling();
+        if (value >= kSettledProgress) return stopRolling();
         // The start shows the old digits, as the new text's own repaint draws them.
         if (value == progress_) return;
         progress_ = value;

@@ -33,6 +33,10 @@ public:
     // A frame every 40 ms: smooth enough for a digit's short fall, and each
     // frame wakes the app, which costs more than the small repaint itself.
     static constexpr int kFrameMs = 40;
+    // Steps this near the end look like the end (the digits a tenth of a pixel
+    // and under 2 % of opacity from it): the roll ends there, sparing the app
+    // the wake-ups of steps nobody can see.
+    static constexpr double kSettledProgress = 0.98;
 
     explicit RollingDigits(const QString& text = {}, QWidget* parent = nullptr);
 
