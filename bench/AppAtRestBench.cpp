@@ -12,15 +12,13 @@
 #include "LumentaApp/State/AppStore.h"
 #include "LumentaApp/State/AppUpdater.h"
 #include "bench/BenchApplication.h"
+#include "bench/CountdownFloor.h"
 #include "bench/DemoStore.h"
 #include "tests/app/support/WidgetEventCounter.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QLabel>
-#include <QTimer>
-#include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
 
@@ -103,6 +101,12 @@ void report(benchmark::State& state, const test::WidgetEventCounter& counter) {
     state.counters["layouts/tick"] = benchmark::Counter(counter.layoutRequests(), benchmark::Counter::kAvgIterations);
 }
 
+// The counter names the widgets it reaches only when they are to be listed:
+// naming costs more than a small repaint.
+void keepNamesIfListed(test::WidgetEventCounter& counter) {
+    counter.setNamesKept(qEnvironmentVariableIsSet("LUMENTA_BENCH_WIDGETS"));
+}
+
 // With LUMENTA_BENCH_WIDGETS set, which widgets the ticks repainted or laid out.
 void listWidgets(const benchmark::State& state, const test::WidgetEventCounter& counter) {
     if (!qEnvironmentVariableIsSet("LUMENTA_BENCH_WIDGETS")) return;
@@ -117,6 +121,7 @@ void listWidgets(const benchmark::State& state, const test::WidgetEventCounter& 
 void BM_AppSecondAtRestWithWindowsShown(benchmark::State& state) {
     ShownApp app(state.range(0), state.range(1) != 0);
     test::WidgetEventCounter counter;
+    keepNamesIfListed(counter);
     for (auto _ : state) {
         if (app.demo.queue().timerRunning()) app.demo.queue().timer();
         ShownApp::settle();
@@ -143,6 +148,7 @@ void BM_AppCountdownTickWithWindowsShown(benchmark::State& state) {
         return;
     }
     test::WidgetEventCounter counter;
+    keepNamesIfListed(counter);
     for (auto _ : state) {
         app.demo.queue().nextCountdownSecond();
         ShownApp::settle();
@@ -156,49 +162,42 @@ BENCHMARK(BM_AppCountdownTickWithWindowsShown)->Unit(benchmark::kMicrosecond);
 // A whole second of the countdown as the app lives it: one tick, then the
 // event loop for the rest of the second, so whatever the tick sets running
 // (the card's rolling digits) is measured with it. CPU time per iteration is
-// CPU per second. Argument: 1 with the panel open (its digits roll), 0 with
-// only the main window (the panel closed, as it mostly is).
+// CPU per second, to be read beside BM_AppCountdownSecondFloorLabel. Argument:
+// which windows are open: 0 the main window alone (the panel closed, as it
+// mostly is), 1 the main window and the panel, 2 the panel alone (its digits
+// roll).
 void BM_AppCountdownSecondWithWindowsShown(benchmark::State& state) {
     ShownApp app(0, false);
     if (!app.startChange() || !app.demo.queue().timerRunning()) {
         state.SkipWithError("no pending change in the demo");
         return;
     }
-    if (state.range(0) == 0) {
-        app.panel->hide();
-        ShownApp::settle();
-    }
+    const int64_t shown = state.range(0);
+    if (shown == 0) app.panel->hide();
+    if (shown == 2) app.window->hide();
+    state.SetLabel(shown == 0 ? "main window" : shown == 1 ? "main window and panel" : "panel");
+    ShownApp::settle();
     test::WidgetEventCounter counter;
+    keepNamesIfListed(counter);
     for (auto _ : state) {
         app.demo.queue().nextCountdownSecond();
-        QEventLoop rest;
-        QTimer::singleShot(1000, &rest, &QEventLoop::quit);
-        rest.exec();
+        bench::runEventLoopFor(1000);
     }
     report(state, counter);
     if (!app.store.hasPendingChange()) state.SkipWithError("the change ran out during the benchmark");
     listWidgets(state, counter);
 }
-BENCHMARK(BM_AppCountdownSecondWithWindowsShown)->Arg(0)->Arg(1)->Iterations(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AppCountdownSecondWithWindowsShown)->Arg(0)->Arg(1)->Arg(2)->Iterations(8)->Unit(benchmark::kMillisecond);
 
 // The floor of the countdown's second, measured as it is: a shown label whose
 // number changes once a second, then the event loop for the rest of the second.
 void BM_AppCountdownSecondFloorLabel(benchmark::State& state) {
-    (void)bench::application();
-    QWidget window;
-    auto* column = new QVBoxLayout(&window);
-    auto* label = new QLabel(QStringLiteral("Reverting in 20 s."));
-    column->addWidget(label);
-    window.resize(MainScene::kDefaultWidth, MainScene::kDefaultHeight);
-    window.show();
-    ShownApp::settle();
+    bench::CountdownFloor floor;
     test::WidgetEventCounter counter;
-    int64_t second = 0;
+    keepNamesIfListed(counter);
     for (auto _ : state) {
-        label->setText(QStringLiteral("Reverting in %1 s.").arg(19 - ++second % 18));
-        QEventLoop rest;
-        QTimer::singleShot(1000, &rest, &QEventLoop::quit);
-        rest.exec();
+        floor.nextSecond();
+        bench::runEventLoopFor(1000);
     }
     report(state, counter);
 }

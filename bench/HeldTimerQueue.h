@@ -10,8 +10,9 @@ namespace lumenta::bench {
 // A main queue that keeps the repeating task it is given (the store's one-second
 // timer, which runs only while a change is pending) so a benchmark can run it by
 // hand; posted work (a worker's outcome, such as the settings file read at
-// launch) runs on the Qt event loop; delayed work is dropped. Its clock is the system clock moved by `shift`,
-// so a benchmark can make a countdown's seconds pass without waiting for them.
+// launch) runs on the Qt event loop; delayed work is dropped. Its clock is the
+// system clock moved by `shift`, so a benchmark can make a countdown's seconds
+// pass without waiting for them.
 class HeldTimerQueue final : public MainQueue {
 public:
     void post(QObject* context, Task task) override { posts_.post(context, std::move(task)); }
@@ -26,9 +27,12 @@ public:
     bool timerRunning() const { return timer && !handle.isCancelled(); }
     // Lets the next second of a countdown pass: the clock lands on another second
     // (the store publishes only a changed one), cycling well before a 20-s change
-    // would run out, and the held timer runs.
+    // would run out however long the benchmark runs (the seconds count from
+    // the first call, not from the system clock), and the held timer runs.
     void nextCountdownSecond() {
-        shift = std::chrono::seconds(++second_ % 18);
+        const Clock::time_point real = Clock::now();
+        if (second_ == 0) origin_ = real;
+        shift = (origin_ - real) + std::chrono::seconds(++second_ % 18);
         timer();
     }
     Task timer;
@@ -38,6 +42,7 @@ public:
 private:
     QtMainQueue posts_;
     int64_t second_ = 0;
+    Clock::time_point origin_{};
 };
 
 }  // namespace lumenta::bench

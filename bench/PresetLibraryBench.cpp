@@ -13,6 +13,7 @@
 #include "LumentaApp/State/AppUpdater.h"
 #include "bench/BenchApplication.h"
 #include "bench/BenchFolder.h"
+#include "bench/CountdownFloor.h"
 #include "bench/DemoStore.h"
 #include "bench/LibrarySettings.h"
 #include "tests/app/support/WidgetEventCounter.h"
@@ -20,7 +21,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QLabel>
 #include <QListView>
 #include <QStringListModel>
 #include <QVBoxLayout>
@@ -189,6 +189,7 @@ void BM_PresetsPageCountdownSecond(benchmark::State& state) {
         return;
     }
     test::WidgetEventCounter counter;
+    counter.setNamesKept(false);  // naming costs more than a small repaint
     for (auto _ : state) {
         app.demo.queue().nextCountdownSecond();
         settle();
@@ -200,18 +201,11 @@ BENCHMARK(BM_PresetsPageCountdownSecond)->Arg(0)->Arg(100)->Arg(1'000)->Arg(10'0
 
 // The floor: a shown label whose number changes once a second.
 void BM_PresetsFloorCountdownLabel(benchmark::State& state) {
-    (void)bench::application();
-    QWidget window;
-    auto* column = new QVBoxLayout(&window);
-    auto* label = new QLabel(QStringLiteral("Reverting in 20 s."));
-    column->addWidget(label);
-    window.resize(MainScene::kDefaultWidth, MainScene::kDefaultHeight);
-    window.show();
-    settleFully();
+    bench::CountdownFloor floor;
     test::WidgetEventCounter counter;
-    int64_t second = 0;
+    counter.setNamesKept(false);  // naming costs more than a small repaint
     for (auto _ : state) {
-        label->setText(QStringLiteral("Reverting in %1 s.").arg(19 - ++second % 18));
+        floor.nextSecond();
         settle();
     }
     report(state, counter);

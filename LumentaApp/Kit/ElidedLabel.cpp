@@ -169,6 +169,14 @@ void ElidedLabel::changed(const Hints& before) {
 
 void ElidedLabel::setText(const QString& text) {
     if (text_ == text) return;
+    // A number that changes in place (a countdown's next second) measures the
+    // same: only the changed digits' cells repaint.
+    if (const std::optional<QRegion> cells = changedDigitCells(text)) {
+        text_ = text;
+        setAccessibleName(text_);
+        update(*cells);
+        return;
+    }
     const Hints before = hints();
     text_ = text;
     setAccessibleName(text_);
@@ -255,8 +263,45 @@ QSize ElidedLabel::minimumSizeHint() const {
     return {advance + 2 * paddingX_, metrics.lineSpacing()};
 }
 
+std::optional<QRegion> ElidedLabel::changedDigitCells(const QString& text) const {
+    if (!tabularDigits_ || text.size() != text_.size() || !shown_) return std::nullopt;
+    std::vector<qsizetype> changed;  // the changed digits, counted from the text's start
+    qsizetype digit = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool wasDigit = isTabularDigit(text_[i]);
+        if (wasDigit != isTabularDigit(text[i]) || (!wasDigit && text_[i] != text[i])) return std::nullopt;
+        if (!wasDigit) continue;
+        if (text_[i] != text[i]) changed.push_back(digit);
+        ++digit;
+    }
+    // The lines wrapped for the label's width are the same for both texts (each
+    // digit is measured as the widest one); the kept layout must be theirs.
+    if (!tabular_ || shown_->width != width() - 2 * paddingX_ || shown_->maximumLines != maximumLines_ ||
+        shown_->font != font() || shown_->text != measuredText() || !tabularLayoutFits(shown_->lines, tabular_->top))
+        return std::nullopt;
+    QRegion cells;
+    qsizetype next = 0;  // the digit the next cell shows
+    auto wanted = changed.begin();
+    for (const TabularPiece& piece : tabular_->pieces) {
+        if (piece.run) continue;
+        if (wanted != changed.end() && *wanted == next) {
+            cells += digitArea(piece.rect);
+            ++wanted;
+        }
+        ++next;
+    }
+    // A changed digit past the shown ones (cut off by the last line's "…"):
+    // the shown text may change, so all of it repaints.
+    if (wanted != changed.end()) return std::nullopt;
+    return cells;
+}
+
 void ElidedLabel::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
+    paintText(painter, event->region());
+}
+
+void ElidedLabel::paintText(QPainter& painter, const QRegion& exposed) {
     painter.setFont(font());
     // Disabled: the enabled colour dimmed once, by the kit's share (the
     // palette's own disabled text is not dimmed again), so it stays legible.
@@ -272,7 +317,7 @@ void ElidedLabel::paintEvent(QPaintEvent* event) {
     int y = 0;
     if (alignment_ & Qt::AlignVCenter) y = (height() - total) / 2;
     else if (alignment_ & Qt::AlignBottom) y = height() - total;
-    if (tabularDigits_) return paintTabular(painter, shown, y, event->region());
+    if (tabularDigits_) return paintTabular(painter, shown, y, exposed);
     const Qt::Alignment horizontal = alignment_ & Qt::AlignHorizontal_Mask;
     for (const auto& line : shown) {
         painter.drawText(QRect(paddingX_, y, room, metrics.lineSpacing()), int(horizontal | Qt::AlignVCenter), line);
@@ -302,12 +347,15 @@ QPointF ElidedLabel::origin(const QTextLayout& layout, const QRectF& cell, bool 
     return {cell.x() + x, cell.y() + (cell.height() - (line.ascent() + line.descent())) / 2};
 }
 
+bool ElidedLabel::tabularLayoutFits(const QStringList& shown, int top) const {
+    return tabular_ && tabular_->top == top && tabular_->size == size() && tabular_->alignment == alignment_ &&
+           tabular_->direction == layoutDirection() && tabular_->paddingX == paddingX_ && tabular_->font == font() &&
+           tabular_->lines == shown;
+}
+
 const ElidedLabel::TabularLayout& ElidedLabel::tabularLayout(const QStringList& shown, int top) const {
     const Qt::LayoutDirection direction = layoutDirection();
-    if (tabular_ && tabular_->lines == shown && tabular_->top == top && tabular_->size == size() &&
-        tabular_->alignment == alignment_ && tabular_->direction == direction && tabular_->paddingX == paddingX_ &&
-        tabular_->font == font())
-        return *tabular_;
+    if (tabularLayoutFits(shown, top)) return *tabular_;
     // The lines were wrapped with every digit the widest one; the digits are
     // the text's own in the same order, each drawn in a cell of that width.
     TabularLayout laid{shown, font(), top, size(), alignment_, direction, paddingX_, {}};

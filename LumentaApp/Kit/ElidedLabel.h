@@ -20,7 +20,8 @@ namespace lumenta {
 // what it already shows repaints nothing; a new text that measures the same
 // repaints without asking for a layout. With tabular digits every digit takes
 // the width of the font's widest one, so a number keeps its width while it
-// counts (a countdown's next second measures the same).
+// counts (a countdown's next second measures the same), and a new text that
+// differs only in some digits repaints only their cells.
 class ElidedLabel : public QWidget {
     Q_OBJECT
 public:
@@ -55,6 +56,15 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // Draws the label with `painter` (on the label or on an image of its size);
+    // `exposed` is the part that must be drawn.
+    void paintText(QPainter& painter, const QRegion& exposed);
+    // The pixels a digit's cell covers.
+    static QRect digitArea(const QRectF& cell) { return cell.toAlignedRect(); }
+    // The cells of the digits that change from the shown text to `text`, as
+    // the last paint placed them; nothing when the texts differ elsewhere
+    // than in their digits or the cells are not known.
+    std::optional<QRegion> changedDigitCells(const QString& text) const;
     // Draws the digit that is the `index`-th digit of the text (counted from
     // its start) in its cell, only with tabular digits; centred by default.
     virtual void paintDigit(QPainter& painter, const QRectF& cell, qsizetype index, QChar digit);
@@ -103,6 +113,9 @@ private:
         std::vector<TabularPiece> pieces;
     };
     const TabularLayout& tabularLayout(const QStringList& shown, int top) const;
+    // Whether the kept tabular layout is the one for these lines and the
+    // label's current geometry, font and alignment.
+    bool tabularLayoutFits(const QStringList& shown, int top) const;
     // One line of text shaped and laid out as QPainter::drawText lays out a
     // single line; kept with the font it was made for.
     std::shared_ptr<const QTextLayout> shaped(const QString& text) const;

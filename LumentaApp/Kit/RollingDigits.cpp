@@ -71,9 +71,13 @@ RollingDigits::RollingDigits(const QString& text, QWidget* parent)
     roll_->setEasingCurve(QEasingCurve::OutCubic);
     connect(roll_, &QTimeLine::valueChanged, this, [this](qreal value) {
         if (from_.empty()) return;
-        if (value >= 1) return stopRolling();
+        if (value >= kSettledProgress) return stopRolling();
+        // The start shows the old digits, as the new text's own repaint draws them.
+        if (value == progress_) return;
         progress_ = value;
-        update(cells_);
+        // Drawn at once, in the timer's own turn of the event loop: a posted
+        // repaint would wake the loop a second time for each step.
+        repaint(cells_);
     });
     connect(roll_, &QTimeLine::finished, this, &RollingDigits::stopRolling);
 }
@@ -88,16 +92,21 @@ void RollingDigits::setText(const QString& text) {
     // A roll cut short left its own backdrop where the window is read.
     const bool ownPaintShows = backdrop_.has_value();
     setBackdrop(std::nullopt);
+    if (repaintedAround_) update();
+    repaintedAround_ = false;
+    // The digits that change keep their cells: those alone repaint.
+    const std::optional<QRegion> changed = changedDigitCells(text);
     ElidedLabel::setText(text);
     if (!Animation::enabled() || !isVisible()) return;
     auto from = rollFrom(shown, text);
     if (!from) return;
     from_ = std::move(*from);
-    cells_ = {};
+    cells_ = changed.value_or(QRegion());
     progress_ = 0;
+    // Read before the roll's first step, which may paint at once.
+    if (!ownPaintShows) setBackdrop(plainBackdrop());
     roll_->setCurrentTime(0);
     roll_->start();
-    if (!ownPaintShows) setBackdrop(plainBackdrop());
 }
 
 std::optional<QColor> RollingDigits::plainBackdrop() const {
@@ -130,6 +139,7 @@ std::optional<QColor> RollingDigits::plainBackdrop() const {
 void RollingDigits::setBackdrop(std::optional<QColor> colour) {
     if (!colour && !backdrop_) return;
     backdrop_ = colour;
+    frames_.reset();
     setAttribute(Qt::WA_OpaquePaintEvent, backdrop_.has_value());
 }
 
@@ -146,19 +156,94 @@ bool RollingDigits::event(QEvent* event) {
 }
 
 void RollingDigits::paintEvent(QPaintEvent* event) {
-    if (backdrop_) {
-        QPainter painter(this);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.fillRect(event->rect(), *backdrop_);
+    const QRegion& exposed = event->region();
+    const bool withinCells = !cells_.isEmpty() && (exposed - cells_).isEmpty();
+    if (backdrop_ && withinCells && (!from_.empty() || frames_)) {
+        if (!frames_) makeFrames();
+        paintStep(exposed);
+    } else {
+        if (backdrop_) {
+            if (!withinCells) repaintedAround_ = true;
+            QPainter painter(this);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.fillRect(event->rect(), *backdrop_);
+        }
+        // Whatever else repainted may have changed the label's look: the next
+        // step makes its images afresh.
+        frames_.reset();
+        ElidedLabel::paintEvent(event);
     }
-    ElidedLabel::paintEvent(event);
     // The roll's last frame is drawn: the label lets its surroundings show
-    // again, and they are drawn under it once, so that the next roll reads them
-    // and not this roll's backdrop.
+    // again. When they were repainted while it rolled, they are drawn under it
+    // once, so that the next roll reads them and not this roll's backdrop;
+    // else what shows there is already theirs.
     if (backdrop_ && from_.empty()) {
         setBackdrop(std::nullopt);
-        update();
+        if (repaintedAround_) update();
+        repaintedAround_ = false;
     }
+}
+
+void RollingDigits::makeFrames() {
+    const qreal ratio = devicePixelRatioF();
+    frames_ = Frames{QPixmap(size() * ratio), {}, {}};
+    frames_->base.setDevicePixelRatio(ratio);
+    frames_->base.fill(*backdrop_);
+    makingFrames_ = true;
+    {
+        QPainter painter(&frames_->base);
+        paintText(painter, rect());
+        frames_->pen = painter.pen();
+    }
+    makingFrames_ = false;
+}
+
+QPixmap RollingDigits::digitImage(const QPainter& painter, const QRectF& cell, qsizetype index, QChar digit) {
+    const QRect area = digitArea(cell);
+    const qreal ratio = devicePixelRatioF();
+    QPixmap image(area.size() * ratio);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter drawn(&image);
+    drawn.setFont(painter.font());
+    drawn.setPen(painter.pen());
+    drawn.translate(-area.topLeft());
+    ElidedLabel::paintDigit(drawn, cell, index, digit);
+    return image;
+}
+
+void RollingDigits::paintStep(const QRegion& exposed) {
+    QPainter painter(this);
+    // The backdrop and the still text, as the roll began.
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    const qreal ratio = frames_->base.devicePixelRatio();
+    for (const QRect& part : exposed)
+        painter.drawPixmap(part, frames_->base, QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio));
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setFont(font());
+    painter.setPen(frames_->pen);
+    for (const RollingCell& rolling : frames_->cells) {
+        const QRect area = digitArea(rolling.cell);
+        if (!exposed.intersects(area)) continue;
+        // The last frame: the new digit drawn as the plain text draws it, so
+        // the roll ends on exactly what a repaint would show.
+        if (from_.empty()) {
+            ElidedLabel::paintDigit(painter, rolling.cell, rolling.index, rolling.digit);
+            continue;
+        }
+        const Step at = step(rolling.cell);
+        painter.setClipRect(rolling.cell);
+        painter.setOpacity(at.fromOpacity);
+        painter.drawPixmap(QPointF(area.topLeft()) + QPointF(0, at.fromOffset), rolling.from);
+        painter.setOpacity(at.toOpacity);
+        painter.drawPixmap(QPointF(area.topLeft()) + QPointF(0, at.toOffset), rolling.to);
+    }
+}
+
+RollingDigits::Step RollingDigits::step(const QRectF& cell) const {
+    // Counting down: the old digit falls out of its cell, the new one drops in from above.
+    const qreal travel = cell.height() * 0.6;
+    return {travel * progress_, 1 - progress_, -travel * (1 - progress_), progress_};
 }
 
 void RollingDigits::stopRolling() {
@@ -168,23 +253,28 @@ void RollingDigits::stopRolling() {
     if (from_.empty()) return;
     from_.clear();
     progress_ = 1;
-    update(cells_);
+    repaint(cells_);
+    frames_.reset();
     cells_ = {};
 }
 
 void RollingDigits::paintDigit(QPainter& painter, const QRectF& cell, qsizetype index, QChar digit) {
     const bool rolls = index >= 0 && static_cast<size_t>(index) < from_.size() && !from_[index].isNull();
     if (!rolls) return ElidedLabel::paintDigit(painter, cell, index, digit);
-    cells_ += cell.toAlignedRect();
-    // Counting down: the old digit falls out of its cell, the new one drops in from above.
-    const qreal travel = cell.height() * 0.6;
+    cells_ += digitArea(cell);
+    if (makingFrames_) {
+        frames_->cells.push_back({cell, index, digit, digitImage(painter, cell, index, from_[index]),
+                                  digitImage(painter, cell, index, digit)});
+        return;
+    }
+    const Step at = step(cell);
     painter.save();
     painter.setClipRect(cell, Qt::IntersectClip);
     const qreal opacity = painter.opacity();
-    painter.setOpacity(opacity * (1 - progress_));
-    ElidedLabel::paintDigit(painter, cell.translated(0, travel * progress_), index, from_[index]);
-    painter.setOpacity(opacity * progress_);
-    ElidedLabel::paintDigit(painter, cell.translated(0, -travel * (1 - progress_)), index, digit);
+    painter.setOpacity(opacity * at.fromOpacity);
+    ElidedLabel::paintDigit(painter, cell.translated(0, at.fromOffset), index, from_[index]);
+    painter.setOpacity(opacity * at.toOpacity);
+    ElidedLabel::paintDigit(painter, cell.translated(0, at.toOffset), index, digit);
     painter.restore();
 }
 

@@ -3,6 +3,8 @@
 #include "LumentaApp/Kit/ElidedLabel.h"
 
 #include <QColor>
+#include <QPen>
+#include <QPixmap>
 #include <QRegion>
 
 #include <optional>
@@ -21,7 +23,9 @@ namespace lumenta {
 // each of its steps repaints only the cells of the digits that change. While
 // it rolls on a plain backdrop, the label paints that backdrop itself (it is
 // opaque then), so a step's repaint stops at the label and never reaches the
-// widgets under it.
+// widgets under it; the steps are then drawn from images made once per roll
+// (the label without the rolling digits, and each rolling digit) instead of
+// text laid out and drawn again on every step.
 class RollingDigits final : public ElidedLabel {
     Q_OBJECT
 public:
@@ -29,6 +33,10 @@ public:
     // A frame every 40 ms: smooth enough for a digit's short fall, and each
     // frame wakes the app, which costs more than the small repaint itself.
     static constexpr int kFrameMs = 40;
+    // Steps this near the end look like the end (the digits a tenth of a pixel
+    // and under 2 % of opacity from it): the roll ends there, sparing the app
+    // the wake-ups of steps nobody can see.
+    static constexpr double kSettledProgress = 0.98;
 
     explicit RollingDigits(const QString& text = {}, QWidget* parent = nullptr);
 
@@ -42,6 +50,31 @@ protected:
 
 private:
     void stopRolling();
+    // Where a rolling digit is drawn in its cell at the roll's progress: the old
+    // one falls out of it, the new one drops in from above.
+    struct Step {
+        qreal fromOffset;
+        qreal fromOpacity;
+        qreal toOffset;
+        qreal toOpacity;
+    };
+    Step step(const QRectF& cell) const;
+    // The roll's steps on a plain backdrop, drawn from images.
+    struct RollingCell {
+        QRectF cell;
+        qsizetype index;  // the digit's place among the text's digits
+        QChar digit;      // the new digit
+        QPixmap from;     // the old digit, as drawn in the cell
+        QPixmap to;       // the new one
+    };
+    struct Frames {
+        QPixmap base;  // the label on its backdrop, without the rolling digits
+        QPen pen;      // the text's
+        std::vector<RollingCell> cells;
+    };
+    void makeFrames();
+    void paintStep(const QRegion& exposed);
+    QPixmap digitImage(const QPainter& painter, const QRectF& cell, qsizetype index, QChar digit);
     // The one colour the window shows under the label, read from what was last
     // drawn there; nothing when that is not one colour or cannot be read.
     std::optional<QColor> plainBackdrop() const;
@@ -56,6 +89,12 @@ private:
     QRegion cells_;
     // The backdrop the label paints while it rolls.
     std::optional<QColor> backdrop_;
+    std::optional<Frames> frames_;
+    // While the frames' base is drawn: the rolling digits go to images instead.
+    bool makingFrames_ = false;
+    // While opaque, a repaint reached more than the rolling cells (the
+    // surroundings may have changed under the label's own backdrop).
+    bool repaintedAround_ = false;
 };
 
 }  // namespace lumenta

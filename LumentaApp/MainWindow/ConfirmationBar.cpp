@@ -61,11 +61,14 @@ ConfirmationBar::ConfirmationBar(AppStore& store, QWidget* parent) : QWidget(par
 
 void ConfirmationBar::setSeconds(int64_t seconds) {
     if (seconds == seconds_) return;
+    const bool wasCountingDown = isCountingDown();
     seconds_ = seconds;
     if (isCountingDown()) {
-        title_->setText(QStringLiteral("Keep these display settings?"));
         message_->setText(QStringLiteral("Reverting in %1 s. Kept changes last until Lumenta quits.")
                               .arg(QString::number(static_cast<qlonglong>(seconds))));
+        // The next second of the countdown changes its number alone.
+        if (wasCountingDown) return;
+        title_->setText(QStringLiteral("Keep these display settings?"));
         revert_->setText(QStringLiteral("Revert"));
         revert_->setToolTip(QStringLiteral("Esc"));
         keep_->setText(QStringLiteral("Keep"));

@@ -78,16 +78,20 @@ void MenuDisplayRow::setDisplay(const Display& display) {
 QString MenuDisplayRow::name() const { return name_->text(); }
 QString MenuDisplayRow::caption() const { return caption_->text(); }
 
-void MenuDisplayRow::refresh() {
-    const QString name = MenuRowRules::name(display_, store_.preferences());
+void MenuDisplayRow::refreshCaption() {
     const QString caption =
         MenuRowRules::caption(display_, store_.displays(), store_.preferences(), store_.pendingSeconds(),
                               store_.turnsBackOnAtRevert(display_.id));
-    icon_->setDisplay(display_);
-    name_->setText(name);
-    name_->setTone(display_.isEnabled ? Look::Tone::primary : Look::Tone::secondary);
     caption_->setText(caption);
-    header_->setAccessibleName(MenuRowRules::accessibilityLabel(name, caption));
+    const QString label = MenuRowRules::accessibilityLabel(name_->text(), caption);
+    if (header_->accessibleName() != label) header_->setAccessibleName(label);
+}
+
+void MenuDisplayRow::refresh() {
+    icon_->setDisplay(display_);
+    name_->setText(MenuRowRules::name(display_, store_.preferences()));
+    name_->setTone(display_.isEnabled ? Look::Tone::primary : Look::Tone::secondary);
+    refreshCaption();
     header_->setAccessibleDescription(MenuRowRules::hint(display_.isEnabled));
     header_->setToolTip({});
 

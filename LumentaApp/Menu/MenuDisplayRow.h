@@ -28,6 +28,8 @@ public:
     void setDisplay(const Display& display);
     // Reads the state again (names, countdown); sends nothing.
     void refresh();
+    // Reads the caption alone again (a countdown's next second); sends nothing.
+    void refreshCaption();
 
     QString name() const;
     QString caption() const;

@@ -153,11 +153,7 @@ MenuPanel::MenuPanel(AppStore& store, AppUpdater& updater, std::function<void()>
     connect(&store, &AppStore::menuDetailIDChanged, this, &MenuPanel::refreshPage);
     connect(&store, &AppStore::errorMessageChanged, this, &MenuPanel::refreshCard);
     connect(&store, &AppStore::noticeChanged, this, &MenuPanel::refreshCard);
-    connect(&store, &AppStore::pendingSecondsChanged, this, [this] {
-        refreshCard();
-        // Captions count down.
-        for (auto& [id, row] : rows_) row->refresh();
-    });
+    connect(&store, &AppStore::pendingSecondsChanged, this, &MenuPanel::refreshSeconds);
     // The rest changes only when a change starts or ends.
     connect(&store, &AppStore::pendingChanged, this, [this] {
         refreshList();
@@ -247,6 +243,22 @@ void MenuPanel::refreshCard() {
     if (announcedCard_ != MenuPanelRules::Card::none && announcedCard_ != card) withdrawAnnouncement();
     if (!message.isEmpty() && message != shownMessage_ && isVisible()) announce(message, card);
     shownMessage_ = message;
+}
+
+void MenuPanel::refreshSeconds() {
+    // The next second of a countdown in view changes only what shows the
+    // seconds: the card's number and the captions that count down.
+    const auto& seconds = store_.pendingSeconds();
+    const bool nextSecond =
+        pendingShown_ && seconds && MenuPanelRules::pendingTexts(*seconds).title == pendingCard_->texts().title;
+    if (nextSecond) {
+        pendingCard_->setSeconds(*seconds);
+        for (auto& [id, row] : rows_) row->refreshCaption();
+        return;
+    }
+    refreshCard();
+    // The rows' sliders follow whether a change is pending.
+    for (auto& [id, row] : rows_) row->refresh();
 }
 
 void MenuPanel::announce(const QString& text, MenuPanelRules::Card card) {

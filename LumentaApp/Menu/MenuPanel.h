@@ -89,6 +89,8 @@ protected:
 
 private:
     void refreshCard();
+    // A new second, or the countdown's start or end.
+    void refreshSeconds();
     void refreshRows();
     void refreshList();
     void refreshPage();

@@ -1,17 +1,17 @@
 #include "LumentaApp/Kit/Animation.h"
 #include "LumentaApp/Kit/Look.h"
 #include "LumentaApp/Kit/RollingDigits.h"
+#include "tests/app/support/PaintRegions.h"
 
 #include <QAccessible>
 #include <QCoreApplication>
+#include <QBackingStore>
 #include <QImage>
-#include <QPaintEvent>
 #include <QVBoxLayout>
 #include <QTimeLine>
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <memory>
 
 namespace lumenta {
@@ -20,27 +20,11 @@ namespace {
 const QString kNineteen = QStringLiteral("Reverting in 19 s. Kept changes last until you quit.");
 const QString kEighteen = QStringLiteral("Reverting in 18 s. Kept changes last until you quit.");
 
+using test::PaintRegions;
+
 struct AnimationOn {
     AnimationOn() { Animation::setEnabled(true); }
     ~AnimationOn() { Animation::setEnabled(false); }
-};
-
-// Where each widget's paint events fell, in the window's coordinates.
-class PaintRegions final : public QObject {
-public:
-    PaintRegions() { QCoreApplication::instance()->installEventFilter(this); }
-    ~PaintRegions() override { QCoreApplication::instance()->removeEventFilter(this); }
-    std::map<QWidget*, QRegion> regions;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
-            auto* widget = static_cast<QWidget*>(watched);
-            const QPoint offset = widget->mapTo(widget->window(), QPoint());
-            regions[widget] += static_cast<QPaintEvent*>(event)->region().translated(offset);
-        }
-        return QObject::eventFilter(watched, event);
-    }
 };
 
 // What a widget shows, in one pixel format (a label that paints its own
@@ -103,27 +87,38 @@ TEST(RollingDigits, ANewNumberRollsAndEndsOnThePlainText) {
     EXPECT_EQ(shown(stage.label), stage.plain());
 }
 
-TEST(RollingDigits, EachStepRepaintsOnlyTheChangingDigit) {
+// What the window shows at a widget, as last drawn there (not drawn afresh).
+QImage onScreen(QWidget* widget) {
+    QWidget* top = widget->window();
+    const auto* image = static_cast<const QImage*>(top->backingStore()->paintDevice());
+    const qreal ratio = image->devicePixelRatio();
+    const QRect area(widget->mapTo(top, QPoint()) * ratio, widget->size() * ratio);
+    return image->copy(area).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// A whole second, from the new text to the roll's end: only the digit that
+// changes repaints, and the window under the label is never drawn again.
+TEST(RollingDigits, ASecondRepaintsOnlyTheChangingDigit) {
     Stage stage(kNineteen);
     AnimationOn animation;
-    stage.label->setText(kEighteen);
-    Stage::settle();  // the new text's own repaint
     const QRect label(stage.label->mapTo(&stage.window, QPoint()), stage.label->size());
     const int cell = QFontMetrics(stage.label->font()).horizontalAdvance(QLatin1Char('0')) + 2;
-    for (const int step : {1, 2, 3, 4}) {
-        SCOPED_TRACE(step);
-        PaintRegions paints;
-        stage.roll()->setCurrentTime(RollingDigits::kDurationMs * step / 5);
+    PaintRegions paints;
+    stage.label->setText(kEighteen);
+    Stage::settle();  // the new text's own repaint
+    for (int time = RollingDigits::kFrameMs; stage.label->isRolling(); time += RollingDigits::kFrameMs) {
+        stage.roll()->setCurrentTime(time);
         Stage::settle();
-        ASSERT_TRUE(paints.regions.count(stage.label));
-        const QRect digit = paints.regions[stage.label].boundingRect();
-        EXPECT_TRUE(label.contains(digit));
-        EXPECT_LE(digit.width(), cell) << "only the 9 that becomes an 8";
-        EXPECT_LE(digit.height(), QFontMetrics(stage.label->font()).lineSpacing() + 1);
-        EXPECT_FALSE(paints.regions.count(stage.other));
-        // The label paints its own backdrop: the repaint never reaches the window under it.
-        for (const auto& [widget, region] : paints.regions) EXPECT_EQ(widget, stage.label) << widget->metaObject()->className();
     }
+    ASSERT_TRUE(paints.regions.count(stage.label));
+    const QRect digit = paints.regions[stage.label].boundingRect();
+    EXPECT_TRUE(label.contains(digit));
+    EXPECT_LE(digit.width(), cell) << "only the 9 that becomes an 8";
+    EXPECT_LE(digit.height(), QFontMetrics(stage.label->font()).lineSpacing() + 1);
+    // The label paints its own backdrop: the repaint never reaches the window under it.
+    for (const auto& [widget, region] : paints.regions) EXPECT_EQ(widget, stage.label) << widget->metaObject()->className();
+    // The window shows at the label what drawing it afresh shows.
+    EXPECT_EQ(onScreen(stage.label), stage.window.grab(label).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
 TEST(RollingDigits, RollsOnlyWhenJustTheDigitsChange) {

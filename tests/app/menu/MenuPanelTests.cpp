@@ -20,6 +20,7 @@
 #include "tests/app/menu/MenuPanelRig.h"
 #include "tests/app/support/FakeUpdateService.h"
 #include "tests/app/support/StoreHarness.h"
+#include "tests/app/support/WidgetEventCounter.h"
 #include "tests/support/Builders.h"
 
 #include <QGraphicsOpacityEffect>
@@ -419,6 +420,40 @@ TEST(MenuPanel, TheCountdownRollsOnTheCardsOwnColour) {
         settle();
         expectCardColour("after the roll");
     }
+}
+
+// A countdown second with the panel open repaints only the seconds: the
+// subtitle's changing digit, from the new text to the roll's end, and nothing
+// around or under it.
+TEST(MenuPanel, ACountdownSecondRepaintsOnlyTheSeconds) {
+    PanelRig rig;
+    rig.panel->show();
+    const auto settle = [] {
+        for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+    };
+    AnimationOn animation;
+    rig.store().changeMode(otherMode(rig.display("ext")), rig.display("ext"));
+    auto* subtitle = rig.panel->pendingCard()->findChild<RollingDigits*>("pendingSubtitle");
+    ASSERT_NE(subtitle, nullptr);
+    if (auto* arrival = rig.panel->pendingCard()->findChild<QPropertyAnimation*>("fadeIn"))
+        arrival->setCurrentTime(arrival->duration());
+    settle();
+    auto* roll = subtitle->findChild<QTimeLine*>("roll");
+    ASSERT_NE(roll, nullptr);
+    const auto second = [&] {
+        rig.harness.advance(1);
+        settle();
+        for (int time = RollingDigits::kFrameMs; subtitle->isRolling(); time += RollingDigits::kFrameMs) {
+            roll->setCurrentTime(time);
+            settle();
+        }
+    };
+    second();  // the first second after the card arrived
+    test::WidgetEventCounter counter(rig.panel.get());
+    second();
+    EXPECT_EQ(test::WidgetEventCounter::names(counter.paintedWidgets()), "lumenta::RollingDigits#pendingSubtitle");
+    EXPECT_EQ(counter.layoutRequests(), 0);
+    EXPECT_EQ(subtitle->text(), "Reverting in 18 s. Kept changes last until you quit.");
 }
 
 // Every page fits the panel at the size the panel asks for: nothing is cut off

@@ -28,6 +28,11 @@ public:
     WidgetEventCounter(const WidgetEventCounter&) = delete;
     WidgetEventCounter& operator=(const WidgetEventCounter&) = delete;
 
+    // Whether it remembers which widgets the events reached (on by default;
+    // a benchmark that only counts turns it off, as naming costs more than
+    // a small repaint).
+    void setNamesKept(bool kept) { namesKept_ = kept; }
+
     int paints() const { return paints_; }
     int layoutRequests() const { return layoutRequests_; }
     void reset() {
@@ -95,11 +100,11 @@ protected:
             if (root_ && widget != root_ && !root_->isAncestorOf(widget)) return QObject::eventFilter(watched, event);
             if (type == QEvent::Paint) {
                 ++paints_;
-                ++painted_[name(watched)];
+                if (namesKept_) ++painted_[name(watched)];
                 paintedWidgets_.insert(widget);
             } else {
                 ++layoutRequests_;
-                ++laidOut_[name(watched)];
+                if (namesKept_) ++laidOut_[name(watched)];
                 laidOutWidgets_.insert(widget);
             }
         }
@@ -108,6 +113,7 @@ protected:
 
 private:
     QWidget* root_ = nullptr;
+    bool namesKept_ = true;
     int paints_ = 0;
     int layoutRequests_ = 0;
     std::map<QString, int> painted_;
