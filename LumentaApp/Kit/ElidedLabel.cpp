@@ -167,20 +167,23 @@ void ElidedLabel::changed(const Hints& before) {
     update();
 }
 
-void ElidedLabel::setText(const QString& text) {
-    if (text_ == text) return;
+void ElidedLabel::setText(const QString& text) { (void)replaceText(text); }
+
+std::optional<QRegion> ElidedLabel::replaceText(const QString& text) {
+    if (text_ == text) return std::nullopt;
     // A number that changes in place (a countdown's next second) measures the
     // same: only the changed digits' cells repaint.
-    if (const std::optional<QRegion> cells = changedDigitCells(text)) {
+    if (std::optional<QRegion> cells = changedDigitCells(text)) {
         text_ = text;
         setAccessibleName(text_);
         update(*cells);
-        return;
+        return cells;
     }
     const Hints before = hints();
     text_ = text;
     setAccessibleName(text_);
     changed(before);
+    return std::nullopt;
 }
 
 void ElidedLabel::setMaximumLines(int lines) {

@@ -65,6 +65,8 @@ protected:
     // the last paint placed them; nothing when the texts differ elsewhere
     // than in their digits or the cells are not known.
     std::optional<QRegion> changedDigitCells(const QString& text) const;
+    // As setText; returns the cells repainted when only some digits changed.
+    std::optional<QRegion> replaceText(const QString& text);
     // Draws the digit that is the `index`-th digit of the text (counted from
     // its start) in its cell, only with tabular digits; centred by default.
     virtual void paintDigit(QPainter& painter, const QRectF& cell, qsizetype index, QChar digit);

@@ -95,8 +95,7 @@ void RollingDigits::setText(const QString& text) {
     if (repaintedAround_) update();
     repaintedAround_ = false;
     // The digits that change keep their cells: those alone repaint.
-    const std::optional<QRegion> changed = changedDigitCells(text);
-    ElidedLabel::setText(text);
+    const std::optional<QRegion> changed = replaceText(text);
     if (!Animation::enabled() || !isVisible()) return;
     auto from = rollFrom(shown, text);
     if (!from) return;
