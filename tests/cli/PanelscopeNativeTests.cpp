@@ -2,6 +2,7 @@
 // report and reconnect-all across processes.
 
 #include "DisplayCore/Json/JsonReader.h"
+#include "DisplayCore/Model/DisplayError.h"
 #include "DisplayCore/Persistence/DisconnectedDisplayStore.h"
 #include "DisplayMac/Backend/MacDisplayBackend.h"
 #include "DisplayMac/Backend/SystemDisplayControls.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 #include <sys/wait.h>
@@ -66,6 +68,9 @@ public:
             try {
                 adoptEnvironment();
                 status = body();
+            } catch (const std::exception& error) {
+                std::fprintf(stderr, "child process: %s\n", error.what());
+                status = 2;
             } catch (...) {
                 status = 2;
             }
@@ -224,8 +229,12 @@ TEST(PanelscopeNative, ReconnectAllKeepsTheRecordOfATurnOffUnderWayAndForgetsAnO
 // folder. The turning-off process writes its record, and a moment (here 300 ms)
 // later switches the display off, as the backend does; panelscope starts at
 // another moment each round. However they interleave, a display that ends up off
-// is still remembered, so it can be turned back on.
+// is still remembered, so it can be turned back on. When reconnect-all turns the
+// display back on between the switch and its check, the turning-off process is
+// told the display did not go off; that is true, and the display is then on.
 TEST(PanelscopeNative, ReconnectAllRacingATurnOffNeverLeavesADisplayOffUnremembered) {
+    // The turning-off process's status when the display was back on at its check.
+    constexpr int kOvertaken = 3;
     for (int round = 0; round < 10; ++round) {
         SCOPED_TRACE(round);
         const NativeSession session("three-displays-instant.json");
@@ -241,10 +250,16 @@ TEST(PanelscopeNative, ReconnectAllRacingATurnOffNeverLeavesADisplayOffUnremembe
                 ::usleep(300'000);
                 status = session.inAnotherProcess([] {
                     NativeSystem system = makeNativeSystem();
-                    SystemDisplayControls(SystemDisplayFunctions::system(system.platform), 20).setEnabled(false, {2});
+                    try {
+                        SystemDisplayControls(SystemDisplayFunctions::system(system.platform), 20)
+                            .setEnabled(false, {2});
+                    } catch (const DisplayError& error) {
+                        return error.kind() == DisplayError::Kind::backend ? kOvertaken : 2;
+                    }
                     return 0;
                 });
-            } catch (...) {
+            } catch (const std::exception& error) {
+                std::fprintf(stderr, "turning-off process: %s\n", error.what());
             }
             ::_exit(status);
         }
@@ -252,7 +267,12 @@ TEST(PanelscopeNative, ReconnectAllRacingATurnOffNeverLeavesADisplayOffUnremembe
         const auto reconnect = session.panelscope({"reconnect-all"});
         int status = 0;
         ::waitpid(turning, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+        const int turnedOff = WEXITSTATUS(status);
+        ASSERT_TRUE(turnedOff == 0 || turnedOff == kOvertaken) << "exit status " << turnedOff;
+        if (turnedOff == kOvertaken) {
+            EXPECT_TRUE(session.shown().find(2)->active);
+        }
         if (!session.shown().find(2)->active) {
             const auto records = session.store().load();
             EXPECT_TRUE(std::any_of(records.begin(), records.end(),
