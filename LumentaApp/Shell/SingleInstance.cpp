@@ -3,21 +3,21 @@
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
-#include <QVariant>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace lumenta {
@@ -25,21 +25,85 @@ namespace lumenta {
 namespace {
 
 // A request is one short line; anything longer is no request of ours.
-constexpr qint64 kLongestLine = 32;
+constexpr qsizetype kLongestLine = 32;
 // A connection that has not said its line by then is dropped.
 constexpr int kRequestTimeoutMilliseconds = 2000;
 // Between two tries while the running copy launches or quits.
 constexpr unsigned long kRetryMilliseconds = 100;
+// Connections waiting to be accepted.
+constexpr int kBacklog = 8;
+
+// The address of a socket path; false when the path does not fit one.
+bool addressOf(const QString& path, sockaddr_un& address) {
+    const QByteArray bytes = QFile::encodeName(path);
+    address = {};
+    address.sun_family = AF_UNIX;
+    if (bytes.isEmpty() || static_cast<size_t>(bytes.size()) >= sizeof address.sun_path) return false;
+    std::memcpy(address.sun_path, bytes.constData(), static_cast<size_t>(bytes.size()));
+    return true;
+}
 
 // Whether the other end of a local connection is a process of this user.
-bool isSameUser(const QLocalSocket& connection) {
-    const qintptr fd = connection.socketDescriptor();
-    if (fd < 0) return false;
+bool isSameUser(int fd) {
     ucred peer{};
     socklen_t size = sizeof peer;
-    if (::getsockopt(static_cast<int>(fd), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0) return false;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0) return false;
     return peer.uid == ::geteuid();
 }
+
+// One accepted connection: reads its line (until the timeout), answers the one
+// request it may hold, and ends. It deletes itself once over.
+class InstanceConnection final : public QObject {
+public:
+    InstanceConnection(int fd, const SingleInstance::Show& show, QObject* parent)
+        : QObject(parent), fd_(fd), show_(show), notifier_(new QSocketNotifier(fd, QSocketNotifier::Read, this)) {
+        connect(notifier_, &QSocketNotifier::activated, this, [this] { read(); });
+        QTimer::singleShot(kRequestTimeoutMilliseconds, this, [this] { finish(); });
+    }
+    ~InstanceConnection() override { close(); }
+    InstanceConnection(const InstanceConnection&) = delete;
+    InstanceConnection& operator=(const InstanceConnection&) = delete;
+
+    // Closes the connection unanswered (or after its answer); the object goes later.
+    void finish() {
+        close();
+        deleteLater();
+    }
+
+private:
+    void close() {
+        if (fd_ < 0) return;
+        notifier_->setEnabled(false);
+        ::close(fd_);
+        fd_ = -1;
+    }
+
+    void read() {
+        if (fd_ < 0) return;
+        char bytes[kLongestLine];
+        const ssize_t count = ::recv(fd_, bytes, static_cast<size_t>(kLongestLine - line_.size()), 0);
+        if (count < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return;
+        // Closed by the other end, or broken, before a whole line.
+        if (count <= 0) return finish();
+        line_.append(bytes, count);
+        if (!line_.contains('\n')) {
+            if (line_.size() >= kLongestLine) finish();
+            return;
+        }
+        // The one request served; anything else is dropped unanswered.
+        if (line_ == SingleInstance::kShowRequest && show_) {
+            const char* reply = show_() ? SingleInstance::kShownAnswer : SingleInstance::kRunningAnswer;
+            // A few bytes on a fresh local connection: sent whole, or the asker is gone.
+            if (fd_ >= 0) (void)::send(fd_, reply, std::strlen(reply), MSG_NOSIGNAL);
+        }
+        finish();
+    }
+
+    int fd_;
+    const SingleInstance::Show& show_;
+    QSocketNotifier* notifier_;
+    QByteArray line_;
+};
 
 }  // namespace
 
@@ -111,80 +175,89 @@ SingleInstance::Outcome SingleInstance::start(Show show, std::chrono::millisecon
 }
 
 std::optional<QByteArray> SingleInstance::requestShow(std::chrono::milliseconds wait) const {
+    sockaddr_un address{};
+    if (!addressOf(socketPath_, address)) return std::nullopt;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) return std::nullopt;
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    // A local connect completes at once, or fails: not listening (yet, or any
+    // more), or too many launches asking at once. Each is asked again later.
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return std::nullopt;
+    const size_t requestLength = std::strlen(kShowRequest);
+    if (::send(fd, kShowRequest, requestLength, MSG_NOSIGNAL) != static_cast<ssize_t>(requestLength)) {
+        return std::nullopt;
+    }
     const QDeadlineTimer deadline(wait);
-    const auto remaining = [&] { return static_cast<int>(std::max<qint64>(deadline.remainingTime(), 0)); };
-    QLocalSocket socket;
-    socket.connectToServer(socketPath_);
-    if (!socket.waitForConnected(remaining())) return std::nullopt;
-    socket.write(kShowRequest);
-    if (!socket.waitForBytesWritten(remaining())) return std::nullopt;
     QByteArray reply;
     while (!reply.contains('\n') && reply.size() < kLongestLine) {
-        if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(remaining())) break;
-        reply += socket.read(kLongestLine - reply.size());
+        pollfd readable{.fd = fd, .events = POLLIN, .revents = 0};
+        const int ready = ::poll(&readable, 1, static_cast<int>(std::max<qint64>(deadline.remainingTime(), 0)));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) break;
+        char bytes[kLongestLine];
+        const ssize_t count = ::recv(fd, bytes, static_cast<size_t>(kLongestLine - reply.size()), 0);
+        if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (count <= 0) break;
+        reply.append(bytes, count);
     }
     if (!reply.endsWith('\n')) return std::nullopt;
     return reply;
 }
 
 void SingleInstance::listen() {
-    server_ = new QLocalServer(this);
-    // Readable and writable by this user only.
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    // The lock is ours: a socket file still there is a dead copy's.
-    QLocalServer::removeServer(socketPath_);
-    if (!server_->listen(socketPath_)) {
-        std::fprintf(stderr, "Lumenta: Another launch could not reach this copy: %s\n",
-                     server_->errorString().toUtf8().constData());
+    const auto fail = [](const char* why) {
+        std::fprintf(stderr, "Lumenta: Another launch could not reach this copy: %s\n", why);
         std::fflush(stderr);
-        delete server_;
-        server_ = nullptr;
-        return;
+    };
+    sockaddr_un address{};
+    if (!addressOf(socketPath_, address)) return fail("the socket's path is too long");
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) return fail(std::strerror(errno));
+    // Readable and writable by this user only, from the moment it exists.
+    ::fchmod(fd, 0600);
+    // The lock is ours: a socket file still there is a dead copy's.
+    ::unlink(address.sun_path);
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, kBacklog) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return fail(std::strerror(error));
     }
-    connect(server_, &QLocalServer::newConnection, this, &SingleInstance::accept);
+    listenFd_ = fd;
+    listening_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(listening_, &QSocketNotifier::activated, this, &SingleInstance::accept);
 }
 
 void SingleInstance::stopServing() {
-    if (!server_) return;
-    server_->close();
-    delete server_;
-    server_ = nullptr;
+    if (listenFd_ < 0) return;
+    listening_->setEnabled(false);
+    delete listening_;
+    listening_ = nullptr;
+    ::close(listenFd_);
+    listenFd_ = -1;
+    sockaddr_un address{};
+    if (addressOf(socketPath_, address)) ::unlink(address.sun_path);
+    for (InstanceConnection* connection : findChildren<InstanceConnection*>(Qt::FindDirectChildrenOnly)) {
+        connection->finish();
+    }
 }
 
 void SingleInstance::accept() {
-    while (server_ && server_->hasPendingConnections()) {
-        QLocalSocket* connection = server_->nextPendingConnection();
-        // Owned by this object, so that it goes when serving stops.
-        connection->setParent(this);
-        connect(connection, &QLocalSocket::disconnected, connection, &QObject::deleteLater);
-        if (!isSameUser(*connection)) {
-            connection->abort();
-            connection->deleteLater();
+    for (;;) {
+        const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED) continue;
+            return;
+        }
+        if (!isSameUser(fd)) {
+            ::close(fd);
             continue;
         }
-        QTimer::singleShot(kRequestTimeoutMilliseconds, connection, [connection] { connection->abort(); });
-        connect(connection, &QLocalSocket::readyRead, this, [this, connection] { answer(connection); });
-        if (connection->bytesAvailable() > 0) answer(connection);
+        // Owned by this object, so that it goes when serving stops.
+        new InstanceConnection(fd, show_, this);
     }
-}
-
-void SingleInstance::answer(QLocalSocket* connection) {
-    if (connection->property("answered").toBool()) return;
-    QByteArray line = connection->property("line").toByteArray();
-    line += connection->read(kLongestLine - line.size());
-    if (!line.contains('\n')) {
-        if (line.size() >= kLongestLine) connection->abort();
-        else connection->setProperty("line", line);
-        return;
-    }
-    connection->setProperty("answered", true);
-    // The one request served; anything else is dropped unanswered.
-    if (line != kShowRequest || !show_) {
-        connection->abort();
-        return;
-    }
-    connection->write(show_() ? kShownAnswer : kRunningAnswer);
-    connection->disconnectFromServer();
 }
 
 QString SingleInstance::sentence(Outcome outcome) {

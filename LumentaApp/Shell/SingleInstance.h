@@ -9,8 +9,7 @@
 #include <functional>
 #include <optional>
 
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
 
 namespace lumenta {
 
@@ -20,7 +19,8 @@ namespace lumenta {
 // and listens on a local socket named after that folder. A later launch over
 // the same folder finds the lock taken and asks the running copy, over the
 // socket, to show its main window instead of running a second copy beside it.
-// Copies over different data folders never meet.
+// Copies over different data folders never meet. The socket is a plain Unix
+// stream socket, so the app needs no network library to launch.
 class SingleInstance final : public QObject {
     Q_OBJECT
 public:
@@ -78,13 +78,14 @@ private:
     std::optional<QByteArray> requestShow(std::chrono::milliseconds wait) const;
     void listen();
     void accept();
-    void answer(QLocalSocket* connection);
 
     std::filesystem::path dataFolder_;
     QString socketPath_;
     Show show_;
     int lockFd_ = -1;
-    QLocalServer* server_ = nullptr;
+    // The listening socket while serving.
+    int listenFd_ = -1;
+    QSocketNotifier* listening_ = nullptr;
 };
 
 }  // namespace lumenta
