@@ -9,6 +9,7 @@
 #include "LumentaApp/MainWindow/MainWindowLook.h"
 #include "LumentaApp/MainWindow/ToneLabel.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPushButton>
@@ -57,7 +58,6 @@ UpdateStatusFooter::UpdateStatusFooter(AppUpdater& updater, MainQueue& queue, QW
     check_->setAutoRaise(true);
     check_->setToolTip(QStringLiteral("Check for updates now"));
     check_->setAccessibleName(QStringLiteral("Check for updates"));
-    check_->setIcon(SymbolPainter::icon("arrow.clockwise", Look::tone(palette(), Look::Tone::secondary), 14));
     header->addWidget(check_);
     spinner_ = new Spinner(this);
     spinner_->setObjectName("updateProgress");
@@ -66,7 +66,6 @@ UpdateStatusFooter::UpdateStatusFooter(AppUpdater& updater, MainQueue& queue, QW
     restart_ = new QPushButton(QStringLiteral("Restart to Update"), this);
     restart_->setObjectName("restartToUpdate");
     restart_->setCursor(Qt::PointingHandCursor);
-    MainWindowLook::makeProminent(restart_);
     outer->addWidget(restart_);
 
     connect(check_, &QToolButton::clicked, this, [this] {
@@ -196,7 +195,24 @@ void UpdateStatusFooter::refresh() {
     // The card's own drawing changes only with its fill; the texts and the
     // symbol repaint themselves when they change.
     if (paintedReady_ != isReady()) update();
+    applyLook();
     followAge();
+}
+
+void UpdateStatusFooter::applyLook() {
+    if (!check_->isHidden()) {
+        const QColor tone = Look::tone(palette(), Look::Tone::secondary);
+        if (tone != checkTone_) {
+            checkTone_ = tone;
+            check_->setIcon(SymbolPainter::icon("arrow.clockwise", tone, 14));
+        }
+    }
+    if (!restart_->isHidden()) MainWindowLook::makeProminent(restart_);
+}
+
+void UpdateStatusFooter::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) applyLook();
 }
 
 void UpdateStatusFooter::paintEvent(QPaintEvent*) {

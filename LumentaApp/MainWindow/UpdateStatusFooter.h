@@ -4,6 +4,7 @@
 #include "LumentaApp/State/AppUpdater.h"
 #include "LumentaApp/State/MainQueue.h"
 
+#include <QColor>
 #include <QWidget>
 
 class QPushButton;
@@ -37,8 +38,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // Draws the check symbol and the prominent restart button in this palette's
+    // colours, each only while it shows (a hidden one is drawn when it appears).
+    void applyLook();
     // Whether the subtitle says how long ago the last check was.
     bool showsAge() const;
     // Starts the minute's tick when the age shows on a visible card, stops it otherwise.
@@ -59,6 +64,8 @@ private:
     QPushButton* restart_;
     // Whether the card was last drawn with the fill of a ready update.
     bool paintedReady_ = false;
+    // The colour the check symbol was last drawn in (none yet).
+    QColor checkTone_;
 };
 
 }  // namespace lumenta

@@ -2,12 +2,17 @@
 #include "LumentaApp/MainWindow/FileToolsText.h"
 #include "LumentaApp/MainWindow/PresetDateText.h"
 #include "LumentaApp/MainWindow/UpdateStatusFooter.h"
+#include "LumentaApp/Kit/Brand.h"
+#include "LumentaApp/Kit/Look.h"
+#include "tests/app/kit/KitPalettes.h"
+#include "tests/app/support/Contrast.h"
 #include "tests/app/support/FakeUpdateService.h"
 #include "tests/app/support/ManualMainQueue.h"
 #include "tests/app/support/WidgetEventCounter.h"
 #include "tests/support/TempFolder.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 
 #include <fstream>
@@ -176,6 +181,47 @@ TEST(UpdateStatusFooter, TheMinutesTickOnlyWhileTheAgeShows) {
     footer.queue.advance(60);
     EXPECT_EQ(subtitle->text(), QString::fromUtf8("Up to date · 5 min ago"));
     EXPECT_EQ(footer.queue.pending(), updaterTasks + 1);
+}
+
+// A theme switch reaches what the card shows: the check symbol is drawn in
+// the new secondary tone and the restart button in the new accent.
+TEST(UpdateStatusFooter, AThemeSwitchRedrawsTheCheckSymbolAndTheRestartButton) {
+    Footer idle(true);
+    idle.updater->start(false);
+    idle.queue.runUntilIdle();
+    UpdateStatusFooter checking(*idle.updater, idle.queue);
+    Footer ready(true);
+    ready.updater->start(false);
+    ready.queue.runUntilIdle();
+    UpdateStatusFooter restarting(*ready.updater, ready.queue);
+    ready.service->reports.willInstallOnQuit(QStringLiteral("1.5"), [] {});
+    ready.queue.runUntilIdle();
+    for (UpdateStatusFooter* card : {&checking, &restarting}) {
+        card->resize(240, 140);
+        card->show();
+    }
+    auto* check = checking.findChild<QAbstractButton*>("checkForUpdates");
+    auto* restart = restarting.findChild<QAbstractButton*>("restartToUpdate");
+    ASSERT_FALSE(check->isHidden());
+    ASSERT_FALSE(restart->isHidden());
+
+    const auto expectDrawnIn = [&](const char* theme) {
+        const QColor tone = Look::tone(checking.palette(), Look::Tone::secondary);
+        EXPECT_GT(test::Contrast::countNear(check->icon().pixmap(14).toImage(), tone, 40), 4) << theme;
+        QApplication::processEvents();
+        EXPECT_TRUE(test::Contrast::near(test::Contrast::dominant(restart->grab().toImage()),
+                                         Brand::accent(restarting.palette())))
+            << theme;
+    };
+    expectDrawnIn("light");
+    const QPalette original = QApplication::palette();
+    QApplication::setPalette(test::themeSwitchDarkPalette());
+    QApplication::processEvents();
+    ASSERT_TRUE(Brand::isDark(checking.palette()));
+    expectDrawnIn("dark");
+    QApplication::setPalette(original);
+    QApplication::processEvents();
+    expectDrawnIn("light again");
 }
 
 // Each state of an update the card shows: its symbol, words, help and buttons.
