@@ -83,7 +83,10 @@ void ConfirmationBar::setSeconds(int64_t seconds) {
     }
 }
 
-void ConfirmationBar::setShown(bool shown) { reveal_->setShown(shown); }
+void ConfirmationBar::setShown(bool shown) {
+    reveal_->setShown(shown);
+    if (shown) applyLook();
+}
 
 bool ConfirmationBar::isShown() const { return reveal_->isShown(); }
 
@@ -94,7 +97,8 @@ void ConfirmationBar::applyLook() {
         accent_ = accent;
         icon_->setColour(accent);
     }
-    MainWindowLook::makeProminent(keep_);
+    // Keep is styled once the bar is to show (a launch without a change never draws it).
+    if (reveal_->isShown()) MainWindowLook::makeProminent(keep_);
 }
 
 bool ConfirmationBar::eventFilter(QObject* watched, QEvent* event) {

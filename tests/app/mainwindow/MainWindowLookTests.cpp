@@ -90,6 +90,28 @@ TEST(MainWindowLook, SelectionsSlidersAndMenusUseTheAppsAccent) {
     });
 }
 
+// Keep is filled with the accent of the theme the bar shows in, whether the
+// theme changed while the bar was hidden or while it shows.
+TEST(MainWindowLook, TheKeepButtonIsFilledWithTheAccentOfTheTheme) {
+    test::MainWindowRig rig(twoDisplays());
+    auto* keep = rig.view->findChild<QPushButton*>("keep");
+    ASSERT_TRUE(keep);
+    const auto expectAccentFill = [&](const char* theme) {
+        rig.settle();
+        EXPECT_TRUE(contrast::near(contrast::dominant(keep->grab().toImage()), Brand::accent(rig.view->palette())))
+            << theme;
+    };
+    const QPalette original = QApplication::palette();
+    QApplication::setPalette(test::themeSwitchDarkPalette());
+    rig.settle();
+    rig.store().disconnect(rig.store().displays().back());
+    rig.settle();
+    ASSERT_TRUE(keep->isVisible());
+    expectAccentFill("dark, switched to while hidden");
+    QApplication::setPalette(original);
+    expectAccentFill("light, switched to while shown");
+}
+
 TEST(MainWindowLook, TheGroupsPagesSliderIsTintedWithTheAccent) {
     test::MainWindowRig rig(twoDisplays());
     Preferences preferences = rig.store().preferences();
