@@ -177,7 +177,6 @@ bool UpdateStatusFooter::isReady() const { return updater_.status().kind == Kind
 void UpdateStatusFooter::refresh() {
     const auto& status = updater_.status();
     icon_->setSymbol(icon());
-    icon_->setColour(iconColour());
     title_->setText(title());
     subtitle_->setText(subtitle(now()));
     texts_->setToolTip(status.kind == Kind::failed ? status.text : kStandardHelp);
@@ -200,6 +199,7 @@ void UpdateStatusFooter::refresh() {
 }
 
 void UpdateStatusFooter::applyLook() {
+    icon_->setColour(iconColour());
     if (!check_->isHidden()) {
         const QColor tone = Look::tone(palette(), Look::Tone::secondary);
         if (tone != checkTone_) {

@@ -41,8 +41,9 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    // Draws the check symbol and the prominent restart button in this palette's
-    // colours, each only while it shows (a hidden one is drawn when it appears).
+    // Draws the status symbol, the check symbol and the prominent restart button
+    // in this palette's colours; the buttons only while they show (a hidden one
+    // is drawn when it appears).
     void applyLook();
     // Whether the subtitle says how long ago the last check was.
     bool showsAge() const;

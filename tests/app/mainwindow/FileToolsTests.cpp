@@ -183,9 +183,9 @@ TEST(UpdateStatusFooter, TheMinutesTickOnlyWhileTheAgeShows) {
     EXPECT_EQ(footer.queue.pending(), updaterTasks + 1);
 }
 
-// A theme switch reaches what the card shows: the check symbol is drawn in
-// the new secondary tone and the restart button in the new accent.
-TEST(UpdateStatusFooter, AThemeSwitchRedrawsTheCheckSymbolAndTheRestartButton) {
+// A theme switch reaches what the card shows: the status and check symbols
+// are drawn in the new secondary tone or accent, the restart button in the new accent.
+TEST(UpdateStatusFooter, AThemeSwitchRedrawsTheSymbolsAndTheRestartButton) {
     Footer idle(true);
     idle.updater->start(false);
     idle.queue.runUntilIdle();
@@ -209,6 +209,12 @@ TEST(UpdateStatusFooter, AThemeSwitchRedrawsTheCheckSymbolAndTheRestartButton) {
         const QColor tone = Look::tone(checking.palette(), Look::Tone::secondary);
         EXPECT_GT(test::Contrast::countNear(check->icon().pixmap(14).toImage(), tone, 40), 4) << theme;
         QApplication::processEvents();
+        const QImage idleSymbol = checking.findChild<QWidget*>("updateIcon")->grab().toImage();
+        const QColor drawnTone = Look::blended(tone, test::Contrast::dominant(idleSymbol));
+        EXPECT_GT(test::Contrast::countNear(idleSymbol, drawnTone, 40), 4) << theme << ": idle symbol";
+        const QImage readySymbol = restarting.findChild<QWidget*>("updateIcon")->grab().toImage();
+        EXPECT_GT(test::Contrast::countNear(readySymbol, Brand::accent(restarting.palette())), 4)
+            << theme << ": ready symbol";
         EXPECT_TRUE(test::Contrast::near(test::Contrast::dominant(restart->grab().toImage()),
                                          Brand::accent(restarting.palette())))
             << theme;
