@@ -40,9 +40,9 @@ SidebarDisplayRow::SidebarDisplayRow(QWidget* parent) : QWidget(parent) {
     caption_ = new ElidedLabel({}, main_);
     caption_->setObjectName("rowCaption");
     caption_->setMaximumLines(1);
-    QFont captionFont = Look::font(Look::TextStyle::caption);
-    captionFont.setStyleHint(QFont::TypeWriter, QFont::PreferDefault);
-    caption_->setTextFont(captionFont);
+    caption_->setTextFont(Look::font(Look::TextStyle::caption));
+    // Monospaced digits, as the menu panel's caption: a new mode does not shift the line.
+    caption_->setTabularDigits(true);
     // A long name gives way (elides) before the button does.
     for (ElidedLabel* label : {name_, caption_}) FormRows::letShrink(label);
     column->addWidget(name_);
