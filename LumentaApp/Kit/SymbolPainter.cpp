@@ -1,5 +1,6 @@
 #include "LumentaApp/Kit/SymbolPainter.h"
 
+#include <QAbstractButton>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
@@ -432,6 +433,15 @@ QIcon SymbolPainter::icon(const QString& name, const QColor& colour, int size) {
         result.addPixmap(pixmap);
     }
     return result;
+}
+
+void SymbolPainter::setIcon(QAbstractButton& button, const QString& name, const QColor& colour, int size) {
+    // What the button shows is kept on the button itself.
+    static const char* const kShown = "symbolIcon";
+    const QString shown = name + QLatin1Char(' ') + colour.name(QColor::HexArgb) + QLatin1Char(' ') + QString::number(size);
+    if (button.property(kShown).toString() == shown) return;
+    button.setProperty(kShown, shown);
+    button.setIcon(icon(name, colour, size));
 }
 
 }  // namespace lumenta

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+class QAbstractButton;
 class QPainter;
 
 namespace lumenta {
@@ -26,6 +27,10 @@ public:
                       double weight = 1.0);
     // An icon of the symbol in one colour, for actions and menus.
     static QIcon icon(const QString& name, const QColor& colour, int size = 16);
+    // Gives `button` that icon, unless it already shows the same symbol in the
+    // same colour and size: a refresh or a palette change with the same ink
+    // draws nothing.
+    static void setIcon(QAbstractButton& button, const QString& name, const QColor& colour, int size = 16);
 };
 
 }  // namespace lumenta

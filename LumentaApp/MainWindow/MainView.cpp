@@ -307,15 +307,9 @@ void MainView::refreshToolbar() {
     // Drawn in the window's text colour, so they follow a live change of
     // palette; Reset Dimming's only while it shows.
     const QColor ink = palette().color(QPalette::WindowText);
-    if (ink != toolbarInk_) {
-        toolbarInk_ = ink;
-        refresh_->setIcon(SymbolPainter::icon("arrow.clockwise", ink, 16));
-    }
+    SymbolPainter::setIcon(*refresh_, "arrow.clockwise", ink);
     const bool dimmed = store_.anyDimmed();
-    if (dimmed && resetDimmingInk_ != ink) {
-        resetDimmingInk_ = ink;
-        resetDimming_->setIcon(SymbolPainter::icon("sun.max", ink, 16));
-    }
+    if (dimmed) SymbolPainter::setIcon(*resetDimming_, "sun.max", ink);
     resetDimming_->setVisible(dimmed);
 }
 

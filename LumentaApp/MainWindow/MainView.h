@@ -108,9 +108,6 @@ private:
     } room_;
     std::optional<Key> detailKey_;
     QString title_;
-    QColor toolbarInk_;
-    // The ink Reset Dimming's icon was last drawn in (none until it first shows).
-    QColor resetDimmingInk_;
 };
 
 }  // namespace lumenta

@@ -64,14 +64,12 @@ bool MessageBar::isShown() const { return reveal_->isShown(); }
 
 void MessageBar::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange && dismissInk_.isValid()) drawDismissSymbol();
+    // Drawn once the bar first shows a message.
+    if (event->type() == QEvent::PaletteChange && !dismissButton_->icon().isNull()) drawDismissSymbol();
 }
 
 void MessageBar::drawDismissSymbol() {
-    const QColor ink = Look::tone(palette(), Look::Tone::secondary);
-    if (ink == dismissInk_) return;
-    dismissInk_ = ink;
-    dismissButton_->setIcon(SymbolPainter::icon("xmark", ink, 12));
+    SymbolPainter::setIcon(*dismissButton_, "xmark", Look::tone(palette(), Look::Tone::secondary), 12);
 }
 
 QString MessageBar::text() const { return text_->content(); }

@@ -42,7 +42,6 @@ private:
     SymbolView* icon_;
     WrappingText* text_;
     QToolButton* dismissButton_;
-    QColor dismissInk_;
     std::function<void()> dismiss_;
 };
 

@@ -200,13 +200,8 @@ void UpdateStatusFooter::refresh() {
 
 void UpdateStatusFooter::applyLook() {
     icon_->setColour(iconColour());
-    if (!check_->isHidden()) {
-        const QColor tone = Look::tone(palette(), Look::Tone::secondary);
-        if (tone != checkTone_) {
-            checkTone_ = tone;
-            check_->setIcon(SymbolPainter::icon("arrow.clockwise", tone, 14));
-        }
-    }
+    if (!check_->isHidden())
+        SymbolPainter::setIcon(*check_, "arrow.clockwise", Look::tone(palette(), Look::Tone::secondary), 14);
     if (!restart_->isHidden()) MainWindowLook::makeProminent(restart_);
 }
 

@@ -4,7 +4,6 @@
 #include "LumentaApp/State/AppUpdater.h"
 #include "LumentaApp/State/MainQueue.h"
 
-#include <QColor>
 #include <QWidget>
 
 class QPushButton;
@@ -65,8 +64,6 @@ private:
     QPushButton* restart_;
     // Whether the card was last drawn with the fill of a ready update.
     bool paintedReady_ = false;
-    // The colour the check symbol was last drawn in (none yet).
-    QColor checkTone_;
 };
 
 }  // namespace lumenta
