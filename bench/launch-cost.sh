@@ -63,4 +63,5 @@ printf '%-36s %8.1f ms %8.1f MiB peak\n' "plain Qt main window (floor)" "$window
 printf '%-36s %8.1f ms %8.1f MiB peak\n' "plain window with text (floor)" "$text_ms" "$(median "$home/text" 2 | awk '{ print $1 / 1024 }')"
 printf '%-36s %8.1f ms %8.1f MiB peak\n' "bare QApplication" "$bare_ms" "$(median "$home/bare" 2 | awk '{ print $1 / 1024 }')"
 awk -v a="$app_ms" -v w="$window_ms" -v t="$text_ms" -v b="$bare_ms" \
-    'BEGIN { printf "app / plain window %.2f×, app / window with text %.2f×, app / bare QApplication %.2f×  (medians of %d)\n", a / w, a / t, a / b, '"$rounds"' }'
+    'BEGIN { printf "app / plain window %.2f×, app / window with text %.2f×, app / bare QApplication %.2f×  (medians of %d)\n", a / w, a / t, a / b, '"$rounds"'
+             printf "window with text / plain window %.2f×: what any window with words costs beside the plain one\n", t / w }'
