@@ -188,6 +188,35 @@ TEST(ElidedLabel, WrapsAndElidesTheLastLine) {
     EXPECT_EQ(ElidedLabel::lines(text, font, 0, 1).size(), 1);  // no room still gives one line
 }
 
+// A name read from a settings file can be millions of characters long; laying
+// all of it out again at each layout pass froze the window for minutes. Only
+// the start is shown, cut with "…" and never inside a surrogate pair.
+TEST(ElidedLabel, ShowsOnlyTheStartOfAnEndlessText) {
+    const QFont font = Look::font(Look::TextStyle::body);
+    struct Case {
+        const char* name;
+        QString text;
+    };
+    const Case cases[] = {
+        {"words", QStringLiteral("display ").repeated(50'000)},
+        // Odd, so that a cut at an even length would split a pair.
+        {"emoji", QStringLiteral("a") + QString::fromUtf8("\U0001F600").repeated(100'000)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList shown = ElidedLabel::lines(c.text, font, 400, 0);
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_TRUE(shown.last().endsWith(QStringLiteral("…")));
+        qsizetype characters = 0;
+        for (const QString& line : shown) {
+            characters += line.size();
+            EXPECT_FALSE(line.back().isHighSurrogate() || line.front().isLowSurrogate()) << line.toStdString();
+        }
+        EXPECT_LT(characters, c.text.size() / 10);
+        EXPECT_TRUE(c.text.startsWith(shown.first()));
+    }
+}
+
 TEST(Spinner, StandsStillWhileAnimationIsOff) {
     Spinner spinner;
     spinner.show();
