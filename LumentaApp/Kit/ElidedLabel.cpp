@@ -1,6 +1,7 @@
 #include "LumentaApp/Kit/ElidedLabel.h"
 
 #include "LumentaApp/Kit/Metrics.h"
+#include "LumentaApp/Kit/ShownText.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -17,20 +18,6 @@ namespace lumenta {
 namespace {
 // The line width drawText gives a line it does not wrap.
 constexpr qreal kUnboundedLine = 0x01000000;
-
-// No label shows more characters than this (at least a hundred lines of a wide
-// window), so no more is ever laid out: shaping is linear in the text, and a
-// name read from a file may be millions of characters long.
-constexpr qsizetype kLongestShownText = 10000;
-
-// The part of a text a label can show: a longer one is cut, never inside a
-// surrogate pair, and ends in "…".
-QString shownPart(const QString& text) {
-    if (text.size() <= kLongestShownText) return text;
-    qsizetype length = kLongestShownText;
-    if (text[length - 1].isHighSurrogate()) --length;
-    return text.left(length) + QChar(0x2026);
-}
 
 QChar widestDigit(const QFontMetricsF& metrics) {
     QChar widest = QLatin1Char('0');
@@ -75,7 +62,7 @@ QStringList wrapped(const QString& text, const QFont& font, int width, int maxim
     if (text.isEmpty()) return result;
     const QFontMetrics metrics(font);
     const int room = std::max(width, 1);
-    QString paragraphs = shownPart(text);
+    QString paragraphs = ShownText::cut(text);
     paragraphs.replace(QLatin1Char('\n'), QChar::LineSeparator);
     QTextLayout layout(paragraphs, font);
     QTextOption option;
@@ -140,9 +127,9 @@ const ElidedLabel::DigitCell& ElidedLabel::digitCell() const {
 }
 
 QString ElidedLabel::measuredText() const {
-    if (!tabularDigits_) return shownPart(text_);
+    if (!tabularDigits_) return ShownText::cut(text_);
     const QChar widest = digitCell().widest;
-    QString measured = shownPart(text_);
+    QString measured = ShownText::cut(text_);
     for (QChar& c : measured) {
         if (isTabularDigit(c)) c = widest;
     }

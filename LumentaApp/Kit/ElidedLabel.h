@@ -21,8 +21,8 @@ namespace lumenta {
 // repaints without asking for a layout. With tabular digits every digit takes
 // the width of the font's widest one, so a number keeps its width while it
 // counts (a countdown's next second measures the same), and a new text that
-// differs only in some digits repaints only their cells. A text of more than
-// ten thousand characters is shown cut there, with "…".
+// differs only in some digits repaints only their cells. Only the start of an
+// endless text is shown (ShownText).
 class ElidedLabel : public QWidget {
     Q_OBJECT
 public:

@@ -1,5 +1,7 @@
 #include "LumentaApp/MainWindow/WrappingText.h"
 
+#include "LumentaApp/Kit/ShownText.h"
+
 #include <QFontMetrics>
 #include <QTextBoundaryFinder>
 #include <QTextDocument>
@@ -26,6 +28,7 @@ WrappingText::WrappingText(const QString& text, QWidget* parent) : QLabel(parent
 void WrappingText::setContent(const QString& text) {
     if (text == content_ && !QLabel::text().isEmpty() == !text.isEmpty()) return;
     content_ = text;
+    shown_ = ShownText::cut(text);
     setAccessibleName(content_);
     fit();
     updateGeometry();
@@ -33,9 +36,9 @@ void WrappingText::setContent(const QString& text) {
 
 QString WrappingText::breakable(int width) const {
     const QFontMetrics metrics(font());
-    if (width <= 0 || metrics.horizontalAdvance(content_) <= width) return content_;
+    if (width <= 0 || metrics.horizontalAdvance(shown_) <= width) return shown_;
     QString result;
-    const QStringList words = content_.split(QLatin1Char(' '));
+    const QStringList words = shown_.split(QLatin1Char(' '));
     for (qsizetype index = 0; index < words.size(); ++index) {
         if (index > 0) result += QLatin1Char(' ');
         const QString& word = words[index];

@@ -7,7 +7,8 @@ namespace lumenta {
 // Selectable text that wraps at word boundaries and, where one word alone is
 // wider than the room (a long name without spaces), also inside that word
 // between its user-perceived characters, so it never widens its row and shows
-// every character whole. content() stays the text as given.
+// every character whole; only the start of an endless text shows (ShownText).
+// content() stays the text as given.
 class WrappingText final : public QLabel {
     Q_OBJECT
 public:
@@ -28,6 +29,8 @@ private:
     void fit();
 
     QString content_;
+    // What is laid out: the start of content_.
+    QString shown_;
 };
 
 }  // namespace lumenta

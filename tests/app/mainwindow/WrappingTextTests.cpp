@@ -53,5 +53,21 @@ TEST(WrappingText, AnOverLongWordBreaksOnlyBetweenWholeCharacters) {
     }
 }
 
+// An error that quotes a name millions of characters long (a preset in a
+// damaged settings file) froze the window while the label wrapped all of it:
+// only its start is laid out; the content stays whole.
+TEST(WrappingText, LaysOutOnlyTheStartOfAnEndlessText) {
+    const QString text = QStringLiteral("Invalid preset: ") + QStringLiteral("P").repeated(1'000'000) + QLatin1Char('.');
+    WrappingText label(text);
+    label.resize(400, label.heightForWidth(400));
+    label.show();
+    QString shown = label.text();
+    shown.remove(kBreakChance);
+    EXPECT_LT(shown.size(), text.size() / 10);
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("…")));
+    EXPECT_TRUE(text.startsWith(shown.chopped(1)));
+    EXPECT_EQ(label.content(), text);
+}
+
 }  // namespace
 }  // namespace lumenta
