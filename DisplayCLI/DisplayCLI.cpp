@@ -47,7 +47,8 @@ Options parse(std::vector<std::string> arguments) {
         if (argument == "--demo") {
             options.demo = true;
         } else if (argument == "--output" && !options.reconnect) {
-            if (i + 1 >= arguments.size() || arguments[i + 1].rfind("--", 0) == 0) {
+            // An empty path (an unset shell variable) names no file either.
+            if (i + 1 >= arguments.size() || arguments[i + 1].empty() || arguments[i + 1].rfind("--", 0) == 0) {
                 throw DisplayError::invalid("--output requires a path.");
             }
             options.output = std::filesystem::absolute(arguments[++i]);

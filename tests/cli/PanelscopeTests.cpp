@@ -54,6 +54,8 @@ TEST(Panelscope, GrammarTable) {
         {{"-x", "--demo", "-h"}, kHelp, "", 0},
         {{"--output"}, "", "panelscope: --output requires a path.\n", 1},
         {{"--output", "--demo"}, "", "panelscope: --output requires a path.\n", 1},
+        // An empty path (an unset shell variable) names no file.
+        {{"--demo", "--output", ""}, "", "panelscope: --output requires a path.\n", 1},
         {{"reconnect-all", "--output", "x"}, "", "panelscope: Unknown option: --output. Use --help.\n", 1},
         {{"--demo", "reconnect-all"}, "", "panelscope: Unknown option: reconnect-all. Use --help.\n", 1},
         {{"-x"}, "", "panelscope: Unknown option: -x. Use --help.\n", 1},
