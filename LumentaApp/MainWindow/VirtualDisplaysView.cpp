@@ -51,6 +51,19 @@ std::optional<int64_t> sizeValue(const QString& text) {
     return static_cast<int64_t>(value);
 }
 
+// The 32-bit integers a size field takes. Left with text that is no number
+// yet (emptied, a lone minus sign), the field shows again the number it keeps,
+// so what is shown is what "Add Virtual Display" makes.
+class SizeValidator final : public QIntValidator {
+public:
+    SizeValidator(const int64_t& kept, QObject* parent)
+        : QIntValidator(std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), parent), kept_(kept) {}
+    void fixup(QString& input) const override { input = sizeLocale().toString(static_cast<qlonglong>(kept_)); }
+
+private:
+    const int64_t& kept_;
+};
+
 uint32_t randomSerial() {
     std::random_device source;
     std::uniform_int_distribution<uint32_t> serial(1, std::numeric_limits<uint32_t>::max());
@@ -131,13 +144,13 @@ void VirtualDisplaysView::buildForm(FormSection* section) {
     auto* sizeLine = new QHBoxLayout(size);
     sizeLine->setContentsMargins(0, 0, 0, 0);
     sizeLine->setSpacing(6);
-    auto sizeField = [&](const QString& name, const QString& label, int64_t value) {
+    auto sizeField = [&](const QString& name, const QString& label, const int64_t& value) {
         auto* field = new QLineEdit(sizeLocale().toString(static_cast<qlonglong>(value)), size);
         field->setObjectName(name);
         field->setAccessibleName(label);
         field->setAlignment(Qt::AlignRight);
         field->setFixedWidth(kSizeFieldWidth);
-        field->setValidator(new QIntValidator(std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), field));
+        field->setValidator(new SizeValidator(value, field));
         return field;
     };
     widthField_ = sizeField(QStringLiteral("virtualWidth"), QStringLiteral("Width"), width_);

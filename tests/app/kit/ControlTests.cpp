@@ -210,6 +210,7 @@ TEST(ElidedLabel, ShowsOnlyTheStartOfAnEndlessText) {
         qsizetype characters = 0;
         for (const QString& line : shown) {
             characters += line.size();
+            if (line.isEmpty()) continue;
             EXPECT_FALSE(line.back().isHighSurrogate() || line.front().isLowSurrogate()) << line.toStdString();
         }
         EXPECT_LT(characters, c.text.size() / 10);

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -114,6 +115,42 @@ TEST(VirtualDisplaysPage, ValidationMessagesAndTheAddButton) {
     // Beyond 32 bits the field refuses the text and the width stays.
     rig.type("virtualWidth", "99999999999");
     EXPECT_EQ(rig.view->draft().modes.at(0).width, 999999999);
+}
+
+// A size field left with text that is no number yet (emptied, a lone minus
+// sign) keeps the last number, and shows it again once left: it stayed empty,
+// and "Add Virtual Display" then made a display of a size the page no longer
+// showed.
+TEST(VirtualDisplaysPage, ASizeFieldLeftWithoutANumberShowsTheSizeItKeeps) {
+    struct Case {
+        const char* what;
+        QString typed;
+        bool byReturn;
+    };
+    const Case cases[] = {
+        {"emptied, then left", QString(), false},
+        {"a lone minus sign, then left", QStringLiteral("-"), false},
+        {"emptied, then Return", QString(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VirtualRig rig;
+        auto* width = rig.find<QLineEdit>("virtualWidth");
+        width->selectAll();
+        QTest::keyClick(width, Qt::Key_Backspace);
+        QTest::keyClicks(width, c.typed);
+        ASSERT_EQ(width->text(), c.typed);
+        if (c.byReturn) {
+            QTest::keyClick(width, Qt::Key_Return);
+        } else {
+            QFocusEvent leave(QEvent::FocusOut, Qt::MouseFocusReason);
+            QApplication::sendEvent(width, &leave);
+        }
+        EXPECT_EQ(width->text(), "1920");
+        rig.add()->click();
+        ASSERT_EQ(rig.workspace().catalog().definitions.size(), 1u);
+        EXPECT_EQ(rig.workspace().catalog().definitions.at(0).modes.at(0).width, 1920);
+    }
 }
 
 TEST(VirtualDisplaysPage, TwoAddsMakeTwoDefinitionsAndTheSeventeenthIsRefused) {
