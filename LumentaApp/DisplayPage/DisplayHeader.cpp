@@ -9,6 +9,7 @@
 #include "LumentaApp/Kit/ElidedLabel.h"
 #include "LumentaApp/Kit/KitAccessibility.h"
 #include "LumentaApp/Kit/Look.h"
+#include "LumentaApp/Kit/ShownText.h"
 #include "LumentaApp/Kit/Switch.h"
 #include "LumentaApp/State/AppStore.h"
 
@@ -125,7 +126,7 @@ void DisplayHeader::update(const Display& display) {
     if (name != name_->text()) {
         name_->setText(name);
         // A short name is shown whole; a long one gives way down to kNameWidth and elides.
-        name_->setMinimumWidth(std::min(QFontMetrics(name_->font()).horizontalAdvance(name) + 4, kNameWidth));
+        name_->setMinimumWidth(std::min(QFontMetrics(name_->font()).horizontalAdvance(ShownText::cut(name)) + 4, kNameWidth));
     }
     const bool shows[] = {display.isMain, display.mirrorSourceID.has_value(),
                           display.currentMode && isExtendedScaling(*display.currentMode), display.hdr == HDRStatus::on,

@@ -2,6 +2,7 @@
 
 #include "LumentaApp/Kit/Look.h"
 #include "LumentaApp/Kit/Metrics.h"
+#include "LumentaApp/Kit/ShownText.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -43,7 +44,8 @@ void FittingText::setColour(const QColor& colour) {
     update();
 }
 
-FittingText::Fit FittingText::fit(const QFont& font, const QString& text, int width) {
+FittingText::Fit FittingText::fit(const QFont& font, const QString& whole, int width) {
+    const QString text = ShownText::cut(whole);
     const double room = std::max(width, 0);
     const double natural = QFontMetricsF(font).horizontalAdvance(text);
     if (natural <= room) return {font, text, 1.0};
@@ -80,7 +82,7 @@ void FittingText::paint(QPainter& painter, const QRect& rect, const QFont& font,
 
 QSize FittingText::sizeHint() const {
     const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(text_) + 1, metrics.height()};
+    return {metrics.horizontalAdvance(ShownText::cut(text_)) + 1, metrics.height()};
 }
 
 QSize FittingText::minimumSizeHint() const {

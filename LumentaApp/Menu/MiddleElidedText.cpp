@@ -1,5 +1,7 @@
 #include "LumentaApp/Menu/MiddleElidedText.h"
 
+#include "LumentaApp/Kit/ShownText.h"
+
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -44,7 +46,8 @@ qreal reach(const QFontMetricsF& metrics, const QString& text) {
 
 }  // namespace
 
-QString MiddleElidedText::elided(const QString& text, const QFont& font, int width) {
+QString MiddleElidedText::elided(const QString& whole, const QFont& font, int width) {
+    const QString text = ShownText::cut(whole);
     const QFontMetricsF metrics(font);
     if (reach(metrics, text) <= width) return text;
     // Qt measures the two ends one glyph at a time; drawn together around the
@@ -61,7 +64,8 @@ QString MiddleElidedText::elided(const QString& text, const QFont& font, int wid
 }
 
 QSize MiddleElidedText::sizeHint() const {
-    return {static_cast<int>(std::ceil(reach(QFontMetricsF(font()), text_))), QFontMetrics(font()).height()};
+    return {static_cast<int>(std::ceil(reach(QFontMetricsF(font()), ShownText::cut(text_)))),
+            QFontMetrics(font()).height()};
 }
 
 QSize MiddleElidedText::minimumSizeHint() const { return {0, QFontMetrics(font()).height()}; }
