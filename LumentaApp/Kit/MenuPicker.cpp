@@ -1,6 +1,7 @@
 #include "LumentaApp/Kit/MenuPicker.h"
 
 #include "LumentaApp/Kit/Metrics.h"
+#include "LumentaApp/Kit/ShownText.h"
 #include "LumentaApp/Kit/WheelGuard.h"
 
 #include <QAbstractItemView>
@@ -119,7 +120,8 @@ void MenuPicker::paintEvent(QPaintEvent*) {
     painter.drawComplexControl(QStyle::CC_ComboBox, option);
     const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
     const int room = field.width() - (option.currentIcon.isNull() ? 0 : option.iconSize.width() + 4);
-    option.currentText = fontMetrics().elidedText(option.currentText, Qt::ElideRight, std::max(room, 0));
+    option.currentText =
+        fontMetrics().elidedText(ShownText::cut(option.currentText), Qt::ElideRight, std::max(room, 0));
     painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
 
