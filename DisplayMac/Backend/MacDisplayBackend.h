@@ -159,6 +159,8 @@ private:
     void runApply(const std::vector<DisplayConfiguration>& configurations);
     void configure(const std::vector<PlanEntry>& plan, const std::vector<MirroringPair>& mirroring,
                    const std::map<std::string, Display>& byID);
+    // After rotations: sets the plan's places again in a transaction of their own.
+    void placeAgain(const std::vector<PlanEntry>& plan);
     void disconnect(const std::vector<Display>& displays);
     void reconnect(const std::vector<uint32_t>& systemIDs);
     uint32_t drawnID(uint32_t systemID);

@@ -252,12 +252,26 @@ void MacDisplayBackend::runApply(const std::vector<DisplayConfiguration>& config
         // Rotations; virtual displays and mirroring displays are never rotated.
         std::set<uint32_t> virtualIDs;
         for (const auto& [physical, scaling] : scalings_) virtualIDs.insert(scaling.virtualID);
+        bool rotated = false;
         for (const auto& entry : plan) {
             const auto& rotation = entry.configuration.rotation;
             if (entry.configuration.mirrorSourceID || virtualIDs.contains(entry.systemID) || !rotation) continue;
             if (std::fabs(windowServer.rotation(entry.systemID) - *rotation) < 0.5) continue;
             controls_.setRotation(Rotation::validate(*rotation), entry.systemID);
+            rotated = true;
         }
+
+        // A rotation gives its display another size, and the system arranges the
+        // desktop around it again: places the transaction set with the old size
+        // (a rotated display put back where it was before it turned) can be lost.
+        // When the change asks for new places, they are set once more, now that
+        // every size is final; a rotation alone keeps the place the system gave it.
+        const bool movesAny = std::any_of(plan.begin(), plan.end(), [&](const PlanEntry& entry) {
+            const auto found = byID.find(entry.configuration.displayID);
+            return !entry.configuration.mirrorSourceID && found != byID.end() &&
+                   found->second.origin != entry.configuration.origin;
+        });
+        if (rotated && movesAny) placeAgain(plan);
 
         // Soft disconnects come last.
         if (!disconnectList.empty()) disconnect(disconnectList);
@@ -355,6 +369,43 @@ void MacDisplayBackend::configure(const std::vector<PlanEntry>& plan, const std:
             shades_->set(entry.configuration.softwareBrightness, entry.systemID);
         }
     }
+}
+
+void MacDisplayBackend::placeAgain(const std::vector<PlanEntry>& plan) {
+    WindowServer& windowServer = *platform_.windowServer;
+    std::map<std::string, DisplayOrigin> shown;
+    for (const Display& display : discover()) {
+        if (display.isEnabled) shown.emplace(display.id, display.origin);
+    }
+    std::vector<const PlanEntry*> places;
+    bool elsewhere = false;
+    for (const auto& entry : plan) {
+        if (entry.configuration.mirrorSourceID) continue;
+        const auto found = shown.find(entry.configuration.displayID);
+        if (found == shown.end()) continue;
+        places.push_back(&entry);
+        if (found->second != entry.configuration.origin) elsewhere = true;
+    }
+    if (!elsewhere) return;
+
+    std::optional<DisplayTransaction> transaction;
+    check(windowServer.beginConfiguration(transaction), "Begin display configuration");
+    if (!transaction) throw DisplayError::backend("macOS did not create a display transaction.");
+    std::optional<CursorAnchor> anchor;
+    try {
+        for (const PlanEntry* entry : places) {
+            check(windowServer.configureOrigin(*transaction, entry->systemID, entry->configuration.origin.x,
+                                               entry->configuration.origin.y),
+                  "Arrange display");
+        }
+        anchor = CursorAnchor::capture(windowServer);
+    } catch (...) {
+        windowServer.cancelConfiguration(*transaction);
+        throw;
+    }
+    check(windowServer.completeConfiguration(*transaction, ConfigureOption::forAppOnly),
+          "Apply display configuration");
+    if (anchor) anchor->restore(windowServer);
 }
 
 // ---- soft disconnect and reconnect ----

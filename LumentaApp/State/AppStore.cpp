@@ -441,6 +441,9 @@ void AppStore::repairSelection() {
 std::optional<int64_t> AppStore::secondsLeft() const {
     const auto& pending = engine_->pending();
     if (!pending) return std::nullopt;
+    // A restore that failed waits for its displays, whatever time was left: no
+    // countdown runs any more, and the views offer Try Again and Keep Current.
+    if (engine_->awaitingReconnection()) return 0;
     const int64_t left = (pending->expiresAt - now()).count();  // microseconds
     if (left <= 0) return 0;
     return left / 1'000'000 + (left % 1'000'000 != 0 ? 1 : 0);

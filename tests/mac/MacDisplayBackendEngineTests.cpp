@@ -11,6 +11,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+
 namespace lumenta {
 namespace {
 
@@ -97,6 +100,49 @@ TEST_F(MacEngineCycle, ATurnedOffDisplayComesBackAtQuit) {
     engine.restoreForQuit();
     EXPECT_TRUE(harness.machine.platform.windowServer->isActive(2));
     EXPECT_FALSE(std::filesystem::exists(harness.store.url));
+}
+
+// A rotation changes its display's size and the system arranges the desktop
+// around it; undoing it must still put every display back where it was, however
+// the change is undone.
+TEST_F(MacEngineCycle, UndoingARotationPutsEveryDisplayBackWhereItWas) {
+    struct Case {
+        const char* name;
+        std::function<void(DisplayEngine&)> undo;
+    };
+    const std::vector<Case> cases{
+        {"Revert", [](DisplayEngine& engine) { engine.revert(); }},
+        {"run out",
+         [&](DisplayEngine& engine) {
+             engine.expireIfNeeded(now + std::chrono::seconds(static_cast<int>(DisplayEngine::kConfirmationTimeout)));
+         }},
+        {"quit", [](DisplayEngine& engine) { engine.restoreForQuit(); }},
+        {"launch after a crash",
+         [&](DisplayEngine&) {
+             DisplayEngine relaunched(harness.makeBackend(), RecoveryStore{.url = recoveryFile()});
+             relaunched.recoverInterruptedChange();
+         }},
+    };
+    const auto origins = [&] {
+        std::map<std::string, DisplayOrigin> places;
+        for (const Display& display : harness.backend->discover()) places[display.id] = display.origin;
+        return places;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The HDR monitor above the plain one, left of the built-in display; it touches the plain one only.
+        engine.arrange({{kHDRMonitor, {.x = -1920, .y = -1080}}, {kPlainMonitor, {.x = -1920, .y = 0}}});
+        const auto before = origins();
+        ASSERT_EQ(before.at(kHDRMonitor), (DisplayOrigin{.x = -1920, .y = -1080}));
+
+        engine.previewRotation(kHDRMonitor, 90, now, DisplayEngine::kConfirmationTimeout);
+        ASSERT_TRUE(engine.pending());
+        c.undo(engine);
+        EXPECT_EQ(harness.machine.platform.windowServer->rotation(2), 0);
+        EXPECT_EQ(origins(), before);
+        EXPECT_FALSE(std::filesystem::exists(recoveryFile()));
+        engine.refresh();
+    }
 }
 
 // Soft disconnects that show only after the checks have given up (1.5 s).

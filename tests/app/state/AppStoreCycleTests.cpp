@@ -1,4 +1,5 @@
 #include "DisplayCore/Model/DisplayError.h"
+#include "DisplayCore/Persistence/RecoveryStore.h"
 #include "tests/app/support/StoreHarness.h"
 #include "tests/support/Builders.h"
 
@@ -99,6 +100,56 @@ TEST(AppStoreCountdown, AFailedRestoreIsShownOnceAndAReturningDisplayFinishesIt)
     EXPECT_EQ(store.notice(), "Previous display settings restored.");
     EXPECT_EQ(harness.messages().front(), "Recovery finished after reconnection.");
     EXPECT_EQ(store.pendingSeconds(), std::nullopt);
+}
+
+// A restore that fails before the deadline leaves nothing to count down: the
+// change waits for its display from then on, so the views at once offer Try
+// Again and Keep Current instead of a revert that will never come.
+TEST(AppStoreCountdown, ARestoreThatFailsBeforeTheDeadlineStopsTheCountdown) {
+    struct Case {
+        const char* name;
+        // Leaves the store awaiting the display "ext", with time left on the record.
+        std::function<void(StoreHarness&)> reach;
+    };
+    const auto unplugExt = [](StoreHarness& harness) {
+        std::erase_if(harness.backend->displays, [](const Display& d) { return d.id == "ext"; });
+    };
+    const std::vector<Case> cases{
+        {"Revert after the display went away",
+         [&](StoreHarness& harness) {
+             AppStore& store = harness.start();
+             const Display ext = test::find(store.displays(), "ext");
+             store.changeMode(otherMode(ext), ext);
+             harness.advance(5);
+             unplugExt(harness);
+             store.revert();
+         }},
+        {"launch after a crash, the display gone",
+         [&](StoreHarness& harness) {
+             // The earlier run died five seconds into a change.
+             const auto deadline = harness.queue.now() + std::chrono::seconds(15);
+             RecoveryStore{.url = harness.recoveryPath()}.save(
+                 RecoveryRecord::make(std::chrono::time_point_cast<std::chrono::microseconds>(deadline),
+                                      test::presentState(harness.backend->displays)));
+             unplugExt(harness);
+             harness.start();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreHarness harness;
+        c.reach(harness);
+        AppStore& store = *harness.store;
+        ASSERT_TRUE(store.engine().awaitingReconnection());
+        EXPECT_EQ(store.pendingSeconds(), 0);
+        harness.advance(3);
+        EXPECT_EQ(store.pendingSeconds(), 0) << "no tick counts down again";
+        EXPECT_TRUE(store.hasPendingChange());
+
+        store.keepCurrent();
+        EXPECT_FALSE(store.hasPendingChange());
+        EXPECT_FALSE(std::filesystem::exists(harness.recoveryPath()));
+    }
 }
 
 // The memory of the last restore failure ends with the countdown: the same
