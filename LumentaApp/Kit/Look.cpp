@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace lumenta {
 
@@ -66,6 +67,19 @@ QPainterPath Look::capsule(const QRectF& rect) {
 QRectF Look::insideBorder(const QRectF& rect, double penWidth) {
     const double half = penWidth / 2;
     return rect.adjusted(half, half, -half, -half);
+}
+
+QRectF Look::pixelAligned(const QPainter& painter, const QRectF& rect) {
+    // Only a scale and a shift keep a rectangle a rectangle on the device.
+    const QTransform& toDevice = painter.deviceTransform();
+    if (toDevice.type() > QTransform::TxScale || !toDevice.isInvertible()) return rect;
+    const QRectF device = toDevice.mapRect(rect);
+    // A repaint covers the device pixels whose edges round from the area's
+    // edges (as Qt maps a repainted region to the device).
+    const QRectF whole(QPointF(std::round(device.left()), std::round(device.top())),
+                       QPointF(std::round(device.right()), std::round(device.bottom())));
+    if (!whole.isValid()) return rect;
+    return toDevice.inverted().mapRect(whole);
 }
 
 void Look::paintSelectableFocus(QPainter& painter, const QRectF& bounds, double radius, const QColor& tint) {

@@ -32,6 +32,12 @@ public:
     static QPainterPath capsule(const QRectF& rect);
     // `rect` inset by half the pen width, for a border drawn inside the edge.
     static QRectF insideBorder(const QRectF& rect, double penWidth);
+    // `rect` with its edges moved to the device pixels the painter's device
+    // repaints for it. At a fractional scale a logical edge falls inside a
+    // device pixel that belongs to the neighbouring area; an antialiased shape
+    // drawn up to that edge would tint the pixel, and a later repaint of the
+    // area alone would leave the tint behind.
+    static QRectF pixelAligned(const QPainter& painter, const QRectF& rect);
     // The keyboard-focus ring of a selectable shape (a tile, a chip): dashed and
     // inside the shape's edge, so it never reads as the solid border of a selection.
     static void paintSelectableFocus(QPainter& painter, const QRectF& bounds, double radius, const QColor& tint);

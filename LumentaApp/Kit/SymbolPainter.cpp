@@ -1,16 +1,21 @@
 #include "LumentaApp/Kit/SymbolPainter.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleOption>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
 #include <numbers>
+#include <utility>
 
 namespace lumenta {
 namespace {
@@ -422,17 +427,54 @@ bool SymbolPainter::paint(QPainter& painter, const QRectF& rect, const QString& 
     return true;
 }
 
-QIcon SymbolPainter::icon(const QString& name, const QColor& colour, int size) {
-    QIcon result;
-    for (int scale : {1, 2}) {
-        QPixmap pixmap(size * scale, size * scale);
+namespace {
+
+// Draws the symbol afresh at each size and scale asked for, so an icon is as
+// sharp at 1.5 or 3 device pixels per point as at 1 and 2, and its lines keep
+// the weight they have at 1.
+class SymbolIconEngine final : public QIconEngine {
+public:
+    SymbolIconEngine(QString name, QColor colour, int size) : name_(std::move(name)), colour_(colour), size_(size) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override {
+        SymbolPainter::paint(*painter, QRectF(rect), name_, colour_);
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {QSize(size_, size_)}; }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return scaledPixmap(size, mode, state, 1);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State, qreal scale) override {
+        if (size.isEmpty()) return {};
+        const qreal ratio = scale > 0 && scale <= 16 ? scale : 1;  // NaN and absurd scales: 1
+        QPixmap pixmap(size);
+        pixmap.setDevicePixelRatio(ratio);
         pixmap.fill(Qt::transparent);
         QPainter painter(&pixmap);
-        paint(painter, QRectF(0, 0, pixmap.width(), pixmap.height()), name, colour);
+        SymbolPainter::paint(painter, QRectF(QPointF(0, 0), QSizeF(size) / ratio), name_, colour_);
         painter.end();
-        result.addPixmap(pixmap);
+        // A disabled or selected look as the style makes it for any icon.
+        if (mode != QIcon::Normal && mode != QIcon::Active) {
+            QStyleOption option;
+            option.palette = QGuiApplication::palette();
+            const QPixmap styled = QApplication::style()->generatedIconPixmap(mode, pixmap, &option);
+            if (!styled.isNull()) return styled;
+        }
+        return pixmap;
     }
-    return result;
+    QIconEngine* clone() const override { return new SymbolIconEngine(*this); }
+    QString key() const override { return QStringLiteral("lumenta.symbol"); }
+    QString iconName() override { return name_; }
+
+private:
+    QString name_;
+    QColor colour_;
+    int size_;
+};
+
+}  // namespace
+
+QIcon SymbolPainter::icon(const QString& name, const QColor& colour, int size) {
+    return QIcon(new SymbolIconEngine(name, colour, std::max(size, 1)));
 }
 
 void SymbolPainter::setIcon(QAbstractButton& button, const QString& name, const QColor& colour, int size) {

@@ -34,7 +34,7 @@ public:
         painter->setRenderHint(QPainter::Antialiasing);
         painter->setPen(Qt::NoPen);
         painter->setBrush(option.palette.color(QPalette::Active, QPalette::Highlight));
-        painter->drawRoundedRect(QRectF(option.rect), kRadius, kRadius);
+        painter->drawPath(Look::rounded(Look::pixelAligned(*painter, QRectF(option.rect)), kRadius));
         painter->restore();
     }
 };

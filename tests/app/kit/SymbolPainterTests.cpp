@@ -1,6 +1,7 @@
 #include "LumentaApp/Kit/SymbolPainter.h"
 #include "LumentaApp/Kit/SymbolView.h"
 
+#include <QIcon>
 #include <QImage>
 #include <QPainter>
 
@@ -95,6 +96,28 @@ TEST(SymbolPainter, FilledFormsCutTheirMarkOutOfTheShape) {
     painter.end();
     EXPECT_LT(qAlpha(image.pixel(16, 14)), 64);  // on the arrow's shaft
     EXPECT_GT(qAlpha(image.pixel(8, 16)), 200);  // the disc beside it
+}
+
+// An icon made of a symbol is drawn afresh for the scale it shows at: what a
+// button shows at 1.5 or 3 device pixels per point is the symbol drawn at that
+// scale, not a 1x or 2x picture stretched to it.
+TEST(SymbolPainter, AnIconIsDrawnAfreshAtEveryScale) {
+    for (const int size : {12, 16}) {
+        const QIcon icon = SymbolPainter::icon(QStringLiteral("ellipsis.circle"), Qt::black, size);
+        for (const qreal ratio : {1.0, 1.25, 1.5, 2.0, 3.0}) {
+            SCOPED_TRACE(testing::Message() << size << " points at " << ratio);
+            const QImage shown = icon.pixmap(QSize(size, size), ratio).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            QImage drawn(QSize(size, size) * ratio, QImage::Format_ARGB32_Premultiplied);
+            drawn.setDevicePixelRatio(ratio);
+            drawn.fill(Qt::transparent);
+            QPainter painter(&drawn);
+            SymbolPainter::paint(painter, QRectF(0, 0, size, size), QStringLiteral("ellipsis.circle"), Qt::black);
+            painter.end();
+            ASSERT_EQ(shown.size(), drawn.size());
+            EXPECT_EQ(shown.devicePixelRatio(), ratio);
+            EXPECT_EQ(shown, drawn);
+        }
+    }
 }
 
 TEST(SymbolView, CarriesItsNameAsTheSymbolProperty) {

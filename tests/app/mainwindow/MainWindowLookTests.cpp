@@ -23,8 +23,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyleOptionViewItem>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -88,6 +90,48 @@ TEST(MainWindowLook, SelectionsSlidersAndMenusUseTheAppsAccent) {
         EXPECT_GT(contrast::countNear(picker->view()->window()->grab().toImage(), accent), 40) << theme << ": picker";
         picker->hidePopup();
     });
+}
+
+// At a fractional scale a repaint of the selected row alone, as a selection
+// moving away does, must clear all the row's highlight: the highlight stays in
+// the device pixels that repaint, wherever the row falls in the window.
+TEST(MainWindowLook, TheSidebarsHighlightStaysInThePixelsItsRowRepaints) {
+    test::MainWindowRig rig(twoDisplays());
+    rig.select(SidebarItem::display("ext"));
+    Sidebar* sidebar = rig.view->sidebar();
+    QListWidgetItem* item = sidebar->itemFor(SidebarItem::display("ext"));
+    const QRect row = sidebar->visualItemRect(item);
+    QStyleOptionViewItem option;
+    option.initFrom(sidebar->viewport());
+    option.rect = row;
+    option.state |= QStyle::State_Selected;
+    const QModelIndex index = sidebar->model()->index(sidebar->row(item), 0);
+    for (const qreal ratio : {1.25, 1.5, 1.75, 2.0}) {
+        // Shifts by a logical pixel put the row's edges at each fraction of a device pixel.
+        for (int shift = 0; shift < 4; ++shift) {
+            const QRect placed = row.translated(shift, shift);
+            const QSize area = QSize(placed.right() + 8, placed.bottom() + 8) * ratio;
+            QImage image(area, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            painter.translate(shift, shift);
+            sidebar->itemDelegate()->paint(&painter, option, index);
+            painter.end();
+            // The pixels a repaint of the row covers, mapped as Qt maps a repainted region.
+            const QRegion repainted = QRegion(placed) * QTransform::fromScale(ratio, ratio);
+            int inside = 0;
+            int outside = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    if (qAlpha(image.pixel(x, y)) == 0) continue;
+                    ++(repainted.contains(QPoint(x, y)) ? inside : outside);
+                }
+            }
+            EXPECT_GT(inside, 0) << ratio << " shifted " << shift;
+            EXPECT_EQ(outside, 0) << ratio << " shifted " << shift;
+        }
+    }
 }
 
 // Keep is filled with the accent of the theme the bar shows in, whether the
