@@ -1,12 +1,16 @@
+#include "LumentaApp/Kit/FocusRing.h"
 #include "LumentaApp/Kit/KitAccessibility.h"
+#include "LumentaApp/Kit/TabOrder.h"
 #include "LumentaApp/MainWindow/ConfirmationBar.h"
 #include "LumentaApp/MainWindow/MainView.h"
 #include "LumentaApp/MainWindow/Sidebar.h"
 #include "tests/app/support/FocusWalk.h"
 #include "tests/app/support/MainWindowRig.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
+#include <QImage>
 #include <QPushButton>
 #include <QTest>
 
@@ -79,6 +83,44 @@ TEST(MainWindowKeyboard, TheConfirmationBarIsInTheWalkBetweenToolbarAndPage) {
     QTest::keyClick(revert, Qt::Key_Escape);
     EXPECT_FALSE(rig.store().hasPendingChange());
     EXPECT_FALSE(rig.view->findChild<ConfirmationBar*>("confirmationBar")->isVisible());
+}
+
+// A library with something in every list, over two displays.
+void fillLibrary(test::MainWindowRig& rig) {
+    Preferences preferences = rig.store().preferences();
+    preferences.groups.push_back(DisplayGroup{.id = Uuid::random(), .name = "Desk", .displayIDs = {"built-in", "ext"}});
+    preferences.presets.push_back(DisplayPreset{.id = Uuid::random(), .name = "Work", .createdAt = Date{}});
+    rig.store().setPreferences(preferences);
+}
+
+std::string pageName(const SidebarItem& item) {
+    return item.isPage() ? std::string(rawValue(item.pageValue())) : "display " + item.displayID();
+}
+
+// On every page, each control Tab reaches shows that it has the focus while
+// the keyboard is in use: it looks different focused and not. (The sidebar,
+// a list, shows its current row as its selection.)
+TEST(MainWindowKeyboard, EveryTabStopShowsItHasTheFocus) {
+    test::MainWindowRig rig({test::StoreHarness::builtInDisplay(), test::StoreHarness::external("ext")}, {1040, 760},
+                            [](test::StoreHarness& harness) { harness.simulated = true; });
+    fillLibrary(rig);
+    for (const SidebarItem& item : rig.sidebarItems()) {
+        rig.select(item);
+        const QList<QWidget*> visited = test::FocusWalk::tabOrder(rig.view.get());
+        QWidget* elsewhere = rig.view->findChild<Sidebar*>();
+        ASSERT_NE(elsewhere, nullptr);
+        for (QWidget* stop : visited) {
+            if (qobject_cast<QAbstractItemView*>(stop)) continue;
+            FocusRing::setKeyboardInUse(true);
+            stop->setFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(stop->hasFocus()) << describe(stop).toStdString();
+            const QImage focused = stop->grab().toImage();
+            elsewhere->setFocus(Qt::TabFocusReason);
+            const QImage unfocused = stop->grab().toImage();
+            EXPECT_NE(focused, unfocused) << pageName(item) << ": no sign of focus on " << describe(stop).toStdString();
+        }
+    }
+    FocusRing::setKeyboardInUse(false);
 }
 
 }  // namespace
