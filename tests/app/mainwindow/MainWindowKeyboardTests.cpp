@@ -123,5 +123,31 @@ TEST(MainWindowKeyboard, EveryTabStopShowsItHasTheFocus) {
     FocusRing::setKeyboardInUse(false);
 }
 
+// Inside each page Tab goes through the controls as a person reads them:
+// top to bottom, and along a line from its leading edge.
+TEST(MainWindowKeyboard, TabFollowsTheReadingOrderOfEveryPage) {
+    test::MainWindowRig rig({test::StoreHarness::builtInDisplay(), test::StoreHarness::external("ext")}, {1040, 760},
+                            [](test::StoreHarness& harness) { harness.simulated = true; });
+    fillLibrary(rig);
+    QWidget* holder = rig.view->findChild<QWidget*>("pageHolder");
+    ASSERT_NE(holder, nullptr);
+    const auto readBefore = [holder](QWidget* a, QWidget* b) {
+        const QRect first(a->mapTo(holder, QPoint()), a->size());
+        const QRect second(b->mapTo(holder, QPoint()), b->size());
+        const bool oneLine = first.top() < second.bottom() && second.top() < first.bottom();
+        return oneLine ? first.left() < second.left() : first.top() < second.top();
+    };
+    for (const SidebarItem& item : rig.sidebarItems()) {
+        rig.select(item);
+        QList<QWidget*> inPage;
+        for (QWidget* stop : test::FocusWalk::tabOrder(rig.view.get()))
+            if (holder->isAncestorOf(stop)) inPage << stop;
+        for (qsizetype i = 1; i < inPage.size(); ++i)
+            EXPECT_TRUE(readBefore(inPage[i - 1], inPage[i]))
+                << pageName(item) << ": " << describe(inPage[i - 1]).toStdString() << " then "
+                << describe(inPage[i]).toStdString();
+    }
+}
+
 }  // namespace
 }  // namespace lumenta
