@@ -149,5 +149,70 @@ TEST(MainWindowKeyboard, TabFollowsTheReadingOrderOfEveryPage) {
     }
 }
 
+// A row deleted while its control has the focus (its menu or delete button,
+// the confirmation answered) hands the focus to the row beside it, else to
+// the page: never back to the window's first control.
+TEST(MainWindowKeyboard, DeletingTheFocusedRowHandsTheFocusToItsNeighbour) {
+    struct Case {
+        const char* what;
+        AppPage page;
+        int rows;            // rows on the page, the focused one last
+        const char* focus;   // the focused control's name in the last row
+        const char* expect;  // the control that then has the focus, in the row before (if any)
+    } cases[] = {
+        {"the last of two presets", AppPage::presets, 2, "more:", "more:"},
+        {"the only preset", AppPage::presets, 1, "more:", "presetName"},
+        {"the last of two groups", AppPage::groups, 2, "deleteGroup", nullptr},
+        {"the only group", AppPage::groups, 1, "deleteGroup", nullptr},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        test::MainWindowRig rig({test::StoreHarness::builtInDisplay(), test::StoreHarness::external("ext")});
+        Preferences preferences = rig.store().preferences();
+        std::vector<QString> ids;
+        for (int row = 0; row < test.rows; ++row) {
+            const Uuid id = Uuid::random();
+            ids.push_back(QString::fromStdString(id.uuidString()));
+            const std::string name = "Row " + std::to_string(row);
+            if (test.page == AppPage::presets)
+                preferences.presets.push_back(DisplayPreset{.id = id, .name = name, .createdAt = Date{}});
+            else
+                preferences.groups.push_back(DisplayGroup{.id = id, .name = name, .displayIDs = {"ext"}});
+        }
+        rig.store().setPreferences(preferences);
+        rig.select(SidebarItem::page(test.page));
+        rig.view->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(rig.view.get()));
+        QWidget* lastRow = test.page == AppPage::groups ? rig.view->findChild<QWidget*>("group:" + ids.back()) : nullptr;
+        QWidget* focused = test.page == AppPage::groups
+                               ? lastRow->findChild<QWidget*>(test.focus)
+                               : rig.view->findChild<QWidget*>(QString::fromLatin1(test.focus) + ids.back());
+        ASSERT_NE(focused, nullptr);
+        FocusRing::setKeyboardInUse(true);
+        focused->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(focused->hasFocus());
+
+        if (test.page == AppPage::presets) preferences.presets.pop_back();
+        else preferences.groups.pop_back();
+        rig.store().setPreferences(preferences);
+        rig.settle();
+
+        QWidget* now = rig.view->focusWidget();
+        ASSERT_NE(now, nullptr);
+        EXPECT_TRUE(now->isVisible()) << describe(now).toStdString();
+        EXPECT_TRUE(rig.view->findChild<QWidget*>("pageHolder")->isAncestorOf(now)) << describe(now).toStdString();
+        if (test.rows > 1) {
+            if (test.page == AppPage::presets)
+                EXPECT_EQ(now->objectName(), QString::fromLatin1(test.expect) + ids.front());
+            else
+                EXPECT_TRUE(rig.view->findChild<QWidget*>("group:" + ids.front())->isAncestorOf(now))
+                    << describe(now).toStdString();
+        } else if (test.expect) {
+            EXPECT_EQ(now->objectName(), test.expect);
+        }
+        FocusRing::setKeyboardInUse(false);
+    }
+}
+
 }  // namespace
 }  // namespace lumenta
