@@ -124,7 +124,9 @@ TEST(MainWindowKeyboard, EveryTabStopShowsItHasTheFocus) {
 }
 
 // Inside each page Tab goes through the controls as a person reads them:
-// top to bottom, and along a line from its leading edge.
+// top to bottom, and along a line from its leading edge. A control higher up
+// but wholly to the right (a header's trailing switch beside its title block)
+// is a column of its own and may come after.
 TEST(MainWindowKeyboard, TabFollowsTheReadingOrderOfEveryPage) {
     test::MainWindowRig rig({test::StoreHarness::builtInDisplay(), test::StoreHarness::external("ext")}, {1040, 760},
                             [](test::StoreHarness& harness) { harness.simulated = true; });
@@ -135,7 +137,8 @@ TEST(MainWindowKeyboard, TabFollowsTheReadingOrderOfEveryPage) {
         const QRect first(a->mapTo(holder, QPoint()), a->size());
         const QRect second(b->mapTo(holder, QPoint()), b->size());
         const bool oneLine = first.top() < second.bottom() && second.top() < first.bottom();
-        return oneLine ? first.left() < second.left() : first.top() < second.top();
+        if (oneLine) return first.left() < second.left();
+        return first.top() < second.top() || second.left() > first.right();
     };
     for (const SidebarItem& item : rig.sidebarItems()) {
         rig.select(item);
