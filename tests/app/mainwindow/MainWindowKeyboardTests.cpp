@@ -117,7 +117,7 @@ TEST(MainWindowKeyboard, EveryTabStopShowsItHasTheFocus) {
             const QImage focused = stop->grab().toImage();
             elsewhere->setFocus(Qt::TabFocusReason);
             const QImage unfocused = stop->grab().toImage();
-            EXPECT_NE(focused, unfocused) << pageName(item) << ": no sign of focus on " << describe(stop).toStdString();
+            EXPECT_TRUE(focused != unfocused) << pageName(item) << ": no sign of focus on " << describe(stop).toStdString();
         }
     }
     FocusRing::setKeyboardInUse(false);
