@@ -4,6 +4,7 @@
 #include "LumentaApp/Kit/FormSection.h"
 #include "LumentaApp/Kit/GroupedForm.h"
 #include "LumentaApp/Kit/Switch.h"
+#include "LumentaApp/Kit/WidgetRetirement.h"
 #include "LumentaApp/MainWindow/FormRows.h"
 #include "LumentaApp/MainWindow/GroupSection.h"
 #include "LumentaApp/State/AppStore.h"
@@ -118,8 +119,7 @@ void GroupsView::refreshGroups() {
     for (auto& [id, gone] : sections_) {
         if (!gone) continue;
         form_->layout()->removeWidget(gone);
-        gone->hide();
-        gone->deleteLater();
+        retireWidget(gone);
     }
     // Placed in stored order under the new-group section; the same order is left alone.
     std::vector<QWidget*> before;

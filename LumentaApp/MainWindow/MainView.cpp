@@ -3,6 +3,7 @@
 #include "LumentaApp/Kit/ElidedLabel.h"
 
 #include "LumentaApp/Kit/AppPalette.h"
+#include "LumentaApp/Kit/FlatButton.h"
 #include "LumentaApp/Kit/KitAccessibility.h"
 #include "LumentaApp/Kit/Look.h"
 #include "LumentaApp/Kit/SymbolPainter.h"
@@ -181,14 +182,12 @@ MainView::MainView(AppStore& store, AppUpdater& updater, QWidget* parent)
     titleLabel_->setTextFont(Look::font(Look::TextStyle::title3, QFont::Bold));
     KitAccessibility::markHeading(titleLabel_);
     toolLine->addWidget(titleLabel_, 1);
-    resetDimming_ = new QPushButton(QString::fromUtf8(kResetDimmingCommand), toolbar);
+    resetDimming_ = new FlatButton(QString::fromUtf8(kResetDimmingCommand), toolbar);
     resetDimming_->setObjectName("resetDimming");
-    resetDimming_->setFlat(true);
     toolLine->addWidget(resetDimming_);
-    refresh_ = new QPushButton(toolbar);
+    refresh_ = new FlatButton(toolbar);
     refresh_->setObjectName("refreshDisplays");
     refresh_->setAccessibleName(QString::fromUtf8(kRefreshCommand));
-    refresh_->setFlat(true);
     toolLine->addWidget(refresh_);
     column->addWidget(toolbar);
     confirmation_ = new ConfirmationBar(store_, detailColumn);

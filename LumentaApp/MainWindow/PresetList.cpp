@@ -2,6 +2,7 @@
 
 #include "LumentaApp/Kit/Look.h"
 #include "LumentaApp/Kit/Metrics.h"
+#include "LumentaApp/Kit/WidgetRetirement.h"
 #include "LumentaApp/MainWindow/PresetListAccessible.h"
 
 #include <QAbstractScrollArea>
@@ -167,6 +168,7 @@ void PresetList::placeRows() {
             continue;
         }
         PresetRow* row = it->second;
+        handFocusOn(row);
         row->hide();
         row->clearContent();
         spare_.push_back(row);

@@ -192,6 +192,7 @@ void SettingsView::refreshNames() {
         }
         renameRows_ = std::move(rows);
         nameIDs_ = std::move(ids);
+        tabOrder_.follow(this);
     }
     for (const auto& display : store_.displays())
         if (auto found = renameRows_.find(display.id); found != renameRows_.end()) found->second->setDisplay(display);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LumentaApp/Kit/TabOrder.h"
 #include "LumentaApp/State/Defaults.h"
 
 #include <QWidget>
@@ -48,6 +49,8 @@ private:
     FormSection* names_;
     std::vector<std::string> nameIDs_;
     bool namesBuilt_ = false;
+    // The name fields are made after the sections below them.
+    TabOrder tabOrder_;
     std::map<std::string, RenameRow*> renameRows_;
     MenuPicker* method_;
     Caption* methodCaption_;

@@ -4,6 +4,7 @@
 #include "DisplayCore/Support/TextRules.h"
 #include "LumentaApp/Kit/KitAccessibility.h"
 #include "LumentaApp/Kit/Caption.h"
+#include "LumentaApp/Kit/FlatButton.h"
 #include "LumentaApp/Kit/FormSection.h"
 #include "LumentaApp/Kit/GroupedForm.h"
 #include "LumentaApp/Kit/Look.h"
@@ -345,9 +346,8 @@ void VirtualDisplaysView::rebuildList() {
         atLaunch->setFont(Look::font(Look::TextStyle::callout));
         line->addWidget(atLaunch);
         line->addStretch(1);
-        auto* remove = new QPushButton(QStringLiteral("Delete…"));
+        auto* remove = new FlatButton(QStringLiteral("Delete…"));
         remove->setObjectName(QStringLiteral("delete:") + id);
-        remove->setFlat(true);
         remove->setFont(Look::font(Look::TextStyle::callout));
         QPalette red = remove->palette();
         red.setColor(QPalette::ButtonText, MainWindowLook::red());
