@@ -49,6 +49,9 @@ UpdateStatusFooter::UpdateStatusFooter(AppUpdater& updater, MainQueue& queue, QW
     subtitle_->setObjectName("updateSubtitle");
     subtitle_->setFont(Look::font(Look::TextStyle::caption2));
     subtitle_->setTone(Look::Tone::secondary);
+    // The sidebar may be narrower than a line: the texts wrap rather than be cut.
+    title_->setWordWrap(true);
+    subtitle_->setWordWrap(true);
     column->addWidget(title_);
     column->addWidget(subtitle_);
     header->addWidget(texts_, 1);

@@ -1,4 +1,5 @@
 #include "LumentaApp/MainWindow/MainView.h"
+#include "LumentaApp/MainWindow/MainWindowLook.h"
 #include "LumentaApp/MainWindow/Sidebar.h"
 #include "LumentaApp/MainWindow/SidebarDisplayRow.h"
 #include "LumentaApp/State/VirtualWorkspace.h"
@@ -10,10 +11,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -79,9 +82,23 @@ std::string itemName(const SidebarItem& item) {
     return item.isPage() ? std::string(rawValue(item.pageValue())) : "display " + item.displayID();
 }
 
+// The labels of `root` narrower than their text needs: a label without
+// wrapping or elision is cut where the layout squeezes it.
+std::vector<QString> squeezedLabels(QWidget* root) {
+    std::vector<QString> found;
+    for (QLabel* label : root->findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(root) || label->text().isEmpty()) continue;
+        const int needs = label->minimumSizeHint().width();
+        if (label->width() < needs)
+            found.push_back(describe(label) + QStringLiteral(" is %1 wide and needs %2").arg(label->width()).arg(needs));
+    }
+    return found;
+}
+
 // The whole window at its smallest size with 128-character names in every
-// place a person names something: no page scrolls or spills sideways, and every
-// control lies inside the page's viewport.
+// place a person names something, with the sidebar at its narrowest, usual
+// and widest: no page scrolls or spills sideways, every control lies inside
+// the page's viewport, and no label of the sidebar's column is cut.
 TEST(MainWindowLongNames, EveryPageFitsTheSmallestWindowWithLongestNames) {
     Display builtIn = test::StoreHarness::builtInDisplay();
     builtIn.name = longName("Built-in");
@@ -121,12 +138,21 @@ TEST(MainWindowLongNames, EveryPageFitsTheSmallestWindowWithLongestNames) {
     // The file tools show a file with a long name.
     const auto file = rig.harness.folder.path() / (longName("EDID") + ".bin");
     std::ofstream(file, std::ios::binary) << edidBlock();
-    rig.harness.filePanels->willAnswer(file);
 
     const QString pictures = qEnvironmentVariable("LUMENTA_TEST_PICTURES");
+    auto* split = rig.view->findChild<QSplitter*>();
+    ASSERT_NE(split, nullptr);
+    for (const int sidebarWidth : {MainWindowLook::kSidebarMinimumWidth, MainWindowLook::kSidebarIdealWidth,
+                                   MainWindowLook::kSidebarMaximumWidth}) {
+    split->setSizes({sidebarWidth, rig.view->width() - sidebarWidth});
+    rig.settle();
+    ASSERT_EQ(split->sizes().front(), sidebarWidth);
+    for (const QString& problem : squeezedLabels(split->widget(0)))
+        ADD_FAILURE() << "sidebar " << sidebarWidth << ": " << problem.toStdString();
     for (const SidebarItem& item : rig.sidebarItems()) {
         rig.select(item);
         if (item.isPage() && item.pageValue() == AppPage::tools) {
+            rig.harness.filePanels->willAnswer(file);
             QTest::mouseClick(rig.view->detail()->findChild<QPushButton*>("openEDID"), Qt::LeftButton);
             rig.harness.filePanels->answerAll();
             auto* facts = rig.view->detail()->findChild<QWidget*>("edidFacts");
@@ -137,7 +163,7 @@ TEST(MainWindowLongNames, EveryPageFitsTheSmallestWindowWithLongestNames) {
             ASSERT_TRUE(facts->isVisible());
             rig.settle();
         }
-        const std::string name = itemName(item);
+        const std::string name = itemName(item) + " beside a sidebar " + std::to_string(sidebarWidth) + " wide";
         QScrollArea* area = rig.pageScrollArea();
         QWidget* frame = area ? area->viewport() : rig.view->detail();
         if (area) {
@@ -154,6 +180,7 @@ TEST(MainWindowLongNames, EveryPageFitsTheSmallestWindowWithLongestNames) {
             file.replace(' ', '-');
             rig.view->grab().save(QDir(pictures).filePath(QStringLiteral("long-names-") + file + QStringLiteral(".png")));
         }
+    }
     }
 
     // The sidebar cuts the long names with "…" on one line.
