@@ -161,6 +161,9 @@ private:
                    const std::map<std::string, Display>& byID);
     // After rotations: sets the plan's places again in a transaction of their own.
     void placeAgain(const std::vector<PlanEntry>& plan);
+    // One display transaction: `fill` configures it; a throw cancels it, else it
+    // completes (failing with `completing`) and the cursor keeps its place.
+    void transact(const char* completing, const std::function<void(DisplayTransaction&)>& fill);
     void disconnect(const std::vector<Display>& displays);
     void reconnect(const std::vector<uint32_t>& systemIDs);
     uint32_t drawnID(uint32_t systemID);

@@ -291,16 +291,11 @@ void MacDisplayBackend::configure(const std::vector<PlanEntry>& plan, const std:
                                   const std::map<std::string, Display>& byID) {
     WindowServer& windowServer = *platform_.windowServer;
 
-    std::optional<DisplayTransaction> transaction;
-    check(windowServer.beginConfiguration(transaction), "Begin display configuration");
-    if (!transaction) throw DisplayError::backend("macOS did not create a display transaction.");
-
-    std::optional<CursorAnchor> anchor;
-    try {
+    transact("Apply display configuration", [&](DisplayTransaction& transaction) {
         for (const auto& entry : plan) {
             if (entry.mode) {
                 if (entry.mode->id.starts_with("cgs:")) {
-                    native_.set(*entry.mode, entry.systemID, *transaction);
+                    native_.set(*entry.mode, entry.systemID, transaction);
                 } else {
                     const std::vector<WindowServerMode> candidates = nativeModes(entry.systemID);
                     const auto match = std::find_if(candidates.begin(), candidates.end(), [&](const auto& candidate) {
@@ -309,10 +304,10 @@ void MacDisplayBackend::configure(const std::vector<PlanEntry>& plan, const std:
                     if (match == candidates.end()) {
                         throw DisplayError::unavailable("The selected mode is no longer available.");
                     }
-                    check(windowServer.configureMode(*transaction, entry.systemID, *match), "Set display mode");
+                    check(windowServer.configureMode(transaction, entry.systemID, *match), "Set display mode");
                 }
             }
-            check(windowServer.configureOrigin(*transaction, entry.systemID, entry.configuration.origin.x,
+            check(windowServer.configureOrigin(transaction, entry.systemID, entry.configuration.origin.x,
                                                entry.configuration.origin.y),
                   "Arrange display");
             uint32_t master = kNullDisplay;
@@ -324,20 +319,12 @@ void MacDisplayBackend::configure(const std::vector<PlanEntry>& plan, const std:
                     }
                 }
             }
-            check(windowServer.configureMirror(*transaction, entry.systemID, master), "Configure mirroring");
+            check(windowServer.configureMirror(transaction, entry.systemID, master), "Configure mirroring");
         }
         for (const auto& [physical, virtualID] : mirroring) {
-            check(windowServer.configureMirror(*transaction, physical, virtualID), "Configure More Space");
+            check(windowServer.configureMirror(transaction, physical, virtualID), "Configure More Space");
         }
-        anchor = CursorAnchor::capture(windowServer);
-    } catch (...) {
-        windowServer.cancelConfiguration(*transaction);
-        throw;
-    }
-
-    check(windowServer.completeConfiguration(*transaction, ConfigureOption::forAppOnly),
-          "Apply display configuration");
-    if (anchor) anchor->restore(windowServer);
+    });
 
     // The system may accept a mode and still not show it.
     const std::vector<Display> now = discover();
@@ -388,23 +375,29 @@ void MacDisplayBackend::placeAgain(const std::vector<PlanEntry>& plan) {
     }
     if (!elsewhere) return;
 
+    transact("Apply display configuration", [&](DisplayTransaction& transaction) {
+        for (const PlanEntry* entry : places) {
+            check(windowServer.configureOrigin(transaction, entry->systemID, entry->configuration.origin.x,
+                                               entry->configuration.origin.y),
+                  "Arrange display");
+        }
+    });
+}
+
+void MacDisplayBackend::transact(const char* completing, const std::function<void(DisplayTransaction&)>& fill) {
+    WindowServer& windowServer = *platform_.windowServer;
     std::optional<DisplayTransaction> transaction;
     check(windowServer.beginConfiguration(transaction), "Begin display configuration");
     if (!transaction) throw DisplayError::backend("macOS did not create a display transaction.");
     std::optional<CursorAnchor> anchor;
     try {
-        for (const PlanEntry* entry : places) {
-            check(windowServer.configureOrigin(*transaction, entry->systemID, entry->configuration.origin.x,
-                                               entry->configuration.origin.y),
-                  "Arrange display");
-        }
+        fill(*transaction);
         anchor = CursorAnchor::capture(windowServer);
     } catch (...) {
         windowServer.cancelConfiguration(*transaction);
         throw;
     }
-    check(windowServer.completeConfiguration(*transaction, ConfigureOption::forAppOnly),
-          "Apply display configuration");
+    check(windowServer.completeConfiguration(*transaction, ConfigureOption::forAppOnly), completing);
     if (anchor) anchor->restore(windowServer);
 }
 

@@ -78,26 +78,15 @@ void MacDisplayBackend::stopScaling(const std::vector<uint32_t>& systemIDs) {
     WindowServer& windowServer = *platform_.windowServer;
     std::exception_ptr failure;
     try {
-        std::optional<DisplayTransaction> transaction;
-        check(windowServer.beginConfiguration(transaction), "Begin display configuration");
-        if (!transaction) throw DisplayError::backend("macOS did not create a display transaction.");
-
         // Each display takes back the place its virtual display had.
-        std::optional<CursorAnchor> anchor;
-        try {
+        transact("Turn off More Space", [&](DisplayTransaction& transaction) {
             for (const auto& [physical, scaling] : collected) {
                 if (windowServer.mirrorsDisplay(physical) != scaling.virtualID) continue;
                 const auto place = CursorAnchor::rect(windowServer.bounds(scaling.virtualID));
-                windowServer.configureMirror(*transaction, physical, kNullDisplay);
-                if (place) windowServer.configureOrigin(*transaction, physical, place->x, place->y);
+                windowServer.configureMirror(transaction, physical, kNullDisplay);
+                if (place) windowServer.configureOrigin(transaction, physical, place->x, place->y);
             }
-            anchor = CursorAnchor::capture(windowServer);
-        } catch (...) {
-            windowServer.cancelConfiguration(*transaction);
-            throw;
-        }
-        check(windowServer.completeConfiguration(*transaction, ConfigureOption::forAppOnly), "Turn off More Space");
-        if (anchor) anchor->restore(windowServer);
+        });
 
         settle([&] {
             return std::none_of(collected.begin(), collected.end(), [&](const auto& entry) {
