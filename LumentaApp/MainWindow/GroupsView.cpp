@@ -45,6 +45,9 @@ void GroupsView::create() {
     if (!canCreate()) return;
     const std::vector<std::string> ids(selected_.begin(), selected_.end());
     if (!store_.saveGroup(name_->text().toStdString(), ids)) return;
+    // The cleared form turns Create Group off: its focus goes back to the name,
+    // ready for the next group, not on to whatever comes next in the window.
+    if (create_->hasFocus()) name_->setFocus(Qt::OtherFocusReason);
     name_->clear();
     selected_.clear();
     refresh();

@@ -7,10 +7,12 @@
 #include "tests/app/support/FocusWalk.h"
 #include "tests/app/support/MainWindowRig.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -155,6 +157,30 @@ TEST(MainWindowKeyboard, TabFollowsTheReadingOrderOfEveryPage) {
 // A row deleted while its control has the focus (its menu or delete button,
 // the confirmation answered) hands the focus to the row beside it, else to
 // the page: never back to the window's first control.
+// Create Group turns itself off once the form is cleared: the focus it had goes
+// back to the name field, not on to the next stop of the window.
+TEST(MainWindowKeyboard, CreatingAGroupFromTheKeyboardLeavesTheFocusOnTheName) {
+    test::MainWindowRig rig({test::StoreHarness::builtInDisplay(), test::StoreHarness::external("ext")});
+    rig.select(SidebarItem::page(AppPage::groups));
+    rig.view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(rig.view.get()));
+    auto* name = rig.view->findChild<QLineEdit*>("groupName");
+    auto* create = rig.view->findChild<QPushButton*>("createGroup");
+    auto* member = rig.view->findChild<QAbstractButton*>("member:ext");
+    ASSERT_TRUE(name && create && member);
+    name->setText("Desk");
+    member->click();
+    ASSERT_TRUE(create->isEnabled());
+    FocusRing::setKeyboardInUse(true);
+    create->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(create, Qt::Key_Space);
+
+    ASSERT_EQ(rig.store().preferences().groups.size(), 1u);
+    EXPECT_FALSE(create->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), name);
+    FocusRing::setKeyboardInUse(false);
+}
+
 TEST(MainWindowKeyboard, DeletingTheFocusedRowHandsTheFocusToItsNeighbour) {
     struct Case {
         const char* what;
