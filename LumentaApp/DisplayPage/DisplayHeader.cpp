@@ -158,11 +158,15 @@ void DisplayHeader::update(const Display& display) {
     const bool showsPower = !display.isEnabled || !store_.disconnectBlockReason(display);
     power_->setVisible(showsPower);
     power_->setEnabled(!pending);
-    setToolTipOnce(power_, display.isEnabled
-                           ? QStringLiteral("Turn off %1. Windows move to your other displays; it turns back on after "
-                                            "20 seconds unless you keep the change.")
-                                 .arg(name)
-                                   : QStringLiteral("Turn on %1").arg(name));
+    const QString powerTip = display.isEnabled
+                                 ? QStringLiteral("Turn off %1. Windows move to your other displays; it turns back on "
+                                                  "after 20 seconds unless you keep the change.")
+                                       .arg(name)
+                                 : QStringLiteral("Turn on %1").arg(name);
+    // Over the label and the switch alike; on the switch itself it is also
+    // what a screen reader gives as the switch's description.
+    setToolTipOnce(power_, powerTip);
+    setToolTipOnce(powerSwitch_, powerTip);
     const QSignalBlocker blocker(powerSwitch_);
     powerSwitch_->setChecked(display.isEnabled);
 }

@@ -117,9 +117,15 @@ void WorkspaceMap::placeTiles(bool animated) {
         // New origins spring into place; a dragged tile stays under the pointer.
         tile->place(rect, animated && !draggingID_);
         tile->show(display, PageText::shownName(store_, display), selection_ == display.id, lifted);
-        const QString tip =
-            canDrag(display) ? QStringLiteral("Drag to move this display. Changes apply right away.") : QString();
+        const bool draggable = canDrag(display);
+        const QString tip = draggable ? QStringLiteral("Drag to move this display. Changes apply right away.") : QString();
         if (tile->toolTip() != tip) tile->setToolTip(tip);
+        // A reader cannot drag: it is pointed to the Position row, which moves
+        // the chosen display from the keyboard.
+        const QString help =
+            draggable ? QStringLiteral("Choose this display to move it with Position below. Changes apply right away.")
+                      : QString();
+        if (tile->accessibleDescription() != help) tile->setAccessibleDescription(help);
         tile->setVisible(true);
         if (shared != mirrors.end()) tile->raise();
     }

@@ -75,6 +75,11 @@ void CommittingSlider::setValueFromModel(double value) {
     setDoubleValue(value);
 }
 
+void CommittingSlider::editTo(double value) {
+    if (editing_) return;
+    QSlider::setValue(positionOf(value));
+}
+
 void CommittingSlider::setRange(double minimum, double maximum) {
     if (!std::isfinite(minimum) || !std::isfinite(maximum) || minimum > maximum) return;
     minimum_ = minimum;

@@ -31,6 +31,9 @@ public:
     // republish cannot undo a key press. After each commit the next bound value
     // is shown even when it is unchanged, so a refused commit snaps back.
     void setValueFromModel(double value);
+    // Moves the thumb to `value` as a person's key press does: the change
+    // commits after the delay. What an assistive client sets comes here.
+    void editTo(double value);
     double minimumValue() const { return minimum_; }
     double maximumValue() const { return maximum_; }
     // The bounds; a reversed or non-finite range is refused (the old one stays).

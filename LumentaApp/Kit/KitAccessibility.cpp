@@ -1,5 +1,7 @@
 #include "LumentaApp/Kit/KitAccessibility.h"
 
+#include "LumentaApp/Kit/CommittingSlider.h"
+#include "LumentaApp/Kit/CommittingSliderAccessible.h"
 #include "LumentaApp/Kit/DisplayIconTile.h"
 #include "LumentaApp/Kit/Divider.h"
 #include "LumentaApp/Kit/ElidedLabel.h"
@@ -7,6 +9,8 @@
 #include "LumentaApp/Kit/KitButtonAccessible.h"
 #include "LumentaApp/Kit/LitScreen.h"
 #include "LumentaApp/Kit/ScrollAreaAccessible.h"
+#include "LumentaApp/Kit/Switch.h"
+#include "LumentaApp/Kit/SwitchAccessible.h"
 #include "LumentaApp/Kit/SymbolView.h"
 
 #include <QAbstractScrollArea>
@@ -111,6 +115,8 @@ QAccessibleInterface* kitFactory(const QString& className, QObject* object) {
     if (!widget) return nullptr;
     if (QAccessibleInterface* marked = markedInterface(widget)) return marked;
     if (auto* button = qobject_cast<KitButton*>(widget)) return new KitButtonAccessible(button);
+    if (auto* control = qobject_cast<Switch*>(widget)) return new SwitchAccessible(control);
+    if (auto* slider = qobject_cast<CommittingSlider*>(widget)) return new CommittingSliderAccessible(slider);
     if (className == QLatin1String("QToolButton")) {
         auto* tool = qobject_cast<QToolButton*>(widget);
         if (tool && tool->popupMode() == QToolButton::InstantPopup) return new MenuButtonAccessible(tool);

@@ -16,6 +16,9 @@ QString KitButtonAccessible::text(QAccessible::Text t) const {
 QAccessible::State KitButtonAccessible::state() const {
     QAccessible::State state = QAccessibleWidget::state();
     state.pressed = button()->isDown();
+    // A button scrolled out of its view (a long strip of capsules) is not
+    // showing, so a reader's review of the window skips it.
+    if (!state.invisible && button()->visibleRegion().isEmpty()) state.offscreen = true;
     // The kit makes a choice button checkable only to hold the current choice.
     if (button()->isCheckable()) {
         state.selectable = true;

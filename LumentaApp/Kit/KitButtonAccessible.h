@@ -9,7 +9,8 @@ class KitButton;
 // The interface of the kit's self-painting buttons. Its press action does
 // exactly what a click does; a choice button reports "selectable" and, while
 // it is the current choice, "selected" (never "checked": only the owner
-// changes the choice, so there is nothing to toggle). The button is a leaf:
+// changes the choice, so there is nothing to toggle); one scrolled out of its
+// view reports itself offscreen (not showing). The button is a leaf:
 // the pieces it draws or hosts are part of its name.
 class KitButtonAccessible : public QAccessibleWidget {
 public:

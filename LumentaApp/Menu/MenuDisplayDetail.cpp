@@ -224,6 +224,9 @@ void MenuDisplayDetail::setDisplay(const Display& display) {
 
     powerRow_->setVisible(visible.power);
     powerNote_->setVisible(visible.powerFootnote);
+    // The note under the switch is the switch's own description to a reader.
+    const QString powerHelp = visible.powerFootnote ? powerNote_->text() : QString();
+    if (power_->accessibleDescription() != powerHelp) power_->setAccessibleDescription(powerHelp);
     power_->setEnabled(!pending);
     {
         const QSignalBlocker blocker(power_);

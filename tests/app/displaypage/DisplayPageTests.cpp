@@ -11,6 +11,7 @@
 #include "tests/app/support/StoreHarness.h"
 #include "tests/support/Builders.h"
 
+#include <QAccessible>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -99,6 +100,9 @@ TEST(WorkspaceMap, ClickSelectsAndDragLandsSnapped) {
     ScreenTile* b = rig.tile("b");
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->toolTip(), "Drag to move this display. Changes apply right away.");
+    // A reader, who cannot drag, is told of the row that moves a display from the keyboard.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(b)->text(QAccessible::Description),
+              "Choose this display to move it with Position below. Changes apply right away.");
     const QPoint start = b->rect().center();
     struct Case {
         const char* name;

@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QTest>
 #include <QToolButton>
 
@@ -187,6 +188,10 @@ TEST(DisplayHeader, PowerSwitchFollowsThePolicy) {
         EXPECT_EQ(child<Switch>(power, "displayOn")->isChecked(), c.on) << c.name;
         if (!c.tooltip.isEmpty()) {
             EXPECT_EQ(power->toolTip(), c.tooltip) << c.name;
+            // A reader hears the help on the switch it is on, not on an unnamed container.
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(child<Switch>(power, "displayOn"));
+            ASSERT_NE(iface, nullptr) << c.name;
+            EXPECT_EQ(iface->text(QAccessible::Description), c.tooltip) << c.name;
         }
     }
 }

@@ -149,11 +149,37 @@ TEST_F(CommittingSliderTest, AValueSetThroughAccessibilityCommitsAfterTheDelay) 
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&slider);
     ASSERT_NE(accessible, nullptr);
     ASSERT_NE(accessible->valueInterface(), nullptr);
-    accessible->valueInterface()->setCurrentValue(6000);
+    accessible->valueInterface()->setCurrentValue(60);
     EXPECT_TRUE(commits.empty());
     queue.advance(0.3);
     ASSERT_EQ(commits.size(), 1u);
     EXPECT_NEAR(commits[0], 0.6, 1e-9);
+}
+
+TEST_F(CommittingSliderTest, AReaderIsGivenThePercentageTheSliderShows) {
+    // A floor of 15 %, as the dimming sliders have: 0.8 reads as 80, not as the
+    // thumb's position among the slider's steps.
+    slider.setRange(0.15, 1);
+    slider.setDoubleValue(0.8);
+    QAccessibleValueInterface* value = QAccessible::queryAccessibleInterface(&slider)->valueInterface();
+    ASSERT_NE(value, nullptr);
+    EXPECT_DOUBLE_EQ(value->currentValue().toDouble(), 80);
+    EXPECT_DOUBLE_EQ(value->minimumValue().toDouble(), 15);
+    EXPECT_DOUBLE_EQ(value->maximumValue().toDouble(), 100);
+    EXPECT_DOUBLE_EQ(value->minimumStepSize().toDouble(), 1);
+
+    // Values a client sets outside the range, or not numbers, go no further than the range.
+    value->setCurrentValue(QStringLiteral("loud"));
+    EXPECT_DOUBLE_EQ(value->currentValue().toDouble(), 80);
+    value->setCurrentValue(500);
+    EXPECT_DOUBLE_EQ(value->currentValue().toDouble(), 100);
+    queue.advance(0.3);
+    ASSERT_EQ(commits.size(), 1u);
+    EXPECT_NEAR(commits[0], 1, 1e-9);
+
+    slider.setEnabled(false);
+    value->setCurrentValue(40);
+    EXPECT_DOUBLE_EQ(value->currentValue().toDouble(), 100);
 }
 
 TEST_F(CommittingSliderTest, ValuesFromCodeOrNearTheCommittedOneNeverCommit) {
@@ -164,7 +190,7 @@ TEST_F(CommittingSliderTest, ValuesFromCodeOrNearTheCommittedOneNeverCommit) {
 
     // A person's change within 0.001 of the committed value starts nothing.
     slider.setCommittedValue(0.1);
-    QAccessible::queryAccessibleInterface(&slider)->valueInterface()->setCurrentValue(1005);
+    QAccessible::queryAccessibleInterface(&slider)->valueInterface()->setCurrentValue(10.05);
     queue.advance(1);
     EXPECT_TRUE(commits.empty());
 }
@@ -191,7 +217,7 @@ TEST_F(CommittingSliderTest, ASliderDestroyedWithACommitPendingSendsNothing) {
     auto* doomed = new CommittingSlider(queue);
     bool committed = false;
     QObject::connect(doomed, &CommittingSlider::commit, [&] { committed = true; });
-    QAccessible::queryAccessibleInterface(doomed)->valueInterface()->setCurrentValue(5000);
+    QAccessible::queryAccessibleInterface(doomed)->valueInterface()->setCurrentValue(50);
     delete doomed;
     queue.advance(1);
     EXPECT_FALSE(committed);

@@ -3,19 +3,25 @@
 #include "LumentaApp/Kit/ElidedLabel.h"
 #include "LumentaApp/Kit/KitAccessibility.h"
 #include "LumentaApp/Kit/LitScreen.h"
+#include "LumentaApp/Kit/Switch.h"
 #include "LumentaApp/Kit/TileButton.h"
 #include "tests/app/support/FocusWalk.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QCoreApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace lumenta {
 namespace {
@@ -61,6 +67,69 @@ TEST(KitAccessibility, ChoiceButtonsPressLikeAClickAndReportSelection) {
         iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         EXPECT_EQ(clicked.count(), 1);
     }
+}
+
+TEST(KitAccessibility, ASwitchTogglesLikeSpaceAndControlsNoUnnamedContainer) {
+    QWidget section;
+    auto* layout = new QVBoxLayout(&section);
+    auto* control = new Switch(&section);
+    control->setAccessibleName(QStringLiteral("Display On"));
+    layout->addWidget(control);
+    // The section receives the switch's signal, as every view's does.
+    int heard = 0;
+    QObject::connect(control, &QAbstractButton::toggled, &section, [&heard] { ++heard; });
+    QSignalSpy clicked(control, &QAbstractButton::clicked);
+
+    QAccessibleInterface* iface = accessible(control);
+    ASSERT_NE(iface, nullptr);
+    EXPECT_EQ(iface->role(), QAccessible::CheckBox);
+    EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("Display On"));
+    EXPECT_TRUE(iface->relations(QAccessible::Controlled).isEmpty());
+    EXPECT_TRUE(iface->state().checkable);
+    EXPECT_FALSE(iface->state().checked);
+
+    ASSERT_NE(iface->actionInterface(), nullptr);
+    ASSERT_TRUE(iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+    iface->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(control->isChecked());
+    EXPECT_TRUE(iface->state().checked);
+    EXPECT_EQ(heard, 1);
+    EXPECT_TRUE(clicked.isEmpty());
+
+    control->setEnabled(false);
+    EXPECT_FALSE(iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+    iface->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(control->isChecked());
+    EXPECT_EQ(heard, 1);
+}
+
+TEST(KitAccessibility, OnlyTheButtonsInViewAreShowing) {
+    // A strip of capsules far wider than its view, as the panel's presets.
+    QScrollArea area;
+    area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* strip = new QWidget;
+    auto* line = new QHBoxLayout(strip);
+    std::vector<CapsuleButton*> capsules;
+    for (int i = 0; i < 40; ++i) {
+        capsules.push_back(new CapsuleButton(QStringLiteral("Preset %1").arg(i)));
+        line->addWidget(capsules.back());
+    }
+    area.setWidget(strip);
+    area.resize(200, 60);
+    area.show();
+    QCoreApplication::processEvents();
+    const auto showing = [&capsules](size_t index) {
+        const QAccessible::State state = accessible(capsules[index])->state();
+        return !state.invisible && !state.offscreen;
+    };
+    EXPECT_TRUE(showing(0));
+    EXPECT_FALSE(showing(capsules.size() - 1));
+
+    area.horizontalScrollBar()->setValue(area.horizontalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(showing(0));
+    EXPECT_TRUE(showing(capsules.size() - 1));
 }
 
 TEST(KitAccessibility, DecorativeDrawingsAreHiddenWhateverTheirClass) {

@@ -23,6 +23,8 @@
 #include "tests/app/support/WidgetEventCounter.h"
 #include "tests/support/Builders.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPropertyAnimation>
@@ -182,7 +184,13 @@ TEST(MenuPanel, TheTurnOffNoteHidesWhileTheDisplaysOwnTurnOnWaits) {
         return rig.panel->detail();
     };
     const auto noteShown = [&rig] {
-        return rig.panel->detail()->findChild<QWidget*>("powerNote")->isVisibleTo(rig.panel.get());
+        const bool shown = rig.panel->detail()->findChild<QWidget*>("powerNote")->isVisibleTo(rig.panel.get());
+        // The note is the switch's description while it shows, and only then.
+        QAccessibleInterface* power =
+            QAccessible::queryAccessibleInterface(rig.panel->detail()->findChild<QAbstractButton*>("power"));
+        EXPECT_EQ(power->text(QAccessible::Description),
+                  shown ? QStringLiteral("Turns back on after 20 seconds unless you keep the change.") : QString());
+        return shown;
     };
     for (const bool keep : {false, true}) {
         SCOPED_TRACE(keep ? "kept" : "reverted");
