@@ -73,43 +73,40 @@ void StateFileWatch::stop() {
 }
 
 bool StateFileWatch::watchFolder() {
-    for (int* watch : {&watch_, &parentWatch_}) {
-        if (*watch >= 0) ::inotify_rm_watch(inotify_, *watch);
-        *watch = -1;
-    }
-    watchingFolder_ = false;
-    // The parent first, so that a removal between the two is not missed.
-    if (folder_.has_parent_path() && folder_ != folder_.root_path()) {
-        parentWatch_ = ::inotify_add_watch(inotify_, folder_.parent_path().c_str(), kParentEvents);
-    }
-    std::filesystem::path target = folder_;
-    std::filesystem::path below;
     for (;;) {
-        const bool own = target == folder_;
-        const int watch = ::inotify_add_watch(inotify_, target.c_str(), own ? kFolderEvents : kAboveEvents);
-        if (watch >= 0) {
-            watch_ = watch;
-            watchingFolder_ = own;
-            if (own) return true;
-            // The folder below may have been made before this watch began.
-            std::error_code error;
-            if (!std::filesystem::is_directory(below, error)) return false;
-            ::inotify_rm_watch(inotify_, watch_);
-            watch_ = -1;
-            target = folder_;
-            continue;
+        for (int* watch : {&watch_, &parentWatch_}) {
+            if (*watch >= 0) ::inotify_rm_watch(inotify_, *watch);
+            *watch = -1;
         }
-        if (own && parentWatch_ >= 0) {
-            // Without the folder, the folder above is watched for its making instead.
-            ::inotify_rm_watch(inotify_, parentWatch_);
-            parentWatch_ = -1;
+        watchingFolder_ = false;
+        // The parent first, so that a removal between the two is not missed.
+        if (folder_.has_parent_path() && folder_ != folder_.root_path()) {
+            parentWatch_ = ::inotify_add_watch(inotify_, folder_.parent_path().c_str(), kParentEvents);
         }
-        // A folder that cannot be watched for another reason leaves the deadlines.
-        if ((errno != ENOENT && errno != ENOTDIR) || target == target.root_path() || !target.has_parent_path()) {
-            return false;
+        watch_ = ::inotify_add_watch(inotify_, folder_.c_str(), kFolderEvents);
+        if (watch_ >= 0) {
+            watchingFolder_ = true;
+            return true;
         }
-        below = target;
-        target = target.parent_path();
+        int error = errno;
+        // Without the folder, the nearest folder above is watched for its making instead.
+        if (parentWatch_ >= 0) ::inotify_rm_watch(inotify_, parentWatch_);
+        parentWatch_ = -1;
+        std::filesystem::path below = folder_;
+        for (;;) {
+            // A folder that cannot be watched for another reason leaves the deadlines.
+            if ((error != ENOENT && error != ENOTDIR) || below == below.root_path() || !below.has_parent_path()) {
+                return false;
+            }
+            const std::filesystem::path target = below.parent_path();
+            watch_ = ::inotify_add_watch(inotify_, target.c_str(), kAboveEvents);
+            if (watch_ >= 0) break;
+            error = errno;
+            below = target;
+        }
+        // The folder below may have been made before this watch began: start again.
+        std::error_code ignored;
+        if (!std::filesystem::is_directory(below, ignored)) return false;
     }
 }
 
