@@ -2,6 +2,7 @@
 
 #include "DisplayCore/Model/DisplayError.h"
 #include "DisplayCore/Scaling/ExtendedScaling.h"
+#include "DisplayMac/Backend/RegistryDisplayName.h"
 
 #include <algorithm>
 #include <cmath>
@@ -319,6 +320,23 @@ std::vector<Display> MacDisplayBackend::discover() {
     return displays;
 }
 
+std::string MacDisplayBackend::unscreenedName(const Display& display) {
+    // A display in a mirror set has no screen of its own: its framebuffer names it,
+    // else the name it was last listed under (a virtual display has no framebuffer).
+    if (platform_.ioRegistry) {
+        const FramebufferIdentity identity{
+            .vendor = display.vendorID, .product = display.modelID, .serial = display.serialNumber};
+        if (auto name = registryDisplayName(*platform_.ioRegistry, identity)) return *name;
+    }
+    for (const Display& listed : known_) {
+        if (listed.isEnabled && listed.systemID == display.systemID && listed.vendorID == display.vendorID &&
+            listed.modelID == display.modelID && listed.serialNumber == display.serialNumber) {
+            return listed.name;
+        }
+    }
+    return "Display " + std::to_string(display.systemID);
+}
+
 Display MacDisplayBackend::describe(uint32_t systemID, const std::vector<ScreenInfo>& screens, DisplayID mainDisplay,
                                     uint32_t& mirrorSource) {
     WindowServer& windowServer = *platform_.windowServer;
@@ -372,13 +390,13 @@ Display MacDisplayBackend::describe(uint32_t systemID, const std::vector<ScreenI
     }
     std::stable_sort(display.modes.begin(), display.modes.end(), modeOrder);
 
-    if (scaling) display.name = scaling->name;
-    else if (screen && !screen->localizedName.empty()) display.name = screen->localizedName;
-    else display.name = "Display " + std::to_string(systemID);
-
     display.vendorID = windowServer.vendorNumber(systemID);
     display.modelID = windowServer.modelNumber(systemID);
     display.serialNumber = windowServer.serialNumber(systemID);
+
+    if (scaling) display.name = scaling->name;
+    else if (screen && !screen->localizedName.empty()) display.name = screen->localizedName;
+    else display.name = unscreenedName(display);
     display.isMain = drawn != kNullDisplay && drawn == mainDisplay;
     display.origin = DisplayOrigin{.x = coordinate(bounds.x), .y = coordinate(bounds.y)};
 

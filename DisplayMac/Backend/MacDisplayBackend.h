@@ -144,6 +144,8 @@ private:
     // Discovery.
     Display describe(uint32_t systemID, const std::vector<ScreenInfo>& screens, DisplayID mainDisplay,
                      uint32_t& mirrorSource);
+    // The name of a display without a screen of its own (its numbers filled in).
+    std::string unscreenedName(const Display& display);
     uint32_t publicID(uint32_t systemID) const;
     static void check(int32_t status, const std::string& operation);
     void forget(const std::vector<uint32_t>& systemIDs) noexcept;

@@ -307,9 +307,6 @@ void MacDisplayBackend::configure(const std::vector<PlanEntry>& plan, const std:
                     check(windowServer.configureMode(transaction, entry.systemID, *match), "Set display mode");
                 }
             }
-            check(windowServer.configureOrigin(transaction, entry.systemID, entry.configuration.origin.x,
-                                               entry.configuration.origin.y),
-                  "Arrange display");
             uint32_t master = kNullDisplay;
             if (entry.configuration.mirrorSourceID) {
                 if (auto source = byID.find(*entry.configuration.mirrorSourceID); source != byID.end()) {
@@ -318,6 +315,14 @@ void MacDisplayBackend::configure(const std::vector<PlanEntry>& plan, const std:
                         master = scaling->second.virtualID;
                     }
                 }
+            }
+            // A mirroring display shows at its master's place and keeps its own for
+            // when the mirroring ends; a place set for it could even take it out of
+            // the mirror set.
+            if (master == kNullDisplay) {
+                check(windowServer.configureOrigin(transaction, entry.systemID, entry.configuration.origin.x,
+                                                   entry.configuration.origin.y),
+                      "Arrange display");
             }
             check(windowServer.configureMirror(transaction, entry.systemID, master), "Configure mirroring");
         }

@@ -5,7 +5,6 @@
 #include "DisplayMac/MonitorControls/IOAVTransport.h"
 #include "Platform/PlatformFactory.h"
 
-#include <cmath>
 #include <vector>
 
 namespace lumenta {
@@ -16,24 +15,6 @@ constexpr const char* kFramebufferClass = "IOMobileFramebuffer";
 constexpr const char* kProxyClass = "DCPAVServiceProxy";
 // How far below a framebuffer its proxy is looked for.
 constexpr int64_t kDeepestProxySearch = 11;
-
-// A registry number as a 32-bit unsigned value; nothing for anything that is not
-// an integer in that range.
-std::optional<uint32_t> unsigned32(const Json& object, const char* key) {
-    const auto found = object.find(key);
-    if (found == object.end()) return std::nullopt;
-    if (found->is_number_unsigned()) {
-        const uint64_t value = found->get<uint64_t>();
-        if (value <= UINT32_MAX) return static_cast<uint32_t>(value);
-    } else if (found->is_number_integer()) {
-        const int64_t value = found->get<int64_t>();
-        if (value >= 0 && value <= INT64_C(0xFFFFFFFF)) return static_cast<uint32_t>(value);
-    } else if (found->is_number_float()) {
-        const double value = found->get<double>();
-        if (value >= 0 && value <= 4294967295.0 && std::trunc(value) == value) return static_cast<uint32_t>(value);
-    }
-    return std::nullopt;
-}
 
 // Gives every listed service back to the registry when it goes.
 class Released {
@@ -113,15 +94,7 @@ std::optional<uint32_t> NativeDDC::systemID(const std::string& displayID) const 
 }
 
 std::optional<FramebufferIdentity> NativeDDC::identity(IOService framebuffer) const {
-    const auto attributes = platform_.ioRegistry->property(framebuffer, "DisplayAttributes");
-    if (!attributes || !attributes->is_object()) return std::nullopt;
-    const auto product = attributes->find("ProductAttributes");
-    if (product == attributes->end() || !product->is_object()) return std::nullopt;
-    const auto vendor = unsigned32(*product, "LegacyManufacturerID");
-    const auto model = unsigned32(*product, "ProductID");
-    if (!vendor || !model) return std::nullopt;
-    return FramebufferIdentity{
-        .vendor = *vendor, .product = *model, .serial = unsigned32(*product, "SerialNumber").value_or(0)};
+    return FramebufferIdentity::read(*platform_.ioRegistry, framebuffer);
 }
 
 std::string NativeDDC::name(IOService service) const {

@@ -129,6 +129,8 @@ bool SimulatedVirtualDisplayClasses::intercept(const std::string& call, const st
 
 bool SimulatedVirtualDisplayClasses::classExists(std::string_view name) {
     mac_->record("NSClassFromString", {text(name)});
+    // A fault takes the class away, as a system update under a running app could.
+    if (mac_->fault("NSClassFromString", std::nullopt)) return false;
     const auto& missing = mac_->fixture().virtualDisplays.missingClasses;
     return selectors().contains(name) && std::find(missing.begin(), missing.end(), name) == missing.end();
 }

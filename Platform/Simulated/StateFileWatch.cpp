@@ -23,6 +23,10 @@ constexpr uint32_t kFolderEvents =
     IN_MOVED_TO | IN_CLOSE_WRITE | IN_DELETE | IN_MOVED_FROM | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 // A folder above a missing one: what makes or removes a folder in it.
 constexpr uint32_t kAboveEvents = IN_CREATE | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+// The parent of the watched folder: what takes the folder away. Its removal is told
+// there at once, while the folder's own end waits for every process that holds a
+// file of it open. Nothing that other programs create there wakes the watch.
+constexpr uint32_t kParentEvents = IN_DELETE | IN_MOVED_FROM | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
 // What one read of the inotify queue showed.
 struct Seen {
@@ -69,37 +73,46 @@ void StateFileWatch::stop() {
 }
 
 bool StateFileWatch::watchFolder() {
-    if (watch_ >= 0) ::inotify_rm_watch(inotify_, watch_);
-    watch_ = -1;
-    watchingFolder_ = false;
-    std::filesystem::path target = folder_;
-    std::filesystem::path below;
     for (;;) {
-        const bool own = target == folder_;
-        const int watch = ::inotify_add_watch(inotify_, target.c_str(), own ? kFolderEvents : kAboveEvents);
-        if (watch >= 0) {
-            watch_ = watch;
-            watchingFolder_ = own;
-            if (own) return true;
-            // The folder below may have been made before this watch began.
-            std::error_code error;
-            if (!std::filesystem::is_directory(below, error)) return false;
-            ::inotify_rm_watch(inotify_, watch_);
-            watch_ = -1;
-            target = folder_;
-            continue;
+        for (int* watch : {&watch_, &parentWatch_}) {
+            if (*watch >= 0) ::inotify_rm_watch(inotify_, *watch);
+            *watch = -1;
         }
-        // A folder that cannot be watched for another reason leaves the deadlines.
-        if ((errno != ENOENT && errno != ENOTDIR) || target == target.root_path() || !target.has_parent_path()) {
-            return false;
+        watchingFolder_ = false;
+        // The parent first, so that a removal between the two is not missed.
+        if (folder_.has_parent_path() && folder_ != folder_.root_path()) {
+            parentWatch_ = ::inotify_add_watch(inotify_, folder_.parent_path().c_str(), kParentEvents);
         }
-        below = target;
-        target = target.parent_path();
+        watch_ = ::inotify_add_watch(inotify_, folder_.c_str(), kFolderEvents);
+        if (watch_ >= 0) {
+            watchingFolder_ = true;
+            return true;
+        }
+        int error = errno;
+        // Without the folder, the nearest folder above is watched for its making instead.
+        if (parentWatch_ >= 0) ::inotify_rm_watch(inotify_, parentWatch_);
+        parentWatch_ = -1;
+        std::filesystem::path below = folder_;
+        for (;;) {
+            // A folder that cannot be watched for another reason leaves the deadlines.
+            if ((error != ENOENT && error != ENOTDIR) || below == below.root_path() || !below.has_parent_path()) {
+                return false;
+            }
+            const std::filesystem::path target = below.parent_path();
+            watch_ = ::inotify_add_watch(inotify_, target.c_str(), kAboveEvents);
+            if (watch_ >= 0) break;
+            error = errno;
+            below = target;
+        }
+        // The folder below may have been made before this watch began: start again.
+        std::error_code ignored;
+        if (!std::filesystem::is_directory(below, ignored)) return false;
     }
 }
 
 void StateFileWatch::run() {
     const std::string name = stateFile_.filename().string();
+    const std::string folderName = folder_.filename().string();
     // Reads what inotify has.
     auto drain = [&] {
         Seen seen;
@@ -112,6 +125,14 @@ void StateFileWatch::run() {
                 offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
                 if (event->mask & IN_Q_OVERFLOW) {
                     seen.file = true;
+                    continue;
+                }
+                if (event->wd == parentWatch_ && parentWatch_ >= 0) {
+                    // The folder was taken away, or the parent itself went.
+                    if ((event->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED)) ||
+                        (event->len > 0 && folderName == event->name)) {
+                        seen.folder = true;
+                    }
                     continue;
                 }
                 // Left over from a watch given up.

@@ -13,8 +13,9 @@ namespace lumenta {
 // replaced (by this or another process), or a delayed change came due. It sleeps
 // in one poll between those moments, on an inotify watch of the file's folder and
 // a one-shot deadline, so a program at rest is not woken. A burst of replacements
-// gives one call. While the folder is missing (removed, or not made yet), the
-// nearest folder above it is watched for its making instead.
+// gives one call. The folder's parent is watched for the folder's removal; while
+// the folder is missing (removed, or not made yet), the nearest folder above it is
+// watched for its making instead.
 class StateFileWatch {
 public:
     // `due` gives the milliseconds until the next delayed change shows (absent when
@@ -42,8 +43,10 @@ private:
     std::function<std::optional<int64_t>()> due_;
     std::function<void()> changed_;
     int inotify_ = -1;
-    // The one inotify watch in force (of the folder or of one above it).
+    // The inotify watch of the folder, or of the nearest one above a missing folder.
     int watch_ = -1;
+    // The watch of the folder's parent, while the folder itself is watched.
+    int parentWatch_ = -1;
     bool watchingFolder_ = false;
     int wake_ = -1;
     std::atomic<uint64_t> wakeUps_{0};

@@ -50,6 +50,14 @@ public:
                                 {.directory = folder_.path().string(), .environment = environment()});
     }
 
+    // One variable of that environment.
+    std::string environmentValue(const std::string& name) const {
+        for (const auto& entry : environment()) {
+            if (entry.starts_with(name + "=")) return entry.substr(name.size() + 1);
+        }
+        return {};
+    }
+
     // Takes the session's environment into this (child) process.
     void adoptEnvironment() const {
         for (const auto& entry : environment()) {
@@ -126,6 +134,29 @@ TEST(PanelscopeNative, ReportListsTheDisplaysWithTheirStableIdentifiers) {
     EXPECT_EQ(report["displays"][2]["capabilities"]["notes"][0],
               "Duplicate system identity; this display's saved settings may need reassignment after reconnecting.");
     EXPECT_EQ(report["displays"][1]["name"], "Anonymous");
+}
+
+TEST(PanelscopeNative, AMirroringDisplayIsReportedUnderItsOwnName) {
+    const fs::path desk = fs::path(LUMENTA_SOURCE_DIR) / "Platform/Simulated/machines/desk.json";
+    const NativeSession session = NativeSession::at(desk);
+    // Another program mirrors the DELL onto the built-in for the session.
+    {
+        auto other = SimulatedMac::fromFile(desk, {.statePath = session.environmentValue("LUMENTA_SIM_STATE")});
+        ASSERT_EQ(other->commit({{2, "mirror", 1}}, true), 0);
+    }
+    // Past the desk's settling time of a mirroring.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const auto result = session.panelscope({});
+    ASSERT_EQ(result.exitStatus, 0) << result.standardError;
+    const Json report = parseJson(result.standardOutput);
+    bool found = false;
+    for (const auto& display : report["displays"]) {
+        if (display["id"] != "9C5E0B11-4F0A-4B5A-8D47-2B3C1E6A7F10") continue;
+        found = true;
+        EXPECT_EQ(display["name"], "DELL U2723QE");
+        EXPECT_EQ(display["mirrorSourceID"], "37D8832A-2D66-02CA-B9F7-8F30A301B230");
+    }
+    EXPECT_TRUE(found) << result.standardOutput;
 }
 
 TEST(PanelscopeNative, ReconnectAllTurnsBackOnWhatAnotherProcessTurnedOff) {

@@ -1,5 +1,6 @@
 #include "DisplayCore/Model/DisplayError.h"
 #include "DisplayCore/Support/ErrorText.h"
+#include "DisplayCore/Support/Uuid.h"
 #include "DisplayMac/MonitorControls/DDCToolRunner.h"
 #include "tests/mac/DDCTestSupport.h"
 
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <climits>
 #include <filesystem>
 
 #include <sys/stat.h>
@@ -164,6 +166,30 @@ TEST(DDCToolRunner, StartAndFolderFailuresCarryTheFileSystemsReason) {
     test::writeFileBytes(temporary / "blocked", "");
     const DDCToolRunner blocked(DDCToolRunner::Limits{}, temporary / "blocked");
     EXPECT_THROW(blocked.run(FakeTool::executable(), {}), std::filesystem::filesystem_error);
+}
+
+TEST(DDCToolRunner, ResponseFileThatCannotBeMadeFailsBeforeTheToolRuns) {
+    TempFolder temporary;
+    // A place for run folders so deep that a run folder (a 36-character name) still
+    // fits in a path, and the response file's path in it is three characters too long.
+    const size_t longestPath = PATH_MAX - 1;
+    const size_t depth = longestPath + 3 - std::string("/" + Uuid::random().uuidString() + "/output").size();
+    std::string place = temporary.path().string();
+    while (place.size() < depth) {
+        // Folders of at most 200 characters, none empty.
+        const size_t left = depth - place.size() - 1;
+        place += "/" + std::string(left <= 200 ? left : left == 201 ? 100 : 200, 'd');
+    }
+    ASSERT_EQ(place.size(), depth);
+    const DDCToolRunner runner(DDCToolRunner::Limits{}, place);
+    FakeTool tool;
+    tool.rule({"display", "2", "get", "luminance"}, {{"stdout", "75\n"}});
+
+    EXPECT_EQ(failureOf([&] { runner.run(FakeTool::executable(), {"display", "2", "get", "luminance"}); }),
+              "Could not create a temporary DDC response file.");
+    EXPECT_THAT(tool.runs(), IsEmpty());
+    // The run folder is gone again.
+    EXPECT_TRUE(isEmptyFolder(place));
 }
 
 }  // namespace

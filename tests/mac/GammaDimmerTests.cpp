@@ -1,5 +1,6 @@
 #include "DisplayMac/Dimming/CoreGraphicsTransfer.h"
 #include "DisplayMac/Dimming/GammaDimmer.h"
+#include "Platform/Simulated/SimulatedTransferTables.h"
 #include "tests/mac/AppKitRecorder.h"
 #include "tests/mac/DimmingTestSupport.h"
 #include "tests/mac/SimulatedMachine.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace lumenta {
@@ -141,19 +143,27 @@ TEST(GammaDimmerSet, ShortSystemTableIsDimmedFromLinearWithAFullTable) {
 TEST(GammaDimmerSet, FailuresLeaveNoBookkeepingAndKeepTheOtherDisplaysDimmed) {
     struct Case {
         const char* name;
-        Fault fault;
+        std::function<void(SimulatedMac&)> arrange;
         DisplayError error;
     };
+    const auto injecting = [](Fault fault) { return [fault](SimulatedMac& mac) { mac.inject(fault); }; };
     const std::vector<Case> cases{
-        {"unreadable", Fault{.call = "CGGetDisplayTransferByTable", .display = 2, .status = 1000},
+        {"unreadable", injecting(Fault{.call = "CGGetDisplayTransferByTable", .display = 2, .status = 1000}),
          DisplayError::unavailable("The display's color table cannot be read.")},
-        {"write refused", Fault{.call = "CGSetDisplayTransferByTable", .display = 2, .refuse = true},
+        {"write refused", injecting(Fault{.call = "CGSetDisplayTransferByTable", .display = 2, .refuse = true}),
          DisplayError::backend("macOS rejected the color table.")},
+        // Another program left a table that peaks at the smallest float: a sound
+        // baseline, but dimmed it is black throughout.
+        {"dims to black",
+         [](SimulatedMac& mac) {
+             mac.transferTables().writeByAnotherProgram(2, SimulatedTransferTables::ramp(256, 1e-45));
+         },
+         DisplayError::invalid("Refusing to apply an invalid color table.")},
     };
     for (const Case& c : cases) {
         DimmerRig rig("three-displays-instant.json");
         ASSERT_EQ(rig.dimmer.set(0.5, 1), Outcome::applied);
-        rig.machine.mac->inject(c.fault);
+        c.arrange(*rig.machine.mac);
 
         EXPECT_EQ(thrownDisplayError([&] { rig.dimmer.set(0.3, 2); }), c.error) << c.name;
         EXPECT_THAT(rig.levelKeys(), ElementsAre(1)) << c.name;

@@ -2,6 +2,7 @@
 #include "DisplayCore/Model/DisplayError.h"
 #include "DisplayCore/Persistence/JSONFile.h"
 #include "DisplayMac/Backend/MacDisplayBackend.h"
+#include "DisplayMac/VirtualDisplays/VirtualDisplayController.h"
 #include "tests/mac/BackendHarness.h"
 
 #include <gmock/gmock.h>
@@ -88,8 +89,54 @@ TEST(MacDisplayBackendDiscovery, SharedAndMissingUuids) {
     const Display& mirroring = bySystemID(displays, 6);
     EXPECT_EQ(mirroring.mirrorSourceID, twin + "-session-4");
     EXPECT_THAT(mirroring.capabilities.notes, ElementsAre(kMirrorsNote, kDuplicateNote));
-    // It has no screen of its own: the mirror set shows as its master's screen.
-    EXPECT_EQ(mirroring.name, "Display 6");
+    // It has no screen of its own (the mirror set shows as its master's screen), and
+    // the registry cannot tell it by numbers it shares with others: it keeps the name
+    // it was listed under; a backend that never listed it has none.
+    EXPECT_EQ(mirroring.name, "Twin");
+    EXPECT_EQ(bySystemID(harness.makeBackend()->discover(), 6).name, "Display 6");
+}
+
+TEST(MacDisplayBackendDiscovery, AMirroringDisplayKeepsItsNameAndItsOwnPlace) {
+    BackendHarness harness(shippedMachine("desk.json"));
+    const std::string dell = "9C5E0B11-4F0A-4B5A-8D47-2B3C1E6A7F10";
+    const std::string builtIn = "37D8832A-2D66-02CA-B9F7-8F30A301B230";
+    // Mirrored as the app mirrors: at its source's place.
+    auto displays = harness.backend->discover();
+    DisplayConfiguration mirrored = DisplayConfiguration::from(bySystemID(displays, 2));
+    mirrored.mirrorSourceID = builtIn;
+    mirrored.origin = bySystemID(displays, 1).origin;
+    harness.backend->apply({mirrored});
+    harness.machine.advance(50);
+
+    // Named by its framebuffer, in this backend and in one that never saw it unmirrored.
+    for (const auto& backend : {harness.backend, harness.makeBackend()}) {
+        const Display shown = bySystemID(backend->discover(), 2);
+        EXPECT_EQ(shown.mirrorSourceID, builtIn);
+        EXPECT_EQ(shown.name, "DELL U2723QE");
+        EXPECT_EQ(shown.origin, (DisplayOrigin{.x = 0, .y = 0}));
+    }
+
+    // Out of the mirror set again, it is back where it was.
+    harness.mirror(2, kNullDisplay);
+    harness.machine.advance(50);
+    const Display back = harness.find(dell);
+    EXPECT_EQ(back.mirrorSourceID, std::nullopt);
+    EXPECT_EQ(back.origin, (DisplayOrigin{.x = 1512, .y = -98}));
+}
+
+TEST(MacDisplayBackendDiscovery, AMirroringVirtualDisplayKeepsTheNameItWasListedUnder) {
+    BackendHarness harness(testMachine(kThreeDisplays));
+    VirtualDisplayController controller(harness.machine.platform.virtualDisplayClasses);
+    const uint32_t virtualID = controller.connect(VirtualDisplayDefinition{
+        .id = Uuid::random(), .name = "Studio Canvas", .serialNumber = 7, .hiDPI = false, .pixelsPerInch = 110,
+        .modes = {{.width = 1920, .height = 1080, .refreshRate = 60}}});
+    EXPECT_EQ(bySystemID(harness.backend->discover(), virtualID).name, "Studio Canvas");
+
+    // No framebuffer names it.
+    harness.mirror(virtualID, 1);
+    const Display mirroring = bySystemID(harness.backend->discover(), virtualID);
+    EXPECT_TRUE(mirroring.mirrorSourceID);
+    EXPECT_EQ(mirroring.name, "Studio Canvas");
 }
 
 TEST(MacDisplayBackendDiscovery, ModeListsFromEachSource) {
@@ -134,8 +181,9 @@ TEST(MacDisplayBackendDiscovery, MirroringDisplayAndDisplayWithoutScreenCannotBe
     // Mirroring shows at the master's place.
     EXPECT_EQ(plain.origin, bySystemID(displays, 2).origin);
 
+    // Without a screen, its framebuffer still names it.
     const Display& builtIn = bySystemID(displays, 1);
-    EXPECT_EQ(builtIn.name, "Display 1");
+    EXPECT_EQ(builtIn.name, "Built-in Display");
     EXPECT_FALSE(builtIn.capabilities.softwareDimming);
     EXPECT_THAT(builtIn.capabilities.notes, IsEmpty());
 }

@@ -177,6 +177,19 @@ TEST_F(VirtualDisplayControllerTest, ExceptionMidCreationLeavesNothingBehind) {
     }
 }
 
+TEST_F(VirtualDisplayControllerTest, SupportLostAfterTheControllersCheckIsReportedByTheHandle) {
+    // The controller's check looks up the four classes; the handle's own check finds the first gone.
+    machine.mac->inject(Fault{.call = "NSClassFromString", .refuse = true, .skip = 4, .times = 1});
+    const auto made = definition(8);
+    EXPECT_EQ(messageOf<VirtualDisplayError>([&] { controller.connect(made); }),
+              "This macOS version does not expose the required virtual display API.");
+    EXPECT_THAT(controller.connectedDisplayIDs(), IsEmpty());
+    EXPECT_THAT(machine.mac->journal("CGVirtualDisplayDescriptor.init"), IsEmpty());
+    EXPECT_THAT(machine.mac->virtualDisplays(), IsEmpty());
+    // Back again, the same definition connects.
+    EXPECT_NE(controller.connect(made), 0u);
+}
+
 TEST_F(VirtualDisplayControllerTest, ConnectAtLaunchReportsEachFailureAndGoesOn) {
     auto first = definition(1, "One");
     auto second = definition(2, "Two");

@@ -215,6 +215,29 @@ TEST(SimulatedMacWatch, ItSurvivesItsFolderRemovedAndMadeAgain) {
     EXPECT_FALSE(mac->view().find(2)->active);
 }
 
+TEST(SimulatedMacWatch, ItFollowsItsFolderRemovedWhileAnotherReaderHoldsTheOldFileOpen) {
+    test::TempFolder runtime;
+    const auto state = runtime / "lumenta-simulated-mac" / "state.json";
+    auto mac = SimulatedMac::fromFile(desk(), {.statePath = state, .watch = true});
+    Calls calls(*mac);
+    auto other = SimulatedMac::fromFile(desk(), {.statePath = state});
+    ASSERT_EQ(other->commit({{3, "enabled", false}}, true), 0);
+    ASSERT_TRUE(calls.await(3, ReconfigurationFlag::removed));
+
+    // A reader that has not looked again since (another simulated Mac of the app,
+    // or another program) keeps the file it read open, and with it the folder's
+    // entry: the folder's own end is not told while it does.
+    auto reader = SimulatedMac::fromFile(desk(), {.statePath = state});
+    ASSERT_FALSE(reader->view().find(3)->active);
+    std::filesystem::remove_all(state.parent_path());
+    ASSERT_TRUE(calls.await(3, ReconfigurationFlag::added));
+
+    // Made again by the next writer: the change is heard.
+    ASSERT_EQ(other->commit({{2, "enabled", false}}, true), 0);
+    EXPECT_TRUE(calls.await(2, ReconfigurationFlag::removed));
+    EXPECT_FALSE(mac->view().find(2)->active);
+}
+
 // The active displays that mirror nothing, main first.
 std::vector<DisplayRect> arrangement(const SimulatedMac::MachineView& machine) {
     std::vector<DisplayRect> rects;
