@@ -617,8 +617,12 @@ TEST(LabeledRow, TheTextsDimWithTheirControl) {
         {"a change pending", {}, [](PageRig& rig) { rig.store().rotate(rig.display("ext"), 90); },
          {{"rotation", false}, {"hdr", false}, {"refreshRateSegments", false}, {"dimmingSlider", false}},
          [](PageRig& rig) { rig.store().revert(); }},
-        {"a mirror", [](Display& d) { d.mirrorSourceID = "built-in"; }, {},
-         {{"rotation", false}, {"hdr", true}, {"refreshRateSegments", false}, {"dimmingSlider", true}}, {}},
+        {"a mirror",
+         [](Display& d) {
+             d.mirrorSourceID = "built-in";
+             d.capabilities.softwareDimming = false;
+         },
+         {}, {{"rotation", false}, {"hdr", true}, {"refreshRateSegments", false}, {"dimmingSlider", false}}, {}},
     };
     for (const Case& c : cases) {
         Display ext = StoreHarness::external("ext");
