@@ -3,6 +3,7 @@
 #include "LumentaApp/Kit/ElidedLabel.h"
 #include "LumentaApp/Kit/Look.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -63,6 +64,35 @@ void LabeledRow::setDetail(const QString& text, const QColor& colour) {
 // Whether the row itself is on screen does not matter.
 QString LabeledRow::detail() const { return detail_->isHidden() ? QString() : detail_->text(); }
 
-void LabeledRow::addControl(QWidget* control, int stretch) { controls_->addWidget(control, stretch, Qt::AlignVCenter); }
+void LabeledRow::addControl(QWidget* control, int stretch) {
+    controls_->addWidget(control, stretch, Qt::AlignVCenter);
+    added_.emplace_back(control);
+    control->installEventFilter(this);
+    followControls();
+}
+
+bool LabeledRow::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::EnabledChange:
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent: followControls(); break;
+    default: break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void LabeledRow::followControls() {
+    // Enabled states relative to the row: a disabled row dims everything anyway.
+    bool anyShown = false;
+    bool anyEnabled = false;
+    for (const QPointer<QWidget>& control : added_) {
+        if (!control || control->isHidden()) continue;
+        anyShown = true;
+        anyEnabled = anyEnabled || control->isEnabledTo(this);
+    }
+    const bool enabled = !anyShown || anyEnabled;
+    for (ElidedLabel* text : {title_, detail_})
+        if (text->isEnabledTo(this) != enabled) text->setEnabled(enabled);
+}
 
 }  // namespace lumenta

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QColor>
+#include <QPointer>
 #include <QWidget>
+
+#include <vector>
 
 class QHBoxLayout;
 
@@ -10,7 +13,9 @@ namespace lumenta {
 class ElidedLabel;
 
 // A form row: a title with an optional secondary line on the leading side and
-// the controls on the trailing side.
+// the controls on the trailing side. The texts dim with the controls: they are
+// disabled while every shown control is (a row without shown controls keeps
+// them as its own enabled state says).
 class LabeledRow : public QWidget {
     Q_OBJECT
 public:
@@ -23,9 +28,14 @@ public:
     void addControl(QWidget* control, int stretch = 0);
     ElidedLabel* titleLabel() const { return title_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     static constexpr int kTitleRoom = 240;
     void holdTitle();
+    void followControls();
+    std::vector<QPointer<QWidget>> added_;
     ElidedLabel* title_;
     QColor detailColour_;
     ElidedLabel* detail_;

@@ -375,7 +375,10 @@ void MainView::keepPageInPlace(int shift) {
     auto* area = qobject_cast<QAbstractScrollArea*>(detail_);
     if (!area || shift == 0) return;
     QScrollBar* bar = area->verticalScrollBar();
-    const int target = std::max(bar->value() + shift, 0);
+    // A page at its top moves down with a banner that comes, so the banner never
+    // covers what is at its top (often what just changed); a scroll bar appears
+    // when it no longer fits.
+    const int target = bar->value() == 0 && shift > 0 ? 0 : std::max(bar->value() + shift, 0);
     const bool barHidden = !bar->isVisibleTo(area);
     // The page takes its new height first, so the scroll range is the new one.
     detailStack_->setGeometry(stackHolder_->rect());

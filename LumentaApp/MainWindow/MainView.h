@@ -82,7 +82,8 @@ private:
     Key keyFor(const std::optional<SidebarItem>& selection) const;
     bool handlesKey(QObject* watched) const;
     // The page moved down by `shift` (a banner came) or up (one went): scroll it
-    // by as much, so what is under the pointer stays where it was.
+    // by as much, so what is under the pointer stays where it was; a page at its
+    // top stays there and moves with the banner.
     void keepPageInPlace(int shift);
     // Lets the page scroll to `value` (from the top) even when it is too short
     // to scroll that far: extra room below it while it is scrolled. `barHidden`:

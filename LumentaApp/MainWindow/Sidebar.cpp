@@ -10,6 +10,7 @@
 
 #include <QMenu>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 
@@ -245,6 +246,15 @@ QModelIndex Sidebar::moveCursor(CursorAction action, Qt::KeyboardModifiers modif
         if (item(row)->flags() & Qt::ItemIsSelectable) return indexFromItem(item(row));
     }
     return currentIndex();
+}
+
+void Sidebar::resizeEvent(QResizeEvent* event) {
+    QListWidget::resizeEvent(event);
+    // A row is as wide as the widest the list has been laid out at: the list
+    // lays its rows out again only when its height changes. A narrower list
+    // (the divider dragged left, a scroll bar come) would leave them wider
+    // than it is, cut at its edge instead of eliding their names.
+    if (event->size().width() != event->oldSize().width()) doItemsLayout();
 }
 
 void Sidebar::userSelected() {

@@ -41,6 +41,8 @@ public:
 protected:
     // Home and End go to the first and the last row that can be selected.
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    // Rows follow the list's width (narrower too).
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     struct Structure {

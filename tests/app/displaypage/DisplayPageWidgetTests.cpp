@@ -39,6 +39,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -580,6 +581,72 @@ TEST(OrientationSection, RotationInThePickerAndTheDetails) {
         auto* value = child<QLabel>(&page, "detail:Rotation");
         ASSERT_NE(value, nullptr) << c.rotation;
         EXPECT_EQ(value->text(), c.detail) << c.rotation;
+    }
+}
+
+// A row's texts dim with its control: the title (and its line) of every row
+// whose control a pending change or a mirror disables reads as disabled too,
+// and as enabled again once the control is.
+TEST(LabeledRow, TheTextsDimWithTheirControl) {
+    const std::map<std::string, QString> titles = {{"rotation", "Rotation"},
+                                                   {"hdr", "High Dynamic Range"},
+                                                   {"refreshRateSegments", "Refresh rate"},
+                                                   {"dimmingSlider", "Software dimming"}};
+    const auto expectRows = [&titles](DisplayPage& page, const std::map<std::string, bool>& enabled,
+                                      const std::string& when) {
+        for (const auto& [name, expected] : enabled) {
+            const std::string where = when + ": " + name;
+            auto* control = child(&page, name.c_str());
+            ASSERT_NE(control, nullptr) << where;
+            LabeledRow* row = nullptr;
+            for (QWidget* up = control; up && !row; up = up->parentWidget()) row = qobject_cast<LabeledRow*>(up);
+            ASSERT_NE(row, nullptr) << where;
+            EXPECT_EQ(row->titleLabel()->text(), titles.at(name)) << where;
+            EXPECT_EQ(control->isEnabled(), expected) << where;
+            for (ElidedLabel* text : row->findChildren<ElidedLabel*>(Qt::FindDirectChildrenOnly)) {
+                if (!text->isVisibleTo(row)) continue;
+                EXPECT_EQ(text->isEnabled(), expected) << where << ", '" << text->text().toStdString() << "'";
+            }
+        }
+    };
+    const std::map<std::string, bool> allEnabled = {
+        {"rotation", true}, {"hdr", true}, {"refreshRateSegments", true}, {"dimmingSlider", true}};
+    struct Case {
+        const char* name;
+        std::function<void(Display&)> edit;
+        std::function<void(PageRig&)> act;
+        std::map<std::string, bool> enabled;
+        std::function<void(PageRig&)> undo;
+    } cases[] = {
+        {"nothing pending", {}, {}, allEnabled, {}},
+        {"a change pending", {}, [](PageRig& rig) { rig.store().rotate(rig.display("ext"), 90); },
+         {{"rotation", false}, {"hdr", false}, {"refreshRateSegments", false}, {"dimmingSlider", false}},
+         [](PageRig& rig) { rig.store().revert(); }},
+        {"a mirror",
+         [](Display& d) {
+             d.mirrorSourceID = "built-in";
+             d.capabilities.softwareDimming = false;
+         },
+         {}, {{"rotation", false}, {"hdr", true}, {"refreshRateSegments", false}, {"dimmingSlider", false}}, {}},
+    };
+    for (const Case& c : cases) {
+        Display ext = StoreHarness::external("ext");
+        ext.hdr = HDRStatus::off;
+        ext.modes = {test::mode(1920, 1080, 60), test::mode(1920, 1080, 50)};
+        ext.currentMode = ext.modes.front();
+        if (c.edit) c.edit(ext);
+        PageRig rig({StoreHarness::builtInDisplay(), ext});
+        DisplayPage& page = rig.open("ext");
+        if (c.act) {
+            c.act(rig);
+            flush();
+        }
+        expectRows(page, c.enabled, c.name);
+        if (c.undo) {
+            c.undo(rig);
+            flush();
+            expectRows(page, allEnabled, std::string(c.name) + ", then undone");
+        }
     }
 }
 

@@ -97,8 +97,10 @@ std::vector<QString> squeezedLabels(QWidget* root) {
 
 // The whole window at its smallest size with 128-character names in every
 // place a person names something, with the sidebar at its narrowest, usual
-// and widest: no page scrolls or spills sideways, every control lies inside
-// the page's viewport, and no label of the sidebar's column is cut.
+// and widest (narrowed from where the window opened, its first display
+// selected): no page scrolls or spills sideways, every control lies inside
+// the page's viewport, no label of the sidebar's column is cut, and the
+// sidebar's rows keep to its width.
 TEST(MainWindowLongNames, EveryPageFitsTheSmallestWindowWithLongestNames) {
     Display builtIn = test::StoreHarness::builtInDisplay();
     builtIn.name = longName("Built-in");
@@ -142,6 +144,8 @@ TEST(MainWindowLongNames, EveryPageFitsTheSmallestWindowWithLongestNames) {
     const QString pictures = qEnvironmentVariable("LUMENTA_TEST_PICTURES");
     auto* split = rig.view->findChild<QSplitter*>();
     ASSERT_NE(split, nullptr);
+    rig.select(rig.sidebarItems().front());
+    rig.settle();
     for (const int sidebarWidth : {MainWindowLook::kSidebarMinimumWidth, MainWindowLook::kSidebarIdealWidth,
                                    MainWindowLook::kSidebarMaximumWidth}) {
     split->setSizes({sidebarWidth, rig.view->width() - sidebarWidth});
@@ -175,6 +179,13 @@ TEST(MainWindowLongNames, EveryPageFitsTheSmallestWindowWithLongestNames) {
             ADD_FAILURE() << name << ": " << problem.toStdString();
         for (const QString& problem : outside(rig.view->sidebar()->viewport(), rig.view->sidebar()->viewport()))
             ADD_FAILURE() << name << " (sidebar): " << problem.toStdString();
+        // A display row is as wide as the list, so its name elides inside it.
+        for (const auto& display : rig.store().displays()) {
+            const SidebarDisplayRow* row = rig.view->sidebar()->displayRow(display.id);
+            ASSERT_NE(row, nullptr);
+            EXPECT_LE(row->geometry().right(), rig.view->sidebar()->viewport()->width() - 1)
+                << name << ": the row of " << display.id;
+        }
         if (!pictures.isEmpty()) {
             QString file = QString::fromStdString(name);
             file.replace(' ', '-');

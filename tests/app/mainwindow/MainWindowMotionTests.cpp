@@ -10,6 +10,7 @@
 #include "LumentaApp/MainWindow/Sidebar.h"
 #include "tests/app/support/MainWindowRig.h"
 #include "tests/app/support/ScriptedHardwareController.h"
+#include "tests/support/Builders.h"
 
 #include <QAbstractButton>
 #include <QGraphicsEffect>
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -78,9 +80,9 @@ TEST(MainWindowNavigation, HomeAndEndInTheSidebarGoToTheFirstAndLastItem) {
     EXPECT_EQ(rig.store().selection(), items.front());
 }
 
-// Content under the pointer stays where it is while a banner comes or goes:
-// a click on a rotation chip brings the keep-or-revert bar, a notice comes
-// and goes, an error is dismissed.
+// On a page scrolled away from its top, the content under the pointer stays
+// where it is while a banner comes or goes: a click on a rotation chip brings
+// the keep-or-revert bar, a notice comes and goes, an error is dismissed.
 TEST(MainWindowBanners, TheContentUnderThePointerStaysInPlace) {
     test::MainWindowRig rig(twoDisplays(), {1040, 600});
     clickRow(rig, SidebarItem::display("ext"));
@@ -88,8 +90,10 @@ TEST(MainWindowBanners, TheContentUnderThePointerStaysInPlace) {
     ASSERT_GT(bar->maximum(), 150);
     auto* rotation = rig.view->findChild<QWidget*>("rotation");
     ASSERT_NE(rotation, nullptr);
-    rig.pageScrollArea()->ensureWidgetVisible(rotation, 0, 150);
+    // The rotation 150 points below the viewport's top.
+    bar->setValue(std::clamp(rotation->mapTo(rig.pageScrollArea()->widget(), QPoint(0, 0)).y() - 150, 1, bar->maximum()));
     rig.settle();
+    ASSERT_GT(bar->value(), 0);
     auto* chip = rotation->findChild<ChipButton*>("segment:1");
     ASSERT_NE(chip, nullptr);
     const int before = globalTop(chip);
@@ -120,28 +124,63 @@ TEST(MainWindowBanners, TheContentUnderThePointerStaysInPlace) {
     EXPECT_EQ(globalTop(chip), before) << "the error was dismissed";
 }
 
-// Every page keeps what is under the pointer in place while a notice comes and
-// goes, a page too short to scroll included (it scrolls into room made below
-// it, without a scroll bar that would narrow it).
-TEST(MainWindowBanners, EveryPageKeepsItsContentInPlaceUnderANotice) {
-    test::MainWindowRig rig(twoDisplays(), {1040, 600});
-    for (const AppPage page : kAllAppPages) {
-        SCOPED_TRACE(std::string(rawValue(page)));
-        clickRow(rig, SidebarItem::page(page));
-        QWidget* detail = rig.view->detail();
-        ASSERT_NE(detail, nullptr);
-        // The last button of the page: on a short page, low on it.
-        QWidget* target = nullptr;
-        for (auto* button : detail->findChildren<QAbstractButton*>())
-            if (button->isVisible() && !qobject_cast<QScrollBar*>(button)) target = button;
-        ASSERT_NE(target, nullptr);
-        const QRect before(target->mapToGlobal(QPoint(0, 0)), target->size());
+// A page at its top stays at its top while the banners come: they push it down
+// (it scrolls where it no longer fits) instead of covering its first lines,
+// where what just changed often is — an off display's name and badge, the
+// first heading of a library page. When the banners go it is back in place.
+// Every page at the smallest window size, and every frame of the motion.
+TEST(MainWindowBanners, APageAtItsTopMovesDownBelowTheBannersInsteadOfUnderThem) {
+    Display off = test::StoreHarness::external("off");
+    off.name = "DELL U2720Q";
+    test::MainWindowRig rig({test::StoreHarness::builtInDisplay(), test::StoreHarness::external("ext"), off},
+                            {860, 600});
+    rig.store().disconnect(test::find(rig.store().displays(), "off"));
+    rig.store().confirm();
+    auto* confirmation = rig.view->findChild<ConfirmationBar*>("confirmationBar");
+    auto* message = rig.view->findChild<MessageBar*>("messageBar");
+    // The page's first line shows, whole, below the banners.
+    const auto expectTopShown = [&](const std::string& when) {
+        QScrollArea* area = rig.pageScrollArea();
+        EXPECT_EQ(area->verticalScrollBar()->value(), 0) << when;
+        EXPECT_EQ(globalTop(area->widget()), globalTop(area->viewport())) << when;
+        for (QWidget* banner : {static_cast<QWidget*>(confirmation), static_cast<QWidget*>(message)}) {
+            if (!banner->isVisible()) continue;
+            EXPECT_GE(globalTop(area->viewport()), globalTop(banner) + banner->height()) << when;
+        }
+    };
+    for (const SidebarItem& item : rig.sidebarItems()) {
+        const std::string name = item.isPage() ? std::string(rawValue(item.pageValue())) : item.displayID();
+        rig.select(item);
+        ASSERT_NE(rig.pageScrollArea(), nullptr) << name;
+        const int before = globalTop(rig.pageScrollArea()->widget());
+        rig.store().rotate(test::find(rig.store().displays(), "ext"), 90);
         rig.store().setNotice("Refreshed.");
         rig.settle();
-        EXPECT_EQ(QRect(target->mapToGlobal(QPoint(0, 0)), target->size()), before) << "a notice came";
+        ASSERT_TRUE(confirmation->isVisible() && message->isVisible()) << name;
+        expectTopShown(name + ", with the keep bar and a notice");
+        EXPECT_GE(globalTop(rig.pageScrollArea()->widget()), before + confirmation->height() + message->height())
+            << name;
+        rig.store().revert();
         rig.store().setNotice(std::nullopt);
         rig.settle();
-        EXPECT_EQ(QRect(target->mapToGlobal(QPoint(0, 0)), target->size()), before) << "the notice went";
+        ASSERT_FALSE(confirmation->isVisible() || message->isVisible()) << name;
+        expectTopShown(name + ", after the banners");
+        EXPECT_EQ(globalTop(rig.pageScrollArea()->widget()), before) << name;
+    }
+
+    AnimationOn animation;
+    rig.select(SidebarItem::display("off"));
+    for (const bool shown : {true, false}) {
+        if (shown) rig.store().setNotice("Saved.");
+        else rig.store().setNotice(std::nullopt);
+        QVariantAnimation* motion = message->reveal()->motion();
+        ASSERT_EQ(motion->state(), QAbstractAnimation::Running);
+        motion->pause();
+        for (int step = 0; step <= 4; ++step) {
+            motion->setCurrentTime(motion->duration() * step / 4);
+            rig.settle();
+            expectTopShown(std::string(shown ? "in" : "out") + ", step " + std::to_string(step));
+        }
     }
 }
 
