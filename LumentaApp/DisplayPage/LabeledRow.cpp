@@ -2,6 +2,7 @@
 
 #include "LumentaApp/Kit/ElidedLabel.h"
 #include "LumentaApp/Kit/Look.h"
+#include "LumentaApp/Kit/MenuPicker.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -63,6 +64,9 @@ void LabeledRow::setDetail(const QString& text, const QColor& colour) {
 // Whether the row itself is on screen does not matter.
 QString LabeledRow::detail() const { return detail_->isHidden() ? QString() : detail_->text(); }
 
-void LabeledRow::addControl(QWidget* control, int stretch) { controls_->addWidget(control, stretch, Qt::AlignVCenter); }
+void LabeledRow::addControl(QWidget* control, int stretch) {
+    MenuPicker::labelInRow(control, title_);
+    controls_->addWidget(control, stretch, Qt::AlignVCenter);
+}
 
 }  // namespace lumenta

@@ -6,6 +6,8 @@
 #include "LumentaApp/Kit/KitButton.h"
 #include "LumentaApp/Kit/KitButtonAccessible.h"
 #include "LumentaApp/Kit/LitScreen.h"
+#include "LumentaApp/Kit/MenuPicker.h"
+#include "LumentaApp/Kit/MenuPickerAccessible.h"
 #include "LumentaApp/Kit/ScrollAreaAccessible.h"
 #include "LumentaApp/Kit/SymbolView.h"
 
@@ -111,6 +113,7 @@ QAccessibleInterface* kitFactory(const QString& className, QObject* object) {
     if (!widget) return nullptr;
     if (QAccessibleInterface* marked = markedInterface(widget)) return marked;
     if (auto* button = qobject_cast<KitButton*>(widget)) return new KitButtonAccessible(button);
+    if (auto* picker = qobject_cast<MenuPicker*>(widget)) return new MenuPickerAccessible(picker);
     if (className == QLatin1String("QToolButton")) {
         auto* tool = qobject_cast<QToolButton*>(widget);
         if (tool && tool->popupMode() == QToolButton::InstantPopup) return new MenuButtonAccessible(tool);
