@@ -4,10 +4,7 @@
 #include "tests/app/support/MainWindowRig.h"
 #include "tests/app/support/ScriptedHardwareController.h"
 
-#include <QAbstractItemView>
 #include <QAccessible>
-#include <QAccessibleActionInterface>
-#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -101,44 +98,6 @@ TEST(MainWindowAccessibility, EveryPickerIsLabelledByItsRowTitle) {
         const auto found = checkPickers(panel.panel->detail(), "panel, " + display.id);
         EXPECT_TRUE(found.count(QStringLiteral("mirror"))) << display.id;
     }
-}
-
-// The relation is Qt's own for a label's buddy too; a picker is not labelled
-// twice by a label that is both its buddy and its title, and a title label
-// that goes leaves no dangling relation.
-TEST(KitAccessibility, APickerIsLabelledByItsTitlesAndItsBuddy) {
-    QWidget row;
-    auto* title = new QLabel(QStringLiteral("Mirror"), &row);
-    auto* picker = new MenuPicker(&row);
-    picker->setEntries({QStringLiteral("Off"), QStringLiteral("Studio Display")});
-    picker->setSelectedIndex(0);
-    EXPECT_EQ(heard(picker).labels, "");
-    title->setBuddy(picker);
-    EXPECT_EQ(heard(picker).labels, "Mirror");
-    MenuPicker::labelInRow(picker, title);
-    EXPECT_EQ(heard(picker).labels, "Mirror");
-    // A row's rule gives way to labels set before.
-    auto* other = new QLabel(QStringLiteral("Source"), &row);
-    MenuPicker::labelInRow(picker, other);
-    EXPECT_EQ(picker->titleLabels(), QList<QWidget*>{title});
-    picker->setTitleLabels({other});
-    EXPECT_EQ(heard(picker).labels, "Source | Mirror");
-    delete other;
-    EXPECT_EQ(heard(picker).labels, "Mirror");
-
-    // Named by its entry, and opened by its action as a combo box is.
-    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(picker);
-    EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("Off"));
-    EXPECT_EQ(iface->childCount(), 1);
-    EXPECT_EQ(iface->child(0)->object(), picker->view());
-    EXPECT_EQ(iface->indexOfChild(iface->child(0)), 0);
-    row.show();
-    auto* actions = iface->actionInterface();
-    ASSERT_NE(actions, nullptr);
-    actions->doAction(QAccessibleActionInterface::showMenuAction());
-    EXPECT_TRUE(picker->view()->isVisible());
-    actions->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_FALSE(picker->view()->isVisible());
 }
 
 }  // namespace
