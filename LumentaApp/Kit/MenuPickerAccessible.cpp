@@ -66,8 +66,8 @@ QList<QPair<QAccessibleInterface*, QAccessible::Relation>> MenuPickerAccessible:
 QStringList MenuPickerAccessible::actionNames() const { return {showMenuAction(), pressAction()}; }
 
 QString MenuPickerAccessible::localizedActionDescription(const QString& actionName) const {
-    if (actionName == showMenuAction() || actionName == pressAction()) return QStringLiteral("Opens the menu of choices");
-    return {};
+    if (actionName != showMenuAction() && actionName != pressAction()) return {};
+    return QStringLiteral("Opens the menu of choices");
 }
 
 void MenuPickerAccessible::doAction(const QString& actionName) {

@@ -218,7 +218,8 @@ TEST(MainWindowLongNames, AnEndlessDisplayNameIsLaidOutOnlyByItsStart) {
         bool offered = false;
         for (MenuPicker* picker : rig.view->detail()->findChildren<MenuPicker*>()) {
             for (int index = 0; index < picker->count(); ++index) {
-                EXPECT_LE(picker->itemText(index).size(), ShownText::kLongest + 1) << picker->objectName().toStdString();
+                EXPECT_LE(picker->itemText(index).size(), ShownText::kLongest + 1)
+                    << picker->objectName().toStdString();
                 if (picker->entry(index) == endless) {
                     offered = true;
                     EXPECT_TRUE(picker->itemText(index) == shown) << picker->objectName().toStdString();

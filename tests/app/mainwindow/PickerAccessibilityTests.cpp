@@ -86,11 +86,13 @@ TEST(MainWindowAccessibility, EveryPickerIsLabelledByItsRowTitle) {
     std::set<QString> seen;
     for (const SidebarItem& item : window.sidebarItems()) {
         window.select(item);
-        const std::string where = item.isPage() ? std::string(rawValue(item.pageValue())) : "display " + item.displayID();
+        const std::string where =
+            item.isPage() ? std::string(rawValue(item.pageValue())) : "display " + item.displayID();
         const auto found = checkPickers(window.view.get(), where);
         seen.insert(found.begin(), found.end());
     }
-    for (const auto& [name, labels] : expectedLabels()) EXPECT_TRUE(seen.count(name)) << name.toStdString() << " not seen";
+    for (const auto& [name, labels] : expectedLabels())
+        EXPECT_TRUE(seen.count(name)) << name.toStdString() << " not seen";
 
     test::PanelRig panel(displays);
     for (const Display& display : displays) {
