@@ -9,26 +9,10 @@
 #include "LumentaApp/State/AppStore.h"
 
 #include <QFontMetrics>
-#include <QSignalBlocker>
 
 #include <algorithm>
 
 namespace lumenta {
-
-namespace {
-
-// Puts the entries in the picker only when they differ from those it shows, so
-// a refresh of the store neither empties an open menu nor moves its highlight.
-void refill(MenuPicker* picker, const QStringList& entries) {
-    QStringList shown;
-    for (int i = 0; i < picker->count(); ++i) shown << picker->itemText(i);
-    if (shown == entries) return;
-    const QSignalBlocker blocker(picker);
-    picker->clear();
-    picker->addItems(entries);
-}
-
-}  // namespace
 
 ArrangementSection::ArrangementSection(AppStore& store, const Display& display, const QString& title,
                                        const QString& footnote, bool offersMenuBar, QWidget* parent)
@@ -69,6 +53,8 @@ ArrangementSection::ArrangementSection(AppStore& store, const Display& display, 
         if (index >= 0 && index < static_cast<int>(anchorIDs_.size())) anchorID_ = anchorIDs_[static_cast<size_t>(index)];
         update(display_);
     });
+    // Read as one phrase: "Position", "of", the display.
+    anchorPicker_->setTitleLabels({positionRow_->titleLabel(), of});
     move_ = new CapsuleButton(QStringLiteral("Move"));
     move_->setObjectName("move");
     connect(move_, &QAbstractButton::clicked, this, &ArrangementSection::move);
@@ -133,7 +119,7 @@ void ArrangementSection::update(const Display& display) {
     {
         QStringList names;
         for (const Display& anchor : anchorList) names << PageText::shownName(store_, anchor);
-        refill(anchorPicker_, names);
+        anchorPicker_->setEntries(names);
         const auto at = std::find(ids.begin(), ids.end(), anchorID_);
         anchorPicker_->setSelectedIndex(at == ids.end() ? -1 : static_cast<int>(at - ids.begin()));
     }
@@ -149,7 +135,7 @@ void ArrangementSection::update(const Display& display) {
             names << PageText::shownName(store_, other);
             mirrorIDs_.push_back(other.id);
         }
-        refill(mirror_, names);
+        mirror_->setEntries(names);
         const std::string value = display.mirrorSourceID.value_or(std::string());
         const auto at = std::find(mirrorIDs_.begin(), mirrorIDs_.end(), value);
         mirror_->setSelectedIndex(at == mirrorIDs_.end() ? -1 : static_cast<int>(at - mirrorIDs_.begin()));

@@ -2,6 +2,7 @@
 
 #include "LumentaApp/Kit/ElidedLabel.h"
 #include "LumentaApp/Kit/Look.h"
+#include "LumentaApp/Kit/MenuPicker.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -65,6 +66,7 @@ void LabeledRow::setDetail(const QString& text, const QColor& colour) {
 QString LabeledRow::detail() const { return detail_->isHidden() ? QString() : detail_->text(); }
 
 void LabeledRow::addControl(QWidget* control, int stretch) {
+    MenuPicker::labelInRow(control, title_);
     controls_->addWidget(control, stretch, Qt::AlignVCenter);
     added_.emplace_back(control);
     control->installEventFilter(this);

@@ -24,7 +24,8 @@ public:
     // Empty hides the line; a colour of its own marks a failure.
     void setDetail(const QString& text, const QColor& colour = {});
     QString detail() const;
-    // Adds a control on the trailing side, left to right.
+    // Adds a control on the trailing side, left to right; a picker is
+    // labelled by the row's title.
     void addControl(QWidget* control, int stretch = 0);
     ElidedLabel* titleLabel() const { return title_; }
 

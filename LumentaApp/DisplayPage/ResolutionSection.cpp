@@ -17,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPropertyAnimation>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <set>
@@ -196,11 +195,7 @@ void ResolutionSection::refreshPicker(const std::optional<ResolutionGroup>& curr
         if (rateSegments_->selectedIndex() != selected) rateSegments_->setSelectedIndex(selected);
         rateSegments_->setEnabled(!pending);
     } else {
-        if (refill) {
-            const QSignalBlocker blocker(rateMenu_);
-            rateMenu_->clear();
-            rateMenu_->addItems(titles);
-        }
+        if (refill) rateMenu_->setEntries(titles);
         rateMenu_->setSelectedIndex(selected);
         rateMenu_->setEnabled(!pending);
     }

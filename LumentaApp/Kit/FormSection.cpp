@@ -6,6 +6,7 @@
 #include "LumentaApp/Kit/ElidedLabel.h"
 #include "LumentaApp/Kit/Footnote.h"
 #include "LumentaApp/Kit/Look.h"
+#include "LumentaApp/Kit/MenuPicker.h"
 #include "LumentaApp/Kit/Metrics.h"
 #include "LumentaApp/Kit/WidgetRetirement.h"
 
@@ -98,6 +99,7 @@ QWidget* FormSection::addRow(const QString& label, QWidget* control) {
     line->addWidget(text, 1);
     line->addWidget(control, 0, Qt::AlignTrailing | Qt::AlignVCenter);
     if (control->accessibleName().isEmpty()) control->setAccessibleName(label);
+    MenuPicker::labelInRow(control, text);
     return addRow(holder);
 }
 

@@ -20,7 +20,8 @@ public:
     void setFootnote(const QString& text);
     // A row holding one widget across the panel.
     QWidget* addRow(QWidget* content);
-    // A row with a label on the leading side and a control on the trailing side.
+    // A row with a label on the leading side and a control on the trailing
+    // side (a picker is labelled by it).
     QWidget* addRow(const QString& label, QWidget* control);
     // Removes every row.
     void clearRows();

@@ -8,6 +8,8 @@
 #include "LumentaApp/Kit/KitButton.h"
 #include "LumentaApp/Kit/KitButtonAccessible.h"
 #include "LumentaApp/Kit/LitScreen.h"
+#include "LumentaApp/Kit/MenuPicker.h"
+#include "LumentaApp/Kit/MenuPickerAccessible.h"
 #include "LumentaApp/Kit/ScrollAreaAccessible.h"
 #include "LumentaApp/Kit/Switch.h"
 #include "LumentaApp/Kit/SwitchAccessible.h"
@@ -117,6 +119,7 @@ QAccessibleInterface* kitFactory(const QString& className, QObject* object) {
     if (auto* button = qobject_cast<KitButton*>(widget)) return new KitButtonAccessible(button);
     if (auto* control = qobject_cast<Switch*>(widget)) return new SwitchAccessible(control);
     if (auto* slider = qobject_cast<CommittingSlider*>(widget)) return new CommittingSliderAccessible(slider);
+    if (auto* picker = qobject_cast<MenuPicker*>(widget)) return new MenuPickerAccessible(picker);
     if (className == QLatin1String("QToolButton")) {
         auto* tool = qobject_cast<QToolButton*>(widget);
         if (tool && tool->popupMode() == QToolButton::InstantPopup) return new MenuButtonAccessible(tool);

@@ -9,9 +9,10 @@ namespace lumenta {
 class KitAccessibility {
 public:
     // Installs the factory that gives the kit's self-painting buttons their
-    // interface, every scroll area one that checks its child indexes, and a
-    // tool button that pops its menu up at once actions that open it. Called once at start, before any window is built; repeat
-    // calls do nothing.
+    // interface, every scroll area one that checks its child indexes, a tool
+    // button that pops its menu up at once actions that open it, and a picker
+    // the labels that title it. Called once at start, before any window is
+    // built; repeat calls do nothing.
     static void install();
 
     // Hides a drawing that says nothing of its own (a picture beside a named

@@ -27,19 +27,49 @@ MenuPicker::MenuPicker(QWidget* parent) : QComboBox(parent) {
     });
 }
 
+QString MenuPicker::entry(int index) const {
+    if (index < 0 || index >= count()) return {};
+    // Only a cut entry keeps its whole text beside the shown one.
+    const QVariant whole = itemData(index, Qt::AccessibleTextRole);
+    return whole.isValid() ? whole.toString() : itemText(index);
+}
+
 QStringList MenuPicker::entries() const {
-    QStringList shown;
-    for (int i = 0; i < count(); ++i) shown << itemText(i);
-    return shown;
+    QStringList whole;
+    for (int i = 0; i < count(); ++i) whole << entry(i);
+    return whole;
 }
 
 bool MenuPicker::setEntries(const QStringList& entries) {
     if (this->entries() == entries) return false;
     const QSignalBlocker blocker(this);
     clear();
-    addItems(entries);
+    for (const QString& entry : entries) {
+        // The size hint measures every entry, and the menu lays each out.
+        const QString shown = ShownText::cut(entry);
+        addItem(shown);
+        if (shown.size() != entry.size()) setItemData(count() - 1, entry, Qt::AccessibleTextRole);
+    }
     selected_ = currentIndex();
     return true;
+}
+
+void MenuPicker::setTitleLabels(const QList<QWidget*>& labels) {
+    titleLabels_.clear();
+    for (QWidget* label : labels)
+        if (label) titleLabels_ << label;
+}
+
+QList<QWidget*> MenuPicker::titleLabels() const {
+    QList<QWidget*> labels;
+    for (const QPointer<QWidget>& label : titleLabels_)
+        if (label) labels << label.data();
+    return labels;
+}
+
+void MenuPicker::labelInRow(QWidget* control, QWidget* title) {
+    auto* picker = qobject_cast<MenuPicker*>(control);
+    if (picker && title && picker->titleLabels().isEmpty()) picker->setTitleLabels({title});
 }
 
 void MenuPicker::setSelectedIndex(int index) {

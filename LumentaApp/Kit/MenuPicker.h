@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QComboBox>
+#include <QList>
+#include <QPointer>
 #include <QStringList>
 
 namespace lumenta {
@@ -28,8 +30,21 @@ public:
     // Puts the entries in the picker only when they differ from those it
     // shows, so a refresh neither empties an open menu nor moves its
     // highlight. True when it refilled; the selection is then to be set again.
+    // An entry past ShownText's bound shows (and is measured) only by its
+    // start; the whole entry stays its accessible text.
     bool setEntries(const QStringList& entries);
+    // The whole entries, as given.
     QStringList entries() const;
+    // The whole entry at `index`; empty outside the entries.
+    QString entry(int index) const;
+
+    // The labels that say what the picker chooses, in reading order (a row's
+    // title, then any word between it and the picker).
+    void setTitleLabels(const QList<QWidget*>& labels);
+    QList<QWidget*> titleLabels() const;
+    // A row's rule: `control`, when it is a picker not yet labelled, is
+    // labelled by the row's `title`.
+    static void labelInRow(QWidget* control, QWidget* title);
 
     int selectedIndex() const { return selected_; }
     // -1, or an index outside the entries, shows no selection.
@@ -48,6 +63,7 @@ protected:
 
 private:
     int selected_ = -1;
+    QList<QPointer<QWidget>> titleLabels_;
 };
 
 }  // namespace lumenta

@@ -2,6 +2,7 @@
 
 #include "LumentaApp/Kit/Caption.h"
 #include "LumentaApp/Kit/ElidedLabel.h"
+#include "LumentaApp/Kit/MenuPicker.h"
 #include "LumentaApp/MainWindow/FactValueLabel.h"
 
 #include <QHBoxLayout>
@@ -52,6 +53,9 @@ QWidget* twoLineLabel(const QString& title, const QString& description, QWidget*
 }
 
 QWidget* row(QWidget* label, QWidget* content, QWidget* parent) {
+    // A two-line label is titled by its top line.
+    auto* title = label->findChild<ElidedLabel*>(QStringLiteral("title"), Qt::FindDirectChildrenOnly);
+    MenuPicker::labelInRow(content, title ? title : label);
     return pair(label, 1, content, 0, Qt::AlignRight | Qt::AlignVCenter, parent);
 }
 

@@ -15,7 +15,8 @@ namespace FormRows {
 void letShrink(QWidget* widget);
 // A title above a secondary description, as one label of a form row.
 QWidget* twoLineLabel(const QString& title, const QString& description, QWidget* parent = nullptr);
-// A row: `label` on the leading side, `content` on the trailing side.
+// A row: `label` on the leading side, `content` on the trailing side. A
+// picker as the content is labelled by the label (a two-line label's title).
 QWidget* row(QWidget* label, QWidget* content, QWidget* parent = nullptr);
 // A row titled by a one-line label, centred against its control; the control
 // takes the title as its accessible name when it has none.

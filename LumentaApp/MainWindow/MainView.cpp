@@ -6,6 +6,7 @@
 #include "LumentaApp/Kit/FlatButton.h"
 #include "LumentaApp/Kit/KitAccessibility.h"
 #include "LumentaApp/Kit/Look.h"
+#include "LumentaApp/Kit/ShownText.h"
 #include "LumentaApp/Kit/SymbolPainter.h"
 #include "LumentaApp/MainWindow/ConfirmationBar.h"
 #include "LumentaApp/MainWindow/DemoBadge.h"
@@ -345,8 +346,10 @@ void MainView::refreshTitle() {
 void MainView::applyWindowTitle() {
     // The title bar, the task switcher and the window's accessible name read the
     // selection; the window keeps its identifier (objectName) for finding it.
+    // A display's name may be endless: the title bar gets its start.
     QWidget* top = window();
-    if (top->windowTitle() != title_) top->setWindowTitle(title_);
+    const QString shown = ShownText::cut(title_);
+    if (top->windowTitle() != shown) top->setWindowTitle(shown);
 }
 
 void MainView::changeEvent(QEvent* event) {

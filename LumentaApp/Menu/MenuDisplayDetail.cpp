@@ -159,6 +159,7 @@ QWidget* MenuDisplayDetail::row(const QString& title, QWidget* control, QWidget*
     line->setSpacing(8);
     auto* label = new QLabel(title, box);
     label->setFont(Look::font(Look::TextStyle::callout));
+    MenuPicker::labelInRow(control, label);
     control->setParent(box);
     line->addWidget(label);
     line->addStretch(1);

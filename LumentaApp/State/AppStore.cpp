@@ -212,7 +212,7 @@ void AppStore::awaitSettings() {
         setPreferences(read.get());
     } catch (const std::exception& error) {
         settingsLoadFailed_ = true;
-        setErrorMessage("Could not read settings. The original file has been preserved. " + userMessage(error));
+        setErrorMessage(kSettingsNotRead + userMessage(error));
     }
 }
 

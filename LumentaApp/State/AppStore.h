@@ -343,6 +343,13 @@ private:
     Cancellable timer_;
     std::vector<QMetaObject::Connection> observers_;
     bool settingsLoadFailed_ = false;
+    // The texts that say the settings file could not be read: the launch's
+    // (followed by the reason) and that of a save refused for it. An import that
+    // replaces the file makes them false, and clears them.
+    static constexpr const char* kSettingsNotRead = "Could not read settings. The original file has been preserved. ";
+    static constexpr const char* kSettingsUnreadable =
+        "Settings are unreadable. Import a valid settings file to replace them; the original will be backed up.";
+    static bool saysSettingsUnreadable(const std::optional<std::string>& message);
     // The launch read of the settings file; valid until its outcome is applied.
     std::future<Preferences> settingsRead_;
     std::optional<std::string> lastRecoveryFailure_;

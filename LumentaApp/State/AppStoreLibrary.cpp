@@ -17,8 +17,6 @@ namespace lumenta {
 
 namespace {
 
-constexpr const char* kSettingsUnreadable =
-    "Settings are unreadable. Import a valid settings file to replace them; the original will be backed up.";
 constexpr const char* kSettingsLoading = "Settings are still loading. Try again in a moment.";
 constexpr const char* kImported = "Settings imported. Display configurations change only when you apply a preset.";
 constexpr const char* kPIPFailed =
@@ -171,7 +169,14 @@ void AppStore::importFile(const std::filesystem::path& file) {
     }
     settingsLoadFailed_ = false;
     setPreferences(std::move(imported));
+    // An error that still says the settings are unreadable would now be false,
+    // and would hide the notice; any other error stays until dismissed.
+    if (saysSettingsUnreadable(errorMessage_)) setErrorMessage(std::nullopt);
     setNotice(std::string(kImported));
+}
+
+bool AppStore::saysSettingsUnreadable(const std::optional<std::string>& message) {
+    return message && (*message == kSettingsUnreadable || message->rfind(kSettingsNotRead, 0) == 0);
 }
 
 void AppStore::exportSettings() {

@@ -4,6 +4,7 @@
 #include "LumentaApp/Kit/ElidedLabel.h"
 #include "LumentaApp/Kit/FormSection.h"
 #include "LumentaApp/Kit/Look.h"
+#include "LumentaApp/Kit/ShownText.h"
 #include "LumentaApp/Kit/MenuPicker.h"
 #include "LumentaApp/Kit/SegmentedControl.h"
 #include "LumentaApp/Kit/Spinner.h"
@@ -216,6 +217,27 @@ TEST(ElidedLabel, ShowsOnlyTheStartOfAnEndlessText) {
         EXPECT_LT(characters, c.text.size() / 10);
         EXPECT_TRUE(c.text.startsWith(shown.first()));
     }
+}
+
+// A picker of display names measures every entry for its size and lays each
+// out in its menu: an endless name is shown (and measured) only by its start,
+// while the whole name stays its entry and what assistive clients read.
+TEST(MenuPicker, ShowsOnlyTheStartOfAnEndlessEntry) {
+    const QString endless = QStringLiteral("a") + QString::fromUtf8("\U0001F600").repeated(500'000);
+    const QStringList entries{QStringLiteral("Off"), endless};
+    MenuPicker picker;
+    ASSERT_TRUE(picker.setEntries(entries));
+    picker.setSelectedIndex(1);
+    // (Compared whole, not printed: a failure would print a million characters.)
+    EXPECT_EQ(picker.itemText(0), QStringLiteral("Off"));
+    EXPECT_TRUE(picker.itemText(1) == ShownText::cut(endless)) << picker.itemText(1).size();
+    EXPECT_LE(picker.currentText().size(), ShownText::kLongest + 1);
+    EXPECT_LE(picker.sizeHint().width(), MenuPicker::kMaximumWidth);
+    // The whole entries stay: the same ones again change nothing.
+    EXPECT_TRUE(picker.entries() == entries);
+    EXPECT_TRUE(picker.entry(1) == endless);
+    EXPECT_FALSE(picker.setEntries(entries));
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(&picker)->text(QAccessible::Value) == endless);
 }
 
 TEST(Spinner, StandsStillWhileAnimationIsOff) {

@@ -3,10 +3,12 @@
 #include "LumentaApp/Kit/ElidedLabel.h"
 #include "LumentaApp/Kit/KitAccessibility.h"
 #include "LumentaApp/Kit/LitScreen.h"
+#include "LumentaApp/Kit/MenuPicker.h"
 #include "LumentaApp/Kit/Switch.h"
 #include "LumentaApp/Kit/TileButton.h"
 #include "tests/app/support/FocusWalk.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QCoreApplication>
@@ -199,6 +201,52 @@ TEST(FocusWalk, FollowsTabRoundOnceAndFindsUnnamedStops) {
     const QList<QWidget*> order = test::FocusWalk::tabOrder(&window);
     EXPECT_EQ(order, (QList<QWidget*>{first, unnamed, last})) << test::FocusWalk::describe(order).toStdString();
     EXPECT_EQ(test::FocusWalk::unnamedTabStops(&window), QList<QWidget*>{unnamed});
+}
+
+// The names of the labels a picker is labelled by, in order ("Source | Mirror").
+std::string labelTexts(MenuPicker* picker) {
+    QStringList names;
+    for (const auto& [label, relation] : accessible(picker)->relations(QAccessible::Label))
+        names << label->text(QAccessible::Name);
+    return names.join(QStringLiteral(" | ")).toStdString();
+}
+
+// The relation is Qt's own for a label's buddy too; a picker is not labelled
+// twice by a label that is both its buddy and its title, and a title label
+// that goes leaves no dangling relation.
+TEST(KitAccessibility, APickerIsLabelledByItsTitlesAndItsBuddy) {
+    QWidget row;
+    auto* title = new QLabel(QStringLiteral("Mirror"), &row);
+    auto* picker = new MenuPicker(&row);
+    picker->setEntries({QStringLiteral("Off"), QStringLiteral("Studio Display")});
+    picker->setSelectedIndex(0);
+    EXPECT_EQ(labelTexts(picker), "");
+    title->setBuddy(picker);
+    EXPECT_EQ(labelTexts(picker), "Mirror");
+    MenuPicker::labelInRow(picker, title);
+    EXPECT_EQ(labelTexts(picker), "Mirror");
+    // A row's rule gives way to labels set before.
+    auto* other = new QLabel(QStringLiteral("Source"), &row);
+    MenuPicker::labelInRow(picker, other);
+    EXPECT_EQ(picker->titleLabels(), QList<QWidget*>{title});
+    picker->setTitleLabels({other});
+    EXPECT_EQ(labelTexts(picker), "Source | Mirror");
+    delete other;
+    EXPECT_EQ(labelTexts(picker), "Mirror");
+
+    // Named by its entry, and opened by its action as a combo box is.
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(picker);
+    EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("Off"));
+    EXPECT_EQ(iface->childCount(), 1);
+    EXPECT_EQ(iface->child(0)->object(), picker->view());
+    EXPECT_EQ(iface->indexOfChild(iface->child(0)), 0);
+    row.show();
+    auto* actions = iface->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    actions->doAction(QAccessibleActionInterface::showMenuAction());
+    EXPECT_TRUE(picker->view()->isVisible());
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_FALSE(picker->view()->isVisible());
 }
 
 }  // namespace

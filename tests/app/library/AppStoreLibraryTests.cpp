@@ -278,6 +278,42 @@ TEST_F(UnreadableSettings, AnImportBacksUpTheOldFileAndMakesSavingWorkAgain) {
     EXPECT_EQ(store->settings().load().displayNames, chosen.displayNames);
 }
 
+// A good import makes unreadable settings readable: an error that says they
+// are not (the launch's, or a refused save's) goes, so the import's notice
+// shows; any other error, even another file's read failure, stays until dismissed.
+TEST(AppStoreImport, ClearsOnlyTheErrorThatSaysTheSettingsAreUnreadable) {
+    const std::string otherFile = "Virtual display settings could not be read. The original file has been preserved.";
+    const struct {
+        const char* what;
+        std::function<void(AppStore&)> fail;
+        std::optional<std::string> after;
+    } cases[] = {
+        {"the launch's read failure", [](AppStore&) {}, std::nullopt},
+        {"a save refused for it", [](AppStore& store) { EXPECT_FALSE(store.savePreset("Desk")); }, std::nullopt},
+        {"another file's read failure", [&](AppStore& store) { store.setErrorMessage(otherFile); }, otherFile},
+        {"another failure", [](AppStore& store) { store.setErrorMessage("Could not switch the input."); },
+         "Could not switch the input."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StoreHarness harness;
+        fs::create_directories(harness.data);
+        writeFileBytes(settingsPath(harness), "{ \"schemaVersion\" : 1, \"presets\" : [ oops");
+        AppStore& store = harness.start();
+        ASSERT_TRUE(store.settingsLoadFailed());
+        const std::string launch = store.errorMessage().value_or(std::string());
+        ASSERT_EQ(launch.rfind("Could not read settings. The original file has been preserved. ", 0), 0u) << launch;
+        c.fail(store);
+        const fs::path file = harness.folder / "chosen.json";
+        JSONFile::write(Preferences{}, file);
+        store.importSettings();
+        answer(harness, file);
+        EXPECT_FALSE(store.settingsLoadFailed());
+        EXPECT_EQ(store.errorMessage(), c.after);
+        EXPECT_EQ(store.notice(), kImported);
+    }
+}
+
 TEST(AppStoreImport, AFileThatCannotBeUsedChangesNothing) {
     const struct {
         const char* what;

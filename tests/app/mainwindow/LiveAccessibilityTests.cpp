@@ -1,3 +1,4 @@
+#include "LumentaApp/Kit/MenuPicker.h"
 #include "LumentaApp/MainWindow/Sidebar.h"
 #include "LumentaApp/MainWindow/SidebarDisplayRow.h"
 #include "tests/app/support/AccessibilityProbe.h"
@@ -9,6 +10,7 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
+#include <QDBusVariant>
 #include <QDeadlineTimer>
 #include <QScrollArea>
 #include <QTest>
@@ -126,9 +128,60 @@ public:
         return object.path();
     }
 
+    // The paths of the objects the object at `path` is labelled by, as the
+    // bridge answers its relation set (AT-SPI's "labelled by" is 2).
+    QStringList labelledBy(const QString& app, const QString& path) {
+        const QDBusMessage reply = await(QDBusMessage::createMethodCall(
+            app, path, QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("GetRelationSet")));
+        QStringList paths;
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {reply.errorMessage()};
+        const auto relations = reply.arguments().front().value<QDBusArgument>();
+        relations.beginArray();
+        while (!relations.atEnd()) {
+            uint type = 0;
+            relations.beginStructure();
+            relations >> type;
+            relations.beginArray();
+            while (!relations.atEnd()) {
+                QString service;
+                QDBusObjectPath object;
+                relations.beginStructure();
+                relations >> service >> object;
+                relations.endStructure();
+                if (type == 2) paths << object.path();
+            }
+            relations.endArray();
+            relations.endStructure();
+        }
+        relations.endArray();
+        return paths;
+    }
+
+    // The name of the object at `path`, as the bridge answers.
+    QString name(const QString& app, const QString& path) {
+        QDBusMessage call = QDBusMessage::createMethodCall(app, path, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                           QStringLiteral("Get"));
+        call << QStringLiteral("org.a11y.atspi.Accessible") << QStringLiteral("Name");
+        const QDBusMessage reply = await(call);
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return reply.errorMessage();
+        return reply.arguments().front().value<QDBusVariant>().variant().toString();
+    }
+
 private:
+    QDBusMessage await(const QDBusMessage& call) {
+        QDBusPendingCallWatcher watcher(connection_.asyncCall(call, 5000));
+        const QDeadlineTimer deadline(10000);
+        while (!watcher.isFinished() && !deadline.hasExpired()) QTest::qWait(10);
+        return watcher.reply();
+    }
+
     QDBusConnection connection_{QString()};
 };
+
+QString busPath(QObject* object) {
+    return QStringLiteral("/org/a11y/atspi/accessible/") +
+           QString::number(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(object)));
+}
 
 // Through the desktop bridge: a display page's scroll area asked for the child
 // one past its last (a client holding an index from before its scroll bar hid)
@@ -156,6 +209,47 @@ TEST(LiveAccessibility, AClientAskingAScrollAreaForAChildPastItsEndGetsTheNullOb
         EXPECT_EQ(client.childAt(app, path, index), QStringLiteral("/org/a11y/atspi/null")) << index;
     }
     EXPECT_NE(client.childAt(app, path, 0), QStringLiteral("/org/a11y/atspi/null"));
+}
+
+// Through the desktop bridge: a picker reaches a screen reader named by its
+// entry and labelled by its row's title, as a label's buddy is ("Mirror",
+// then "Off").
+TEST(LiveAccessibility, APickerReachesTheBusLabelledByItsRowTitle) {
+    test::AccessibilityProbe probe;
+    if (!probe.live()) {
+        if (qEnvironmentVariableIsSet("LUMENTA_ACCESSIBILITY_LIVE")) FAIL() << "accessibility did not turn on";
+        GTEST_SKIP() << "accessibility is off here (no desktop bridge)";
+    }
+    BusClient client;
+    ASSERT_TRUE(client.connected());
+    const QDBusConnection bridge(QStringLiteral("a11y"));
+    ASSERT_TRUE(bridge.isConnected()) << "the bridge's connection has another name";
+    const QString app = bridge.baseService();
+    test::MainWindowRig window({test::StoreHarness::builtInDisplay(), test::StoreHarness::external("ext")});
+    window.select(SidebarItem::display("ext"));
+    const struct {
+        const char* picker;
+        QStringList titles;
+        QString name;
+    } cases[] = {
+        {"mirror", {QStringLiteral("Mirror")}, QStringLiteral("Off")},
+        {"referenceDisplay", {QStringLiteral("Position"), QStringLiteral("of")}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.picker);
+        auto* picker = window.view->detail()->findChild<MenuPicker*>(QString::fromLatin1(c.picker));
+        ASSERT_NE(picker, nullptr);
+        QStringList expected;
+        for (QWidget* label : picker->titleLabels()) expected << busPath(label);
+        ASSERT_EQ(expected.size(), c.titles.size());
+        const QStringList labels = client.labelledBy(app, busPath(picker));
+        EXPECT_EQ(labels.join(' ').toStdString(), expected.join(' ').toStdString());
+        QStringList titles;
+        for (const QString& label : labels) titles << client.name(app, label);
+        EXPECT_EQ(titles.join(QStringLiteral(" | ")).toStdString(), c.titles.join(QStringLiteral(" | ")).toStdString());
+        EXPECT_EQ(client.name(app, busPath(picker)).toStdString(),
+                  (c.name.isEmpty() ? picker->currentText() : c.name).toStdString());
+    }
 }
 
 }  // namespace

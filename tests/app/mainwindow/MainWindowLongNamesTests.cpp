@@ -1,3 +1,5 @@
+#include "LumentaApp/Kit/MenuPicker.h"
+#include "LumentaApp/Kit/ShownText.h"
 #include "LumentaApp/MainWindow/MainView.h"
 #include "LumentaApp/MainWindow/MainWindowLook.h"
 #include "LumentaApp/MainWindow/Sidebar.h"
@@ -199,6 +201,44 @@ TEST(MainWindowLongNames, EveryPageFitsTheSmallestWindowWithLongestNames) {
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->name(), QString::fromStdString(longName("Custom")));
     EXPECT_LE(row->width(), rig.view->sidebar()->viewport()->width());
+}
+
+// A display named by a settings file with a million characters: its page and
+// the others lay out no more of the name than any text view shows. The title
+// bar gets the name's start, and every picker entry (the reference display,
+// the mirror source) is cut; the whole name stays the selection's title and
+// the pickers' entries, which assistive clients read.
+TEST(MainWindowLongNames, AnEndlessDisplayNameIsLaidOutOnlyByItsStart) {
+    test::MainWindowRig rig({test::StoreHarness::builtInDisplay(), test::StoreHarness::external("ext"),
+                             test::StoreHarness::external("third")},
+                            {860, 600});
+    const QString endless = QStringLiteral("Desk ").repeated(200'000);
+    Preferences preferences = rig.store().preferences();
+    preferences.displayNames["ext"] = endless.toStdString();
+    rig.store().setPreferences(preferences);
+    const QString shown = ShownText::cut(endless);
+
+    for (const char* id : {"ext", "third"}) {
+        SCOPED_TRACE(id);
+        rig.select(SidebarItem::display(id));
+        if (std::string(id) == "ext") {
+            EXPECT_TRUE(rig.view->title() == endless) << rig.view->title().size();
+            EXPECT_TRUE(rig.view->window()->windowTitle() == shown) << rig.view->window()->windowTitle().size();
+        }
+        EXPECT_LE(rig.view->window()->windowTitle().size(), ShownText::kLongest + 1);
+        bool offered = false;
+        for (MenuPicker* picker : rig.view->detail()->findChildren<MenuPicker*>()) {
+            for (int index = 0; index < picker->count(); ++index) {
+                EXPECT_LE(picker->itemText(index).size(), ShownText::kLongest + 1)
+                    << picker->objectName().toStdString();
+                if (picker->entry(index) == endless) {
+                    offered = true;
+                    EXPECT_TRUE(picker->itemText(index) == shown) << picker->objectName().toStdString();
+                }
+            }
+        }
+        EXPECT_EQ(offered, std::string(id) == "third");
+    }
 }
 
 }  // namespace
