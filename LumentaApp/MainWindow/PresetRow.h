@@ -43,8 +43,11 @@ public:
     // Where the row stands in its list (from 1) and the list's length: the
     // row's spoken name ends with them ("Desk, 5 of 2,000").
     void setPlace(size_t position, size_t count);
-    // Forgets the preset (a row kept for reuse answers to no preset's name).
+    // Forgets the preset (a row kept for reuse answers to no preset's name,
+    // and is under no pointer).
     void clearContent();
+    // Marks its buttons as under the pointer or not from where it is now.
+    void settleHover();
     void setMoreIcon(const QIcon& icon);
 
     QPushButton* applyButton() const { return apply_; }
