@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QToolButton>
 
@@ -158,6 +159,7 @@ void PresetList::followScrollArea() {
 }
 
 void PresetList::placeRows() {
+    const QScopedValueRollback placing(placing_, true);
     std::map<int, QString> wanted;  // index → id, in the list's order
     // The window's focus, also while a dialog of it (a deletion's) has the keyboard.
     const QWidget* focus = window()->focusWidget();
@@ -357,6 +359,12 @@ void PresetList::changeEvent(QEvent* event) {
 
 bool PresetList::eventFilter(QObject* watched, QEvent* event) {
     const auto type = event->type();
+    if (type == QEvent::FocusOut) {
+        // The focus left a row for good (a click elsewhere): the stop goes
+        // with the view again, and a row scrolled away may go.
+        if (!moving_ && !placing_ && !isAncestorOf(window()->focusWidget())) placeRows();
+        return false;
+    }
     if (type == QEvent::FocusIn || type == QEvent::KeyPress) {
         auto* button = qobject_cast<QWidget*>(watched);
         auto* row = button ? qobject_cast<PresetRow*>(button->parentWidget()) : nullptr;

@@ -109,6 +109,7 @@ private:
     // An arrow moves the focus: the button it aims at stays the stop's column
     // even where the focus lands on the other one ("Apply" off).
     bool moving_ = false;
+    bool placing_ = false;  // inside placeRows()
     QPointer<QWidget> predecessor_;
     QPointer<QAbstractScrollArea> area_;
     std::vector<QPointer<QWidget>> ancestors_;  // watched for resizes
