@@ -7,7 +7,6 @@
 #include "LumentaApp/MainWindow/PresetListAccessible.h"
 
 #include <QAbstractScrollArea>
-#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPainter>

@@ -46,8 +46,6 @@ public:
     // Forgets the preset (a row kept for reuse answers to no preset's name,
     // and is under no pointer).
     void clearContent();
-    // Marks its buttons as under the pointer or not from where it is now.
-    void settleHover();
     void setMoreIcon(const QIcon& icon);
 
     QPushButton* applyButton() const { return apply_; }
@@ -57,6 +55,8 @@ signals:
     void chosen(lumenta::PresetRow::Action action, const QString& presetID);
 
 private:
+    // Marks its buttons as under the pointer or not from where it is now.
+    void settleHover();
     void setNames(const QString& id);
     // The names assistive clients read: the row's with its place, each
     // button's with its preset.
