@@ -1,16 +1,18 @@
 #include "LumentaApp/MainWindow/PresetList.h"
 
+#include "LumentaApp/Kit/FocusRing.h"
 #include "LumentaApp/Kit/Look.h"
 #include "LumentaApp/Kit/Metrics.h"
 #include "LumentaApp/Kit/WidgetRetirement.h"
 #include "LumentaApp/MainWindow/PresetListAccessible.h"
 
 #include <QAbstractScrollArea>
-#include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QToolButton>
 
@@ -47,6 +49,9 @@ PresetRow* PresetList::takeRow() {
     row->hide();
     if (!moreIcon_.isNull()) row->setMoreIcon(moreIcon_);
     connect(row, &PresetRow::chosen, this, &PresetList::chosen);
+    // Arrows and focus on its buttons are the list's.
+    row->applyButton()->installEventFilter(this);
+    row->moreButton()->installEventFilter(this);
     return row;
 }
 
@@ -75,6 +80,16 @@ QSize PresetList::minimumSizeHint() const { return sizeHint(); }
 void PresetList::setPresets(std::vector<Uuid> ids) {
     if (ids == ids_) return refreshRows();
     ids_ = std::move(ids);
+    // The stop stays with its preset; a preset gone leaves it to the row that
+    // takes its place (the one before, after the last).
+    if (ids_.empty()) {
+        stop_.reset();
+        stopIndex_ = 0;
+    } else {
+        const auto found = stop_ ? std::find(ids_.begin(), ids_.end(), *stop_) : ids_.end();
+        stopIndex_ = found != ids_.end() ? static_cast<size_t>(found - ids_.begin()) : std::min(stopIndex_, ids_.size() - 1);
+        stop_ = ids_[stopIndex_];
+    }
     updateHeight();
     update();
     placeRows();
@@ -88,6 +103,8 @@ void PresetList::refreshRows() {
         row->setContent(content_(index));
         row->setPlace(index + 1, ids_.size());
     }
+    // "Apply" may have turned off or on.
+    chainStop();
 }
 
 void PresetList::setMoreIcon(const QIcon& icon) {
@@ -141,19 +158,36 @@ void PresetList::followScrollArea() {
 }
 
 void PresetList::placeRows() {
+    const QScopedValueRollback placing(placing_, true);
     std::map<int, QString> wanted;  // index → id, in the list's order
+    // The window's focus, also while a dialog of it (a deletion's) has the keyboard.
+    const QWidget* focus = window()->focusWidget();
+    PresetRow* focused = nullptr;  // the row holding the focus
+    for (const auto& [id, row] : rows_)
+        if (focus && row->isAncestorOf(focus)) focused = row;
     if (isVisible() && !ids_.empty()) {
         const QRect shown = shownRect();
+        const int last = static_cast<int>(ids_.size()) - 1;
+        std::optional<int> firstWhole;  // the first row wholly in view
         if (!shown.isEmpty()) {
-            const int last = static_cast<int>(ids_.size()) - 1;
             const int top = std::max(shown.top() / pitch() - 1, 0);
             const int bottom = std::min(shown.bottom() / pitch() + 1, last);
             for (int index = top; index <= bottom; ++index) wanted[index] = textOf(ids_[index]);
+            firstWhole = std::min((shown.top() + pitch() - 1) / pitch(), last);
         }
-        // The row holding the focus stays, wherever it is.
-        const QWidget* focus = QApplication::focusWidget();
-        for (const auto& [id, row] : rows_) {
-            if (!focus || !row->isAncestorOf(focus)) continue;
+        // The stop goes with the view while the focus is elsewhere: Tab into
+        // the list lands on a row that shows.
+        const auto stopIndex = static_cast<int>(stopIndex_);
+        const bool stopFocused = focused && stop_ && focused == row(textOf(*stop_));
+        if (!stop_ || (!stopFocused && !wanted.contains(stopIndex) && firstWhole)) {
+            stopIndex_ = static_cast<size_t>(firstWhole.value_or(0));
+            stop_ = ids_[stopIndex_];
+        }
+        wanted[static_cast<int>(stopIndex_)] = textOf(*stop_);
+        // The row holding the focus stays, wherever it is (the stop, or a row
+        // whose preset moved, at its new place).
+        if (focused && !stopFocused) {
+            const QString id = focused->content().id;
             const auto at = std::find_if(ids_.begin(), ids_.end(), [&id](const Uuid& candidate) {
                 return textOf(candidate) == id;
             });
@@ -162,16 +196,21 @@ void PresetList::placeRows() {
     }
     std::map<QString, int> indexOf;
     for (const auto& [index, id] : wanted) indexOf[id] = index;
+    const auto putAside = [this](PresetRow* row) {
+        row->hide();
+        row->clearContent();
+        spare_.push_back(row);
+    };
+    // A row leaving with the focus (its preset deleted) goes once the row
+    // taking its place is there to take the focus.
+    PresetRow* leavingWithFocus = nullptr;
     for (auto it = rows_.begin(); it != rows_.end();) {
         if (indexOf.contains(it->first)) {
             ++it;
             continue;
         }
-        PresetRow* row = it->second;
-        handFocusOn(row);
-        row->hide();
-        row->clearContent();
-        spare_.push_back(row);
+        if (focused == it->second) leavingWithFocus = it->second;
+        else putAside(it->second);
         it = rows_.erase(it);
     }
     std::vector<PresetRow*> chain;
@@ -185,15 +224,114 @@ void PresetList::placeRows() {
         if (row->isHidden()) row->show();
         chain.push_back(row);
     }
-    if (chain == placed_) return;
-    // Tab walks the rows in their order, right after the control before the list.
-    QWidget* previous = predecessor_;
-    for (PresetRow* row : chain) {
-        if (previous) QWidget::setTabOrder(previous, row->applyButton());
-        QWidget::setTabOrder(row->applyButton(), row->moreButton());
-        previous = row->moreButton();
+    if (chain != placed_) {
+        // Tab walks the rows in their order, right after the control before
+        // the list; only the stop's button takes Tab (chainStop).
+        QWidget* previous = predecessor_;
+        for (PresetRow* row : chain) {
+            if (previous) QWidget::setTabOrder(previous, row->applyButton());
+            QWidget::setTabOrder(row->applyButton(), row->moreButton());
+            previous = row->moreButton();
+        }
+        placed_ = std::move(chain);
     }
-    placed_ = std::move(chain);
+    chainStop();
+    if (leavingWithFocus) {
+        // To the stop, the row that took its place; else to the page around.
+        PresetRow* stop = stop_ ? row(textOf(*stop_)) : nullptr;
+        if (stop && stop != leavingWithFocus)
+            buttonOf(stop, stopColumn_)->setFocus(FocusRing::keyboardInUse() ? Qt::TabFocusReason : Qt::OtherFocusReason);
+        else
+            handFocusOn(leavingWithFocus);
+        putAside(leavingWithFocus);
+    }
+}
+
+PresetRow* PresetList::placedRow(size_t index) const {
+    if (index >= ids_.size()) return nullptr;
+    return row(textOf(ids_[index]));
+}
+
+QWidget* PresetList::buttonOf(PresetRow* row, Column column) {
+    if (column == Column::apply && row->applyButton()->isEnabled()) return row->applyButton();
+    return row->moreButton();
+}
+
+QWidget* PresetList::tabStop() const {
+    PresetRow* stop = stop_ ? row(textOf(*stop_)) : nullptr;
+    return stop ? buttonOf(stop, stopColumn_) : nullptr;
+}
+
+void PresetList::chainStop() {
+    QWidget* stop = tabStop();
+    for (PresetRow* row : placed_) {
+        // The buttons keep their own ways to take the focus, less Tab.
+        const auto set = [stop](QWidget* button, Qt::FocusPolicy tab, Qt::FocusPolicy other) {
+            const Qt::FocusPolicy policy = button == stop ? tab : other;
+            if (button->focusPolicy() != policy) button->setFocusPolicy(policy);
+        };
+        set(row->applyButton(), Qt::StrongFocus, Qt::ClickFocus);
+        set(row->moreButton(), Qt::TabFocus, Qt::NoFocus);
+    }
+}
+
+int PresetList::rowsInView() const {
+    const int height = area_ ? area_->viewport()->height() : shownRect().height();
+    return std::max(height / pitch(), 1);
+}
+
+void PresetList::scrollToRow(size_t index) {
+    if (!area_) return;
+    // The row, with the room around it, wholly inside the area's view.
+    const int top = mapTo(area_->viewport(), QPoint(0, static_cast<int>(index) * pitch())).y() - kGap;
+    const int bottom = top + rowHeight_ + 2 * kGap;
+    QScrollBar* bar = area_->verticalScrollBar();
+    const int view = area_->viewport()->height();
+    if (top < 0) bar->setValue(bar->value() + top);
+    else if (bottom > view) bar->setValue(bar->value() + std::min(bottom - view, top));
+}
+
+void PresetList::moveFocus(size_t index, Column column) {
+    if (index >= ids_.size()) return;
+    stopIndex_ = index;
+    stop_ = ids_[index];
+    stopColumn_ = column;
+    scrollToRow(index);
+    placeRows();
+    if (PresetRow* target = placedRow(index)) {
+        moving_ = true;
+        buttonOf(target, column)->setFocus(Qt::TabFocusReason);
+        moving_ = false;
+    }
+    // The row the focus left may go now.
+    placeRows();
+}
+
+bool PresetList::navigate(PresetRow* row, QWidget* button, const QKeyEvent& key) {
+    if (key.modifiers() & ~Qt::KeypadModifier) return false;
+    const auto index = static_cast<size_t>(std::max(row->y(), 0) / pitch());
+    const size_t last = ids_.empty() ? 0 : ids_.size() - 1;
+    const auto page = static_cast<size_t>(std::max(rowsInView() - 1, 1));
+    const bool reverse = layoutDirection() == Qt::RightToLeft;
+    const bool onApply = button == row->applyButton();
+    switch (key.key()) {
+    case Qt::Key_Up: moveFocus(index > 0 ? index - 1 : index, stopColumn_); break;
+    case Qt::Key_Down: moveFocus(std::min(index + 1, last), stopColumn_); break;
+    case Qt::Key_PageUp: moveFocus(index - std::min(index, page), stopColumn_); break;
+    case Qt::Key_PageDown: moveFocus(std::min(index + page, last), stopColumn_); break;
+    case Qt::Key_Home: moveFocus(0, stopColumn_); break;
+    case Qt::Key_End: moveFocus(last, stopColumn_); break;
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        // Towards the row's leading edge is "Apply", its trailing edge the menu.
+        const bool leading = (key.key() == Qt::Key_Left) != reverse;
+        if (leading && !onApply && row->applyButton()->isEnabled()) moveFocus(index, Column::apply);
+        else if (!leading && onApply) moveFocus(index, Column::more);
+        break;
+    }
+    default: return false;
+    }
+    return true;
 }
 
 void PresetList::showEvent(QShowEvent* event) {
@@ -219,7 +357,31 @@ void PresetList::changeEvent(QEvent* event) {
 }
 
 bool PresetList::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Resize && watched != this) placeRows();
+    const auto type = event->type();
+    if (type == QEvent::FocusOut) {
+        // The focus left a row for good (a click elsewhere): the stop goes
+        // with the view again, and a row scrolled away may go.
+        if (!moving_ && !placing_ && !isAncestorOf(window()->focusWidget())) placeRows();
+        return false;
+    }
+    if (type == QEvent::FocusIn || type == QEvent::KeyPress) {
+        auto* button = qobject_cast<QWidget*>(watched);
+        auto* row = button ? qobject_cast<PresetRow*>(button->parentWidget()) : nullptr;
+        if (row && !row->isHidden() && row->parentWidget() == this && !row->content().id.isEmpty()) {
+            if (type == QEvent::KeyPress) return navigate(row, button, *static_cast<QKeyEvent*>(event));
+            // Focus on a row's button, however it came (a click, an arrow, a
+            // reader): that button is the list's stop from now on.
+            const auto index = static_cast<size_t>(std::max(row->y(), 0) / pitch());
+            if (index < ids_.size()) {
+                stopIndex_ = index;
+                stop_ = ids_[index];
+                if (!moving_) stopColumn_ = button == row->applyButton() ? Column::apply : Column::more;
+                chainStop();
+            }
+        }
+        return false;
+    }
+    if (type == QEvent::Resize && watched != this) placeRows();
     return QWidget::eventFilter(watched, event);
 }
 

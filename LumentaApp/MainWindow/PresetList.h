@@ -8,20 +8,27 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 class QAbstractScrollArea;
+class QKeyEvent;
 
 namespace lumenta {
 
 // The saved presets of the presets page, drawn as a list that scales: it is as
 // tall as all its rows, but makes row widgets only for the rows in view, one
-// more above and below (so Tab and Shift+Tab step into the next row, which the
-// scroll area then brings into view) and the row holding the focus. A row that
-// leaves the view is kept for the next one that comes in. Rows are found by
-// their preset's id in a map; nothing here walks the widget tree. To assistive
+// more above and below, and the row holding the focus. A row that leaves the
+// view is kept for the next one that comes in. Rows are found by their
+// preset's id in a map; nothing here walks the widget tree. To assistive
 // clients it is a list of the rows placed, in screen order, each row naming its
 // place in the whole list.
+//
+// The list is one Tab stop, however long: only one of its buttons takes Tab,
+// the one last focused (else the first of the rows in view). Up and Down
+// (Page Up, Page Down, Home, End) move the focus between rows, keeping to the
+// same button where it can; Left and Right move between a row's "Apply" and
+// its actions menu. The row that takes the focus is brought into view.
 class PresetList final : public QWidget {
     Q_OBJECT
 public:
@@ -35,7 +42,7 @@ public:
     void setPresets(std::vector<Uuid> ids);
     // The rows in view read their content again.
     void refreshRows();
-    // The last Tab stop before the list: the rows follow it in the Tab order.
+    // The last Tab stop before the list: the list's stop follows it in the Tab order.
     void setTabPredecessor(QWidget* widget) { predecessor_ = widget; }
     void setMoreIcon(const QIcon& icon);
 
@@ -46,6 +53,8 @@ public:
     const std::vector<PresetRow*>& placedRows() const { return placed_; }
     // Row widgets made since the list was made (shown and kept for reuse).
     int rowsMade() const { return rowsMade_; }
+    // The button that takes Tab into the list; none while the list is empty.
+    QWidget* tabStop() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -61,7 +70,23 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    enum class Column { apply, more };
+
     PresetRow* takeRow();
+    // The row placed at an index, if any.
+    PresetRow* placedRow(size_t index) const;
+    // The button of a row that stands for a column: the actions menu when
+    // "Apply" is off.
+    static QWidget* buttonOf(PresetRow* row, Column column);
+    // Gives the stop's button alone the Tab focus policy.
+    void chainStop();
+    // Moves the stop (and the focus) to a row and button, brought into view.
+    void moveFocus(size_t index, Column column);
+    void scrollToRow(size_t index);
+    // A key pressed on a row's button; true when it moved the focus.
+    bool navigate(PresetRow* row, QWidget* button, const QKeyEvent& key);
+    // The rows the view holds, whole.
+    int rowsInView() const;
     int pitch() const;
     void measure();
     // Which rows are in view (in this widget's coordinates), made, placed and
@@ -77,6 +102,14 @@ private:
     std::map<QString, PresetRow*> rows_;  // by preset id, the rows placed
     std::vector<PresetRow*> spare_;  // hidden, for reuse
     std::vector<PresetRow*> placed_;  // the placed rows in the list's order, as last chained for Tab
+    // The stop: the preset whose row takes Tab, its index, and which button.
+    std::optional<Uuid> stop_;
+    size_t stopIndex_ = 0;
+    Column stopColumn_ = Column::apply;
+    // An arrow moves the focus: the button it aims at stays the stop's column
+    // even where the focus lands on the other one ("Apply" off).
+    bool moving_ = false;
+    bool placing_ = false;  // inside placeRows()
     QPointer<QWidget> predecessor_;
     QPointer<QAbstractScrollArea> area_;
     std::vector<QPointer<QWidget>> ancestors_;  // watched for resizes

@@ -7,10 +7,12 @@
 #include "LumentaApp/MainWindow/MainWindowLook.h"
 #include "LumentaApp/MainWindow/ToneLabel.h"
 
+#include <QCursor>
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -63,6 +65,8 @@ PresetRow::PresetRow(QWidget* parent) : QWidget(parent) {
     auto* remove = menu_->addAction(QStringLiteral("Delete…"));
     remove->setObjectName("delete");
     more_->setMenu(menu_);
+    // Once the menu has closed and the button is drawn up again.
+    connect(menu_, &QMenu::aboutToHide, this, [this] { QTimer::singleShot(0, this, &PresetRow::settleHover); });
     line->addWidget(more_);
     outer->addLayout(line);
     outer->setAlignment(line, Qt::AlignRight | Qt::AlignVCenter);
@@ -102,7 +106,11 @@ void PresetRow::setContent(const PresetRowContent& content) {
         else detail_->setTone(Look::Tone::secondary);
         apply_->setToolTip(content.missing ? kMissingHelp : kApplyHelp);
     }
-    apply_->setEnabled(!content.missing && !content.pending);
+    const bool applies = !content.missing && !content.pending;
+    // "Apply" turned off with the focus on it hands the focus to the menu
+    // beside it; Qt would send it on to the next Tab stop, out of the list.
+    if (!applies && apply_->hasFocus()) more_->setFocus(Qt::OtherFocusReason);
+    apply_->setEnabled(applies);
     update_->setEnabled(!content.pending);
 }
 
@@ -130,7 +138,23 @@ void PresetRow::updateSpokenNames() {
     name(more_, preset.isEmpty() ? QString() : QStringLiteral("More actions for ") + preset);
 }
 
+void PresetRow::settleHover() {
+    // Qt keeps a widget marked as under the pointer until it hears the pointer
+    // leave. An X server says nothing to the button when its menu took the
+    // pointer and closed elsewhere, and an auto-raised button draws that mark
+    // as a raised frame: set again from where the pointer is.
+    for (QWidget* button : {static_cast<QWidget*>(apply_), static_cast<QWidget*>(more_)}) {
+        const bool over = button->isVisible() && button->rect().contains(button->mapFromGlobal(QCursor::pos()));
+        if (button->underMouse() == over) continue;
+        button->setAttribute(Qt::WA_UnderMouse, over);
+        button->update();
+    }
+}
+
 void PresetRow::clearContent() {
+    // A row put aside for reuse is under no pointer, wherever it shows next.
+    for (QWidget* button : {static_cast<QWidget*>(apply_), static_cast<QWidget*>(more_)})
+        button->setAttribute(Qt::WA_UnderMouse, false);
     if (!shown_) return;
     shown_ = false;
     content_ = {};

@@ -43,7 +43,8 @@ public:
     // Where the row stands in its list (from 1) and the list's length: the
     // row's spoken name ends with them ("Desk, 5 of 2,000").
     void setPlace(size_t position, size_t count);
-    // Forgets the preset (a row kept for reuse answers to no preset's name).
+    // Forgets the preset (a row kept for reuse answers to no preset's name,
+    // and is under no pointer).
     void clearContent();
     void setMoreIcon(const QIcon& icon);
 
@@ -54,6 +55,8 @@ signals:
     void chosen(lumenta::PresetRow::Action action, const QString& presetID);
 
 private:
+    // Marks its buttons as under the pointer or not from where it is now.
+    void settleHover();
     void setNames(const QString& id);
     // The names assistive clients read: the row's with its place, each
     // button's with its preset.

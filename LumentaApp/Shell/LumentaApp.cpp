@@ -102,6 +102,11 @@ int LumentaApp::run(QApplication& application) {
             std::fprintf(stderr, "Lumenta: %s\n", SingleInstance::sentence(outcome).toUtf8().constData());
             return outcome == SingleInstance::Outcome::unanswered ? 1 : 0;
         }
+        // Running without the data folder's lock is said once, here.
+        if (const QString warning = instance->warning(); !warning.isEmpty()) {
+            std::fprintf(stderr, "Lumenta: %s\n", warning.toUtf8().constData());
+            std::fflush(stderr);
+        }
     }
     if (qEnvironmentVariableIsSet(kPauseLaunchVariable)) {
         std::fprintf(stderr, "Lumenta: launch paused until a quit signal\n");

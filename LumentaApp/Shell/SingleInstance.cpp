@@ -113,11 +113,12 @@ SingleInstance::SingleInstance(std::filesystem::path dataFolder, QString socketF
     // Without a runtime folder the socket lives beside the lock.
     if (socketFolder.isEmpty()) socketFolder = QFile::decodeName(dataFolder_.c_str());
     socketPath_ = socketPath(dataFolder_, socketFolder);
+    guardPath_ = std::filesystem::path(QFile::encodeName(socketPath_ + QStringLiteral(".lock")).toStdString());
 }
 
 SingleInstance::~SingleInstance() {
     stopServing();
-    if (lockFd_ >= 0) ::close(lockFd_);
+    unlock();
 }
 
 QString SingleInstance::socketPath(const std::filesystem::path& dataFolder, const QString& socketFolder) {
@@ -129,41 +130,83 @@ QString SingleInstance::socketPath(const std::filesystem::path& dataFolder, cons
     return socketFolder + QStringLiteral("/lumenta-") + QString::fromLatin1(digest.left(16));
 }
 
-SingleInstance::Lock SingleInstance::tryLock() {
-    std::error_code code;
-    std::filesystem::create_directories(dataFolder_, code);
-    if (code) return Lock::unavailable;
-    const std::filesystem::path file = dataFolder_ / kLockFileName;
+SingleInstance::Lock SingleInstance::tryLock(const std::filesystem::path& path, int& fd, QString& error) {
     // Never through a link, never a FIFO or a device in the file's place.
-    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK, 0600);
-    if (fd < 0) return Lock::unavailable;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
+    const int opened = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK, 0600);
+    if (opened < 0) {
+        error = errno == ELOOP ? QStringLiteral("it is a symbolic link") : QString::fromLocal8Bit(std::strerror(errno));
         return Lock::unavailable;
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-        lockFd_ = fd;
+    struct stat info {};
+    if (::fstat(opened, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(opened);
+        error = QStringLiteral("it is not a regular file");
+        return Lock::unavailable;
+    }
+    if (::flock(opened, LOCK_EX | LOCK_NB) == 0) {
+        fd = opened;
         return Lock::taken;
     }
-    const int error = errno;
-    ::close(fd);
-    return error == EWOULDBLOCK ? Lock::held : Lock::unavailable;
+    const int failure = errno;
+    ::close(opened);
+    if (failure == EWOULDBLOCK) return Lock::held;
+    error = QString::fromLocal8Bit(std::strerror(failure));
+    return Lock::unavailable;
+}
+
+void SingleInstance::unlock() {
+    for (int* fd : {&lockFd_, &guardFd_}) {
+        if (*fd >= 0) ::close(*fd);
+        *fd = -1;
+    }
 }
 
 SingleInstance::Outcome SingleInstance::start(Show show, std::chrono::milliseconds patience) {
     const QDeadlineTimer deadline(patience);
+    const std::filesystem::path lockFile = dataFolder_ / kLockFileName;
     for (;;) {
-        switch (tryLock()) {
-            case Lock::taken:
+        QString why;
+        Lock folder = Lock::unavailable;
+        std::error_code code;
+        std::filesystem::create_directories(dataFolder_, code);
+        if (code) why = QString::fromStdString(code.message());
+        else folder = tryLock(lockFile, lockFd_, why);
+        // The folder's lock held is answer enough; else the socket's name is
+        // locked too (a copy whose folder was made again holds only that one).
+        Lock guard = Lock::held;
+        if (folder != Lock::held) {
+            QString ignored;
+            guard = tryLock(guardPath_, guardFd_, ignored);
+        }
+        if (folder != Lock::held && guard != Lock::held) {
+            if (folder != Lock::taken) {
+                const QString file = QFile::decodeName(lockFile.c_str());
+                warning_ = guard == Lock::taken
+                               ? QStringLiteral("Cannot lock %1 (%2); until it is removed, only launches that share "
+                                                "this session’s runtime folder will find this copy.")
+                                     .arg(file, why)
+                               : QStringLiteral("Cannot lock %1 (%2); this copy runs unguarded, and another one over "
+                                                "the same data folder would not be noticed.")
+                                     .arg(file, why);
+            }
+            if (folder == Lock::taken || guard == Lock::taken) {
                 show_ = std::move(show);
                 listen();
                 return Outcome::running;
-            case Lock::unavailable:
-                return Outcome::unguarded;
-            case Lock::held:
-                break;
+            }
+            // Locked by nobody: a copy that could lock nothing either may still listen.
+            const auto wait = std::chrono::milliseconds(std::max<qint64>(deadline.remainingTime(), 0));
+            if (const std::optional<QByteArray> reply = requestShow(wait)) {
+                warning_.clear();
+                if (*reply == kShownAnswer) return Outcome::shownElsewhere;
+                if (*reply == kRunningAnswer) return Outcome::runningElsewhere;
+            }
+            show_ = std::move(show);
+            listen();
+            return Outcome::unguarded;
         }
+        // Another copy runs over the folder: this launch holds nothing and asks it.
+        unlock();
         const auto wait = std::chrono::milliseconds(std::max<qint64>(deadline.remainingTime(), 0));
         if (const std::optional<QByteArray> reply = requestShow(wait)) {
             if (*reply == kShownAnswer) return Outcome::shownElsewhere;
@@ -218,7 +261,8 @@ void SingleInstance::listen() {
     if (fd < 0) return fail(std::strerror(errno));
     // Readable and writable by this user only, from the moment it exists.
     ::fchmod(fd, 0600);
-    // The lock is ours: a socket file still there is a dead copy's.
+    // The socket's name is ours (or nobody's to lock): a socket file still
+    // there is a dead copy's.
     ::unlink(address.sun_path);
     if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, kBacklog) != 0) {
         const int error = errno;

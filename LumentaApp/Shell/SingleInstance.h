@@ -21,6 +21,12 @@ namespace lumenta {
 // socket, to show its main window instead of running a second copy beside it.
 // Copies over different data folders never meet. The socket is a plain Unix
 // stream socket, so the app needs no network library to launch.
+//
+// A second lock, on a file beside the socket, guards the socket's name: only
+// its holder listens there. It also keeps one copy per folder where the
+// folder's own lock cannot: a lock file that cannot be opened (a folder, a
+// link, another user's file) or a data folder removed and made again under a
+// running copy, whose lock then sits on a file no longer in the folder.
 class SingleInstance final : public QObject {
     Q_OBJECT
 public:
@@ -33,8 +39,8 @@ public:
         runningElsewhere,
         // Another copy holds the folder but did not answer in time.
         unanswered,
-        // The folder could not be locked (it cannot be made, or the file system
-        // has no locks): this process runs unguarded.
+        // Neither the folder nor the socket's name could be locked: this
+        // process runs unguarded (warning() says why).
         unguarded,
     };
 
@@ -67,13 +73,21 @@ public:
     // Stops answering (at quit): a launch from now on waits for the lock.
     void stopServing();
 
+    // For a process that runs (running or unguarded) without the data
+    // folder's lock: the one line, without the program's prefix, that says
+    // which file could not be locked and why. Empty otherwise.
+    QString warning() const { return warning_; }
+
     // The one line (without the program's prefix) a launch that does not run
     // says on standard error; empty for running and unguarded.
     static QString sentence(Outcome outcome);
 
 private:
     enum class Lock { taken, held, unavailable };
-    Lock tryLock();
+    // Locks the file at `path` (made when missing; never through a link, never
+    // anything but a regular file) into `fd`; `error` says why it could not.
+    static Lock tryLock(const std::filesystem::path& path, int& fd, QString& error);
+    void unlock();
     // Asks the copy holding the lock; the answer line, or nothing when none came.
     std::optional<QByteArray> requestShow(std::chrono::milliseconds wait) const;
     void listen();
@@ -82,7 +96,11 @@ private:
     std::filesystem::path dataFolder_;
     QString socketPath_;
     Show show_;
+    // The lock file beside the socket.
+    std::filesystem::path guardPath_;
     int lockFd_ = -1;
+    int guardFd_ = -1;
+    QString warning_;
     // The listening socket while serving.
     int listenFd_ = -1;
     QSocketNotifier* listening_ = nullptr;

@@ -1,4 +1,5 @@
 #include "LumentaApp/MainWindow/MainView.h"
+#include "LumentaApp/MainWindow/PresetList.h"
 #include "tests/app/mainwindow/PresetLibraryRig.h"
 #include "tests/app/support/FindChildCounter.h"
 #include "tests/app/support/MainWindowRig.h"
@@ -69,17 +70,19 @@ TEST(PresetsPageScale, ACountdownSecondWithAThousandPresetsShownTouchesNothingOn
     EXPECT_EQ(searches.calls(), 0);
 }
 
-// Tab from the name field walks the page in reading order: "Save", then each
-// preset's "Apply" and its actions menu, row after row to the last one, though
-// only the rows in view exist when it starts. Each stop has a name and is
-// brought into the page's view; Shift+Tab walks back the same way.
-TEST(PresetsPageScale, TabReachesEveryRowsControlsInOrderEachNamedAndInView) {
+// The list is one Tab stop however long: Tab from the name field reaches
+// "Save", then the first row's "Apply", then leaves the list; Shift+Tab comes
+// back to it and goes on to "Save". Inside, Down walks every row's "Apply" to
+// the last, though only the rows in view exist when it starts; Right goes to
+// the row's actions menu, and Up walks back along the menus. Each stop has a
+// name and is brought into the page's view.
+TEST(PresetsPageScale, TheListIsOneTabStopAndArrowsReachEveryRowsControlsInOrderEachNamedAndInView) {
     constexpr int kPresets = 40;
     test::PresetLibraryRig library(kPresets, {860, 600});
     QScrollArea* area = library.rig.pageScrollArea();
     ASSERT_NE(area, nullptr);
     // Only the rows in and next to the view exist when the walk starts: the
-    // rest are made as Tab reaches them.
+    // rest are made as the arrows reach them.
     int applyButtons = 0;
     for (const QWidget* button : library.page()->findChildren<QPushButton*>())
         if (button->objectName().startsWith(QStringLiteral("apply:")) && button->isVisible()) ++applyButtons;
@@ -91,33 +94,42 @@ TEST(PresetsPageScale, TabReachesEveryRowsControlsInOrderEachNamedAndInView) {
     QApplication::setActiveWindow(library.rig.view.get());
     field->setFocus(Qt::TabFocusReason);
 
-    QStringList expected{QStringLiteral("presetName"), QStringLiteral("savePreset")};
-    for (size_t index = 0; index < kPresets; ++index)
-        expected << QStringLiteral("apply:") + library.id(index) << QStringLiteral("more:") + library.id(index);
+    const auto focusName = [] { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); };
+    const auto press = [](int key) { QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key)); };
+    const QString firstApply = QStringLiteral("apply:") + library.id(0);
+    QStringList tabbed{focusName()};
+    for (int step = 0; step < 3; ++step) {
+        press(Qt::Key_Tab);
+        tabbed << focusName();
+    }
+    ASSERT_EQ(tabbed.mid(0, 3).join(' ').toStdString(),
+              (QStringList{QStringLiteral("presetName"), QStringLiteral("savePreset"), firstApply}.join(' ').toStdString()));
+    QWidget* after = QApplication::focusWidget();
+    ASSERT_NE(after, nullptr);
+    EXPECT_FALSE(library.page()->findChild<PresetList*>()->isAncestorOf(after)) << tabbed.last().toStdString();
+    press(Qt::Key_Backtab);
+    EXPECT_EQ(focusName(), firstApply);
+    press(Qt::Key_Backtab);
+    EXPECT_EQ(focusName(), QStringLiteral("savePreset"));
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focusName(), firstApply);
+
+    // Down along the "Apply" buttons, then Right, then Up along the menus.
+    QStringList expected;
+    for (size_t index = 0; index < kPresets; ++index) expected << QStringLiteral("apply:") + library.id(index);
+    for (size_t index = kPresets; index-- > 0;) expected << QStringLiteral("more:") + library.id(index);
     QStringList walked;
     for (int step = 0; step < expected.size(); ++step) {
         QWidget* focus = QApplication::focusWidget();
         ASSERT_NE(focus, nullptr);
-        if (!library.page()->isAncestorOf(focus)) break;
         walked << focus->objectName();
-        EXPECT_FALSE(focus->accessibleName().trimmed().isEmpty() && focus->property("text").toString().isEmpty())
-            << focus->objectName().toStdString();
+        EXPECT_FALSE(focus->accessibleName().trimmed().isEmpty()) << focus->objectName().toStdString();
         const QRect shown(focus->mapTo(area->viewport(), QPoint()), focus->size());
         EXPECT_TRUE(area->viewport()->rect().contains(shown)) << focus->objectName().toStdString();
-        QTest::keyClick(focus, Qt::Key_Tab);
+        const bool lastApply = step == kPresets - 1;
+        press(step < kPresets - 1 ? Qt::Key_Down : lastApply ? Qt::Key_Right : Qt::Key_Up);
     }
     EXPECT_EQ(walked.join('\n').toStdString(), expected.join('\n').toStdString());
-
-    // And back with Shift+Tab from the last row to the name field.
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-    QStringList back;
-    for (int step = 0; step < expected.size(); ++step) {
-        QWidget* focus = QApplication::focusWidget();
-        if (!focus || !library.page()->isAncestorOf(focus)) break;
-        back.prepend(focus->objectName());
-        QTest::keyClick(focus, Qt::Key_Backtab);
-    }
-    EXPECT_EQ(back.join('\n').toStdString(), expected.join('\n').toStdString());
 }
 
 }  // namespace

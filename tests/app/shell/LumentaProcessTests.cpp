@@ -404,5 +404,70 @@ TEST(LumentaProcess, CopiesOverDifferentDataFoldersRunSideBySide) {
     }
 }
 
+// An instance.lock the app cannot open (a folder; a link, which it never
+// follows, as it cannot open another user's file), and the data folder removed
+// and made again under a running copy: the copy that runs without its lock
+// says so once, and a second launch still shows it and ends.
+TEST(LumentaProcess, ALockThatCannotBeHeldOrAFolderMadeAgainStillKeepsOneCopy) {
+    const auto madeAgain = [](const fs::path& folder) {
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    };
+    const struct {
+        const char* what;
+        std::function<void(const fs::path& lock)> before;  // done to the lock's place before the first launch
+        std::function<void(const fs::path& folder)> meanwhile;  // done to the data folder under the running copy
+        const char* said;  // why the first copy cannot lock, or none
+    } cases[] = {
+        {"instance.lock is a folder", [](const fs::path& lock) { fs::create_directories(lock / "inside"); }, {},
+         "Is a directory"},
+        {"instance.lock is a link",
+         [](const fs::path& lock) {
+             test::writeFileBytes(lock.parent_path() / "elsewhere", "");
+             fs::create_symlink("elsewhere", lock);
+         },
+         {}, "it is a symbolic link"},
+        {"the data folder is made again", {}, madeAgain, nullptr},
+    };
+    const std::string shown = "Lumenta: Lumenta is already running; its window was brought forward.\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AppProcess first;
+        const fs::path folder = first.path("data/Lumenta-Demo");
+        const fs::path lock = folder / "instance.lock";
+        if (c.before) {
+            fs::create_directories(folder);
+            c.before(lock);
+        }
+        ASSERT_TRUE(first.startWithMainClosed({"--demo"})) << first.standardError();
+        const std::string cannot = "Lumenta: Cannot lock " + lock.string();
+        const std::string error = first.standardError();
+        if (c.said) {
+            EXPECT_THAT(error, HasSubstr(cannot + " (" + c.said + ")"));
+            EXPECT_EQ(error.find(cannot), error.rfind(cannot)) << "said once";
+        } else {
+            EXPECT_THAT(error, Not(HasSubstr(cannot)));
+        }
+        if (c.meanwhile) c.meanwhile(folder);
+
+        // The second launch would close its main window once launched, and say so.
+        AppProcess second(first.home());
+        const bool ran = second.startWithMainClosed({"--demo"});
+        EXPECT_FALSE(ran) << "a second copy ran beside the first";
+        if (ran) second.terminate();
+        ASSERT_TRUE(!second.running() || second.finish());
+        EXPECT_EQ(second.process().exitCode(), 0);
+        if (!ran) {
+            EXPECT_EQ(second.standardError(), shown);
+        }
+        EXPECT_TRUE(first.running());
+
+        first.terminate();
+        ASSERT_TRUE(first.finish());
+        EXPECT_EQ(first.process().exitCode(), 0);
+        expectNoFaultReport(first.standardError());
+    }
+}
+
 }  // namespace
 }  // namespace lumenta

@@ -8,7 +8,10 @@
 #include <QLocalSocket>
 #include <QTest>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <future>
 
@@ -19,6 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Outcome = SingleInstance::Outcome;
+using ::testing::HasSubstr;
 using namespace std::chrono_literals;
 
 class SingleInstanceTest : public ::testing::Test {
@@ -118,6 +122,67 @@ TEST_F(SingleInstanceTest, TheSocketServesOnlyItsOneRequestAndOnlyToItsUser) {
         EXPECT_EQ(exchange(library(), c.request), c.answer) << c.request.left(16).toStdString();
         EXPECT_EQ(shown, c.answer.isEmpty() ? 0 : 1) << c.request.left(16).toStdString();
     }
+}
+
+// A lock file the app cannot open, in each way a launch may meet one: the copy
+// runs, says which file it could not lock, and still keeps a second launch out
+// and shows itself to it; so does a copy that could lock nothing at all.
+TEST_F(SingleInstanceTest, ALockFileThatCannotBeOpenedIsSaidAndStillKeepsOneCopy) {
+    const struct {
+        const char* what;
+        std::function<void(const fs::path& lock)> make;
+        const char* why;
+    } cases[] = {
+        {"a folder", [](const fs::path& lock) { fs::create_directories(lock / "inside"); }, "Is a directory"},
+        {"a link to a file",
+         [](const fs::path& lock) {
+             test::writeFileBytes(lock.parent_path() / "elsewhere", "");
+             fs::create_symlink(lock.parent_path() / "elsewhere", lock);
+         },
+         "it is a symbolic link"},
+        {"a dangling link",
+         [](const fs::path& lock) { fs::create_symlink(lock.parent_path() / "nowhere", lock); }, "it is a symbolic link"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = library(std::string("Lumenta ") + c.what);
+        fs::create_directories(folder);
+        const fs::path lock = folder / SingleInstance::kLockFileName;
+        c.make(lock);
+        SingleInstance first(folder, sockets());
+        int shown = 0;
+        ASSERT_EQ(first.start([&] { return ++shown > 0; }), Outcome::running);
+        EXPECT_THAT(first.warning().toStdString(), HasSubstr(lock.string() + " (" + c.why + ")"));
+        EXPECT_EQ(launch(folder), Outcome::shownElsewhere);
+        EXPECT_EQ(shown, 1);
+        // What was there is left as it was.
+        EXPECT_TRUE(fs::is_symlink(lock) || fs::is_directory(lock));
+    }
+
+    // No lock anywhere (the socket's folder unusable too): unguarded, and said so.
+    const fs::path folder = library();
+    fs::create_directories(folder / SingleInstance::kLockFileName);
+    test::writeFileBytes(home_ / "not a folder", "");
+    SingleInstance alone(folder, sockets() + QStringLiteral("/not a folder"));
+    EXPECT_EQ(alone.start([] { return true; }), Outcome::unguarded);
+    EXPECT_THAT(alone.warning().toStdString(), HasSubstr("runs unguarded"));
+}
+
+// The data folder removed and made again under a running copy: the new folder
+// has a lock file nobody holds, yet a launch finds the running copy.
+TEST_F(SingleInstanceTest, AFolderMadeAgainUnderARunningCopyStillKeepsOneCopy) {
+    auto first = std::make_unique<SingleInstance>(library(), sockets());
+    int shown = 0;
+    ASSERT_EQ(first->start([&] { return ++shown > 0; }), Outcome::running);
+    EXPECT_TRUE(first->warning().isEmpty());
+    fs::remove_all(library());
+    fs::create_directories(library());
+    EXPECT_EQ(launch(library()), Outcome::shownElsewhere);
+    EXPECT_EQ(shown, 1);
+    // The launch that handed over kept no lock: once the first copy is gone,
+    // the next launch runs.
+    first.reset();
+    EXPECT_EQ(launch(library()), Outcome::running);
 }
 
 }  // namespace
