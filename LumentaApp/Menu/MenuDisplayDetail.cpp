@@ -228,7 +228,8 @@ void MenuDisplayDetail::setDisplay(const Display& display) {
     // The note under the switch is the switch's own description to a reader.
     const QString powerHelp = visible.powerFootnote ? powerNote_->text() : QString();
     if (power_->accessibleDescription() != powerHelp) power_->setAccessibleDescription(powerHelp);
-    power_->setEnabled(!pending);
+    // The whole row, so its title dims with the switch.
+    powerRow_->setEnabled(!pending);
     {
         const QSignalBlocker blocker(power_);
         power_->setChecked(display.isEnabled);

@@ -270,6 +270,13 @@ TEST(MenuPanel, ResolutionTileSendsTheModeAndPendingDisablesOptions) {
     EXPECT_FALSE(detail->options()->isEnabled());
     EXPECT_FALSE(detail->actions()->isEnabled());
     EXPECT_TRUE(detail->findChild<QAbstractButton*>("back")->isEnabled());
+    // Every title beside a held control dims with it, "Display On" included.
+    for (auto* label : detail->findChildren<QLabel*>()) {
+        if (label->text() != QStringLiteral("Display On") && label->text() != QStringLiteral("Mirror")) continue;
+        SCOPED_TRACE(label->text().toStdString());
+        EXPECT_FALSE(label->isEnabled());
+    }
+    EXPECT_FALSE(detail->findChild<QAbstractButton*>("power")->isEnabled());
 }
 
 TEST(MenuPanel, SliderReturnsToTheStateAfterARefusedWrite) {
