@@ -161,8 +161,13 @@ private:
     void runApply(const std::vector<DisplayConfiguration>& configurations);
     void configure(const std::vector<PlanEntry>& plan, const std::vector<MirroringPair>& mirroring,
                    const std::map<std::string, Display>& byID);
-    // After rotations: sets the plan's places again in a transaction of their own.
-    void placeAgain(const std::vector<PlanEntry>& plan);
+    // After rotations: sets the plan's places again in a transaction of their own,
+    // when a display is elsewhere and the change `asked` for new places or the
+    // places fit together at the final sizes.
+    void placeAgain(const std::vector<PlanEntry>& plan, bool asked);
+    // The displays on the desktop at their present sizes, at the places given (the
+    // shown ones for the others), neither overlap nor float apart, the main one at (0, 0).
+    bool fitTogether(const std::vector<Display>& displays, const std::map<std::string, DisplayOrigin>& places);
     // One display transaction: `fill` configures it; a throw cancels it, else it
     // completes (failing with `completing`) and the cursor keeps its place.
     void transact(const char* completing, const std::function<void(DisplayTransaction&)>& fill);

@@ -5,6 +5,7 @@
 #include "DisplayMac/Backend/CursorAnchor.h"
 #include "DisplayMac/Backend/MacDisplayBackend.h"
 
+#include "DisplayCore/Geometry/ArrangementSettling.h"
 #include "DisplayCore/Model/DisplayError.h"
 #include "DisplayCore/Rules/Brightness.h"
 #include "DisplayCore/Rules/Rotation.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <set>
 
 namespace lumenta {
@@ -263,15 +265,17 @@ void MacDisplayBackend::runApply(const std::vector<DisplayConfiguration>& config
 
         // A rotation gives its display another size, and the system arranges the
         // desktop around it again: places the transaction set with the old size
-        // (a rotated display put back where it was before it turned) can be lost.
-        // When the change asks for new places, they are set once more, now that
-        // every size is final; a rotation alone keeps the place the system gave it.
+        // (a rotated display put back where it was before it turned) can be lost,
+        // and displays that were in no one's way can be pushed along. The plan's
+        // places are set once more, now that every size is final, when the change
+        // asks for new places or when they still fit together (a rotation undone);
+        // a rotation whose old places no longer fit keeps the places the system gave.
         const bool movesAny = std::any_of(plan.begin(), plan.end(), [&](const PlanEntry& entry) {
             const auto found = byID.find(entry.configuration.displayID);
             return !entry.configuration.mirrorSourceID && found != byID.end() &&
                    found->second.origin != entry.configuration.origin;
         });
-        if (rotated && movesAny) placeAgain(plan);
+        if (rotated) placeAgain(plan, movesAny);
 
         // Soft disconnects come last.
         if (!disconnectList.empty()) disconnect(disconnectList);
@@ -363,22 +367,26 @@ void MacDisplayBackend::configure(const std::vector<PlanEntry>& plan, const std:
     }
 }
 
-void MacDisplayBackend::placeAgain(const std::vector<PlanEntry>& plan) {
+void MacDisplayBackend::placeAgain(const std::vector<PlanEntry>& plan, bool asked) {
     WindowServer& windowServer = *platform_.windowServer;
+    const std::vector<Display> displays = discover();
     std::map<std::string, DisplayOrigin> shown;
-    for (const Display& display : discover()) {
+    for (const Display& display : displays) {
         if (display.isEnabled) shown.emplace(display.id, display.origin);
     }
     std::vector<const PlanEntry*> places;
+    std::map<std::string, DisplayOrigin> wanted;
     bool elsewhere = false;
     for (const auto& entry : plan) {
         if (entry.configuration.mirrorSourceID) continue;
         const auto found = shown.find(entry.configuration.displayID);
         if (found == shown.end()) continue;
         places.push_back(&entry);
+        wanted.emplace(entry.configuration.displayID, entry.configuration.origin);
         if (found->second != entry.configuration.origin) elsewhere = true;
     }
     if (!elsewhere) return;
+    if (!asked && !fitTogether(displays, wanted)) return;
 
     transact("Apply display configuration", [&](DisplayTransaction& transaction) {
         for (const PlanEntry* entry : places) {
@@ -387,6 +395,28 @@ void MacDisplayBackend::placeAgain(const std::vector<PlanEntry>& plan) {
                   "Arrange display");
         }
     });
+}
+
+bool MacDisplayBackend::fitTogether(const std::vector<Display>& displays,
+                                    const std::map<std::string, DisplayOrigin>& places) {
+    WindowServer& windowServer = *platform_.windowServer;
+    std::vector<ArrangementSettling::Entry> entries;
+    std::vector<DisplayOrigin> wanted;
+    for (const Display& display : displays) {
+        if (!display.isEnabled || display.mirrorSourceID) continue;
+        // The system's size: a More Space display shows its virtual display's.
+        const DesktopRect bounds = windowServer.bounds(drawnID(display.systemID));
+        const auto place = places.find(display.id);
+        const DisplayOrigin origin = place != places.end() ? place->second : display.origin;
+        const auto side = [](double value) {
+            return static_cast<int32_t>(std::clamp<double>(value, 0, std::numeric_limits<int32_t>::max()));
+        };
+        const DisplayRect rect{.x = origin.x, .y = origin.y, .width = side(bounds.width), .height = side(bounds.height)};
+        entries.push_back({.requested = rect, .previous = rect});
+        wanted.push_back(origin);
+    }
+    // A complete arrangement is one the system leaves as it is.
+    return ArrangementSettling::settle(entries) == wanted;
 }
 
 void MacDisplayBackend::transact(const char* completing, const std::function<void(DisplayTransaction&)>& fill) {

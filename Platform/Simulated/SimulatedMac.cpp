@@ -415,21 +415,28 @@ int32_t SimulatedMac::commit(const std::vector<Change>& changes, bool forSession
     // What changed before this write and was not told yet (another process's
     // change still in the watch's wait) is told with it, not swallowed.
     std::map<DisplayID, uint32_t> flags = takeUntold();
+    const Write write = [&](SimulatedState& state, DisplayLayer& layer, const Change& change) {
+        const std::string kind = settleKind(change);
+        const SettleDelay delay = kind.empty() ? SettleDelay{} : fixture_.settleDelay(kind, change.display);
+        state.set(layer, change.display, change.property, change.value, now, delay);
+    };
     const bool written = update([&](SimulatedState& state) {
         const MachineView before = buildView(state, kEventually);
-        auto write = [&](const Change& change) {
-            DisplayLayer& layer = forSession ? state.session : state.layer(self).displays;
-            const std::string kind = settleKind(change);
-            const SettleDelay delay = kind.empty() ? SettleDelay{} : fixture_.settleDelay(kind, change.display);
-            state.set(layer, change.display, change.property, change.value, now, delay);
-        };
-        for (const auto& change : changes) write(change);
-        // The window server completes the arrangement in the same step.
         made = changes;
-        for (const auto& change : settlingChanges(before, buildView(state, kEventually), changes)) {
-            write(change);
-            made.push_back(change);
+        if (!forSession) {
+            // The window server completes the arrangement in the same step, for this
+            // process alone.
+            DisplayLayer& layer = state.layer(self).displays;
+            for (const auto& change : changes) write(state, layer, change);
+            for (const auto& change : settlingChanges(before, buildView(state, kEventually), changes)) {
+                write(state, layer, change);
+                made.push_back(change);
+            }
+            return true;
         }
+        const MachineView sessionBefore = buildView(state.sessionOnly(), kEventually);
+        for (const auto& change : changes) write(state, state.session, change);
+        for (auto& change : settleLayers(state, before, sessionBefore, changes, write)) made.push_back(std::move(change));
         return true;
     });
     if (!written) return WindowServerStatus::failure;
@@ -440,10 +447,10 @@ int32_t SimulatedMac::commit(const std::vector<Change>& changes, bool forSession
     return WindowServerStatus::success;
 }
 
-std::vector<SimulatedMac::Change> SimulatedMac::settlingChanges(const MachineView& before, const MachineView& after,
+std::map<DisplayID, DisplayOrigin> SimulatedMac::settledOrigins(const MachineView& before, const MachineView& after,
                                                                 const std::vector<Change>& changes) const {
     std::vector<ArrangementSettling::Entry> entries;
-    std::vector<const DisplayView*> displays;
+    std::vector<DisplayID> displays;
     std::optional<size_t> previousMain;
     for (const auto& display : after.displays) {
         if (!display.active || display.mirrorOf != kNullDisplay) continue;
@@ -457,26 +464,65 @@ std::vector<SimulatedMac::Change> SimulatedMac::settlingChanges(const MachineVie
         entry.placed = named && (!entry.previous || was->origin != display.origin);
         if (display.id == before.main) previousMain = entries.size();
         entries.push_back(entry);
-        displays.push_back(&display);
+        displays.push_back(display.id);
     }
     const auto origins = ArrangementSettling::settle(entries, previousMain);
+    std::map<DisplayID, DisplayOrigin> settled;
+    for (size_t i = 0; i < displays.size(); ++i) settled.emplace(displays[i], origins[i]);
+    return settled;
+}
+
+SimulatedMac::Change SimulatedMac::placeChange(DisplayID display, DisplayOrigin origin) {
+    return Change{display, "origin", Json{{"x", origin.x}, {"y", origin.y}}};
+}
+
+std::vector<SimulatedMac::Change> SimulatedMac::settlingChanges(const MachineView& before, const MachineView& after,
+                                                                const std::vector<Change>& changes) const {
     std::vector<Change> settling;
-    for (size_t i = 0; i < displays.size(); ++i) {
-        if (origins[i] == displays[i]->origin) continue;
-        settling.push_back(Change{displays[i]->id, "origin", Json{{"x", origins[i].x}, {"y", origins[i].y}}});
+    for (const auto& [display, origin] : settledOrigins(before, after, changes)) {
+        if (after.find(display)->origin != origin) settling.push_back(placeChange(display, origin));
     }
     return settling;
 }
 
-void SimulatedMac::settleRemains(const SimulatedState& withEnded, SimulatedState& remaining) const {
-    // Nothing was asked for a new place: the rest keeps its places as far as it can,
-    // a display back at its own size pushing its neighbours.
-    const auto settling =
-        settlingChanges(buildView(withEnded, kEventually), buildView(remaining, kEventually), {});
-    const int64_t now = clock_();
-    for (const auto& change : settling) {
-        remaining.set(remaining.session, change.display, change.property, change.value, now, SettleDelay{});
+std::vector<SimulatedMac::Change> SimulatedMac::settleLayers(SimulatedState& state, const MachineView& before,
+                                                             const MachineView& sessionBefore,
+                                                             const std::vector<Change>& changes,
+                                                             const Write& write) const {
+    // The session settles what it holds alone: it never keeps a place that only a
+    // process's layer gave, since that place goes with the process.
+    const MachineView after = buildView(state, kEventually);
+    const auto sessionSettling = settlingChanges(sessionBefore, buildView(state.sessionOnly(), kEventually), changes);
+    for (const auto& change : sessionSettling) write(state, state.session, change);
+    // Without live changes the screen is the session.
+    if (!state.hasProcessChanges()) return sessionSettling;
+    // The screen the live layers show settles as well; where the session's places
+    // now stand over it, the arranging layer holds the screen's, until its process goes.
+    const auto wanted = settledOrigins(before, after, changes);
+    const MachineView settled = buildView(state, kEventually);
+    std::vector<Change> held;
+    std::vector<Change> moved;
+    for (const auto& [display, origin] : wanted) {
+        if (settled.find(display)->origin != origin) held.push_back(placeChange(display, origin));
+        if (after.find(display)->origin != origin) moved.push_back(placeChange(display, origin));
     }
+    if (!held.empty()) {
+        DisplayLayer& layer = state.arrangingLayer(ProcessIdentity::current()).displays;
+        for (const auto& change : held) write(state, layer, change);
+    }
+    return moved;
+}
+
+void SimulatedMac::settleRemains(const SimulatedState& withEnded, SimulatedState& remaining) const {
+    // Nothing was asked for a new place: the rest keeps its places as far as it can.
+    // The session alone lost nothing (it never holds a place of the ended layers),
+    // and a layer that lives on holds what its screen needs now.
+    const int64_t now = clock_();
+    const Write write = [&](SimulatedState& state, DisplayLayer& layer, const Change& change) {
+        state.set(layer, change.display, change.property, change.value, now, SettleDelay{});
+    };
+    settleLayers(remaining, buildView(withEnded, kEventually), buildView(remaining.sessionOnly(), kEventually), {},
+                 write);
 }
 
 std::vector<SimulatedMac::Announced> SimulatedMac::summary(const MachineView& machine) {

@@ -185,9 +185,23 @@ private:
     static std::string readBootID();
     MachineView buildView(const SimulatedState& state, int64_t now) const;
     std::string settleKind(const Change& change) const;
-    // The origins that complete the arrangement after a change (see ArrangementSettling).
+    // The origin of every active display that mirrors nothing once the arrangement is
+    // complete after a change (see ArrangementSettling).
+    std::map<DisplayID, DisplayOrigin> settledOrigins(const MachineView& before, const MachineView& after,
+                                                      const std::vector<Change>& changes) const;
+    // The origins that complete the arrangement after a change: those that move.
     std::vector<Change> settlingChanges(const MachineView& before, const MachineView& after,
                                         const std::vector<Change>& changes) const;
+    static Change placeChange(DisplayID display, DisplayOrigin origin);
+    // Writes a change into a layer of the state.
+    using Write = std::function<void(SimulatedState&, DisplayLayer&, const Change&)>;
+    // Completes the arrangement after a session-wide change already written (or the
+    // end of processes): the session layer from the session alone (`sessionBefore`),
+    // the screen with every live layer (`before`) in the arranging layer. Gives the
+    // origins that moved on screen.
+    std::vector<Change> settleLayers(SimulatedState& state, const MachineView& before,
+                                     const MachineView& sessionBefore, const std::vector<Change>& changes,
+                                     const Write& write) const;
     // The reconfiguration flags of each display a list of changes touches.
     static std::map<DisplayID, uint32_t> flagsOf(const std::vector<Change>& changes);
     // Tells every callback of these flags: each display's begin, then the flags.
@@ -206,7 +220,7 @@ private:
     };
     static std::vector<Announced> summary(const MachineView& machine);
     // Completes the arrangement of what remains once the layers of ended processes
-    // are dropped, in the session layer (see SimulatedStateFile::Settle).
+    // are dropped, as after any change (see SimulatedStateFile::Settle).
     void settleRemains(const SimulatedState& withEnded, SimulatedState& remaining) const;
     void rememberAnnounced();
     // What changed on screen since the callbacks were last told, as flags per

@@ -203,6 +203,49 @@ std::vector<ProcessLayer> SimulatedState::dropEndedProcesses() {
     return dropped;
 }
 
+SimulatedState SimulatedState::sessionOnly() const {
+    SimulatedState alone;
+    alone.bootID = bootID;
+    alone.fixtureDigest = fixtureDigest;
+    alone.sequence = sequence;
+    alone.nextVirtualDisplayID = nextVirtualDisplayID;
+    alone.session = session;
+    return alone;
+}
+
+namespace {
+
+bool holdsAnything(const ProcessLayer& layer) {
+    const bool changes = std::any_of(layer.displays.begin(), layer.displays.end(),
+                                     [](const auto& display) { return !display.second.empty(); });
+    return changes || !layer.virtualDisplays.empty();
+}
+
+}  // namespace
+
+bool SimulatedState::hasProcessChanges() const { return std::any_of(processes.begin(), processes.end(), holdsAnything); }
+
+ProcessLayer& SimulatedState::arrangingLayer(const ProcessIdentity& preferred) {
+    if (const ProcessLayer* own = findLayer(preferred); own && holdsAnything(*own)) return layer(preferred);
+    ProcessLayer* latest = nullptr;
+    int64_t latestSequence = std::numeric_limits<int64_t>::min();
+    ProcessLayer* withVirtual = nullptr;
+    for (auto& candidate : processes) {
+        for (const auto& [display, properties] : candidate.displays) {
+            for (const auto& [name, entry] : properties) {
+                if (entry.sequence > latestSequence) {
+                    latestSequence = entry.sequence;
+                    latest = &candidate;
+                }
+            }
+        }
+        if (!withVirtual && !candidate.virtualDisplays.empty()) withVirtual = &candidate;
+    }
+    if (latest) return *latest;
+    if (withVirtual) return *withVirtual;
+    return layer(preferred);
+}
+
 Json encodeJson(const SimulatedState& state) {
     Json processes = Json::array();
     for (const auto& layer : state.processes) {

@@ -97,6 +97,17 @@ struct SimulatedState {
 
     // Drops the layers of processes that are gone and gives them.
     std::vector<ProcessLayer> dropEndedProcesses();
+
+    // The session alone: what the system keeps once every process has gone.
+    SimulatedState sessionOnly() const;
+    // Some live layer holds a change or a virtual display, so the screen may differ
+    // from the session alone.
+    bool hasProcessChanges() const;
+    // The layer that holds the places the live layers' changes give the screen over
+    // the session's: `preferred`'s when it holds a change or a virtual display, else
+    // the one with the latest change, else one with a virtual display, else
+    // `preferred`'s (made when missing).
+    ProcessLayer& arrangingLayer(const ProcessIdentity& preferred);
 };
 
 Json encodeJson(const SimulatedState& state);

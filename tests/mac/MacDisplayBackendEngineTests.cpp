@@ -106,6 +106,19 @@ TEST_F(MacEngineCycle, ATurnedOffDisplayComesBackAtQuit) {
 // around it; undoing it must still put every display back where it was, however
 // the change is undone.
 TEST_F(MacEngineCycle, UndoingARotationPutsEveryDisplayBackWhereItWas) {
+    struct Layout {
+        const char* name;
+        std::map<std::string, DisplayOrigin> places;
+        const char* rotated;
+    };
+    const std::vector<Layout> layouts{
+        // The HDR monitor above the plain one, left of the built-in display; it
+        // touches the plain one only: turning it pushes the plain one down.
+        {"turning pushes", {{kHDRMonitor, {.x = -1920, .y = -1080}}, {kPlainMonitor, {.x = -1920, .y = 0}}}, kHDRMonitor},
+        // The plain monitor below the built-in display: turning it pushes nothing,
+        // turning it back would push the HDR monitor right of the built-in along.
+        {"turning back pushes", {{kHDRMonitor, {.x = 1512, .y = -98}}, {kPlainMonitor, {.x = 0, .y = 982}}}, kPlainMonitor},
+    };
     struct Case {
         const char* name;
         std::function<void(DisplayEngine&)> undo;
@@ -128,20 +141,24 @@ TEST_F(MacEngineCycle, UndoingARotationPutsEveryDisplayBackWhereItWas) {
         for (const Display& display : harness.backend->discover()) places[display.id] = display.origin;
         return places;
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        // The HDR monitor above the plain one, left of the built-in display; it touches the plain one only.
-        engine.arrange({{kHDRMonitor, {.x = -1920, .y = -1080}}, {kPlainMonitor, {.x = -1920, .y = 0}}});
-        const auto before = origins();
-        ASSERT_EQ(before.at(kHDRMonitor), (DisplayOrigin{.x = -1920, .y = -1080}));
+    for (const Layout& layout : layouts) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(layout.name) + ", " + c.name);
+            // A run of the app of its own: the one that crashes is gone afterwards.
+            DisplayEngine run(harness.backend, RecoveryStore{.url = recoveryFile()});
+            run.refresh();
+            run.arrange(layout.places);
+            const auto before = origins();
+            for (const auto& [id, place] : layout.places) ASSERT_EQ(before.at(id), place) << id;
 
-        engine.previewRotation(kHDRMonitor, 90, now, DisplayEngine::kConfirmationTimeout);
-        ASSERT_TRUE(engine.pending());
-        c.undo(engine);
-        EXPECT_EQ(harness.machine.platform.windowServer->rotation(2), 0);
-        EXPECT_EQ(origins(), before);
-        EXPECT_FALSE(std::filesystem::exists(recoveryFile()));
-        engine.refresh();
+            run.previewRotation(layout.rotated, 90, now, DisplayEngine::kConfirmationTimeout);
+            ASSERT_TRUE(run.pending());
+            c.undo(run);
+            EXPECT_EQ(harness.machine.platform.windowServer->rotation(2), 0);
+            EXPECT_EQ(harness.machine.platform.windowServer->rotation(3), 0);
+            EXPECT_EQ(origins(), before);
+            EXPECT_FALSE(std::filesystem::exists(recoveryFile()));
+        }
     }
 }
 

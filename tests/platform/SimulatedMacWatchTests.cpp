@@ -16,6 +16,7 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -255,12 +256,13 @@ std::vector<DisplayRect> arrangement(const SimulatedMac::MachineView& machine) {
     return rects;
 }
 
-// Another process that keeps the built-in at its 1147 × 745 mode for itself while
-// the DELL's place beside the narrower built-in is set for the session, as after a
-// reconnection; it ends when told, or when the object goes.
-class NarrowingProcess {
+// Another live process whose layer in the state file holds what `write` puts in it
+// (its own layer given); it ends when told, or when the object goes.
+class LayerProcess {
 public:
-    explicit NarrowingProcess(SimulatedMac& writer) {
+    using Write = std::function<void(SimulatedState& shared, DisplayLayer& own, int64_t now)>;
+
+    LayerProcess(SimulatedMac& writer, const Write& write) {
         pid_ = ::fork();
         if (pid_ < 0) throw std::runtime_error("fork");
         if (pid_ == 0) {
@@ -269,15 +271,14 @@ public:
         const auto identity = ProcessIdentity::of(pid_);
         if (!identity) throw std::runtime_error("no identity");
         const bool written = writer.update([&](SimulatedState& shared) {
-            shared.set(shared.layer(*identity).displays, 1, "mode", 3, writer.now(), SettleDelay{});
-            shared.set(shared.session, 2, "origin", Json{{"x", 1147}, {"y", -98}}, writer.now(), SettleDelay{});
+            write(shared, shared.layer(*identity).displays, writer.now());
             return true;
         });
         if (!written) throw std::runtime_error("not written");
     }
-    ~NarrowingProcess() { end(); }
-    NarrowingProcess(const NarrowingProcess&) = delete;
-    NarrowingProcess& operator=(const NarrowingProcess&) = delete;
+    ~LayerProcess() { end(); }
+    LayerProcess(const LayerProcess&) = delete;
+    LayerProcess& operator=(const LayerProcess&) = delete;
 
     void end() {
         if (pid_ <= 0) return;
@@ -290,6 +291,13 @@ private:
     pid_t pid_ = -1;
 };
 
+// Keeps the built-in at its 1147 × 745 mode for itself while the session holds the
+// DELL's place beside the narrower built-in.
+void narrowTheBuiltIn(SimulatedState& shared, DisplayLayer& own, int64_t now) {
+    shared.set(own, 1, "mode", 3, now, SettleDelay{});
+    shared.set(shared.session, 2, "origin", Json{{"x", 1147}, {"y", -98}}, now, SettleDelay{});
+}
+
 TEST(SimulatedMacProcessLayers, WhatAnEndedProcessLeavesIsSettledWrittenAndTold) {
     // The end is noticed by another process reading the machine (panelscope after a
     // quit), or by the watching one itself at its next look (a poll of the app).
@@ -299,7 +307,7 @@ TEST(SimulatedMacProcessLayers, WhatAnEndedProcessLeavesIsSettledWrittenAndTold)
         const auto state = folder / "state.json";
         auto watching = SimulatedMac::fromFile(desk(), {.statePath = state, .watch = true});
         Calls calls(*watching);
-        NarrowingProcess narrowing(*watching);
+        LayerProcess narrowing(*watching, narrowTheBuiltIn);
         ASSERT_TRUE(calls.await(1, ReconfigurationFlag::setMode));
         ASSERT_EQ(watching->view().find(2)->bounds.x, 1147);
 
@@ -316,6 +324,40 @@ TEST(SimulatedMacProcessLayers, WhatAnEndedProcessLeavesIsSettledWrittenAndTold)
         EXPECT_TRUE(eventually([&] { return calls.count(1, ReconfigurationFlag::setMode) >= 2; }));
         EXPECT_EQ(watching->view().find(2)->bounds.x, 1512);
     }
+}
+
+// The app moved the HP below the built-in for itself; another program turns the
+// DELL for the session, which pushes the HP down. The session keeps the turn and the
+// places of its own arrangement; the HP's pushed place is the app's and ends with it.
+TEST(SimulatedMacProcessLayers, ASessionChangeLeavesThePlacesOfAnAppsLayerInThatLayer) {
+    test::TempFolder folder;
+    const auto state = folder / "state.json";
+    auto clock = std::make_shared<int64_t>(1'000'000);
+    auto other = SimulatedMac::fromFile(desk(), {.statePath = state, .clock = [clock] { return *clock; }});
+    LayerProcess app(*other, [](SimulatedState& shared, DisplayLayer& own, int64_t now) {
+        shared.set(own, 3, "origin", Json{{"x", 0}, {"y", 982}}, now, SettleDelay{});
+    });
+    ASSERT_EQ(other->view().find(3)->origin, (DisplayOrigin{.x = 0, .y = 982}));
+
+    ASSERT_EQ(other->commit({{2, "rotation", 90.0}}, true), 0);
+    *clock += 100;
+    const auto during = other->view();
+    EXPECT_EQ(during.find(2)->rotation, 90);
+    EXPECT_EQ(during.find(2)->origin, (DisplayOrigin{.x = 1512, .y = -98}));
+    EXPECT_EQ(during.find(3)->origin, (DisplayOrigin{.x = 0, .y = 1822}));
+    EXPECT_EQ(test::arrangementFaults(arrangement(during)), "");
+    // The session holds the turn alone; the program that turned the DELL has no layer.
+    const Json written = parseJson(JSONFile::readBytes(state));
+    EXPECT_EQ(written["session"].size(), 1u) << written["session"].dump();
+    EXPECT_EQ(written["session"]["2"].size(), 1u) << written["session"].dump();
+    EXPECT_EQ(written["processes"].size(), 1u);
+
+    app.end();
+    const auto after = other->view();
+    EXPECT_EQ(after.find(2)->rotation, 90);
+    EXPECT_EQ(after.find(2)->origin, (DisplayOrigin{.x = 1512, .y = -98}));
+    EXPECT_EQ(after.find(3)->origin, (DisplayOrigin{.x = -1920, .y = -98}));
+    EXPECT_EQ(test::arrangementFaults(arrangement(after)), "");
 }
 
 }  // namespace
