@@ -383,6 +383,7 @@ void MenuPanel::showPage() {
     const Display* shown = MenuPanelRules::detailDisplay(store_.displays(), store_.menuDetailID());
     if (shown) {
         if (detail_ && detail_->display().id != shown->id) {
+            pageScroll_->pinHeader(nullptr);
             detail_->hide();
             detail_->deleteLater();
             detail_ = nullptr;
@@ -396,8 +397,14 @@ void MenuPanel::showPage() {
             detail_->setDisplay(*shown);
         }
         pageSlot_->showPage(detail_, MenuPageSlot::Side::trailing, slideHint_);
+        // The page's header (back, icon, name) stays in view while the page scrolls.
+        if (!pageScroll_->pinnedHeader()) {
+            auto* back = detail_->findChild<QWidget*>(QStringLiteral("back"));
+            pageScroll_->pinHeader(back ? back->parentWidget() : nullptr);
+        }
     } else {
         pageSlot_->showPage(listPage_, MenuPageSlot::Side::leading, slideHint_);
+        pageScroll_->pinHeader(nullptr);
     }
     if (pageSlot_->page() != shownPage_) {
         shownPage_ = pageSlot_->page();

@@ -2,13 +2,24 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLayout>
 #include <QScrollBar>
+
+#include <algorithm>
 
 namespace lumenta {
 
 namespace {
 // Room kept above and below a control scrolled into view for its focus ring.
 constexpr int kFocusMargin = 6;
+// A slim bar with a rounded thumb and no arrows, grey enough to read on the
+// light and the dark panel.
+const char* const kScrollBarStyle =
+    "QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }"
+    "QScrollBar::handle:vertical { background: rgba(128, 128, 128, 150); border-radius: 3px;"
+    " min-height: 24px; margin: 0 1px 0 1px; }"
+    "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none; background: none; }"
+    "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }";
 }  // namespace
 
 MenuPanelScroll::MenuPanelScroll(QWidget* page, int width, QWidget* parent)
@@ -24,10 +35,12 @@ MenuPanelScroll::MenuPanelScroll(QWidget* page, int width, QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
+    verticalScrollBar()->setStyleSheet(QString::fromLatin1(kScrollBarStyle));
     // Shown only while the page scrolls; what it moves, for a screen reader.
     verticalScrollBar()->setAccessibleName(QStringLiteral("Panel contents"));
     setWidget(page_);
     page_->installEventFilter(this);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &MenuPanelScroll::placeHeader);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusChanged(now); });
     layOutPage();
 }
@@ -40,11 +53,32 @@ QSize MenuPanelScroll::sizeHint() const { return {width_, pageHeight(width_)}; }
 
 QSize MenuPanelScroll::minimumSizeHint() const { return {width_, 0}; }
 
+void MenuPanelScroll::pinHeader(QWidget* header) {
+    if (header_ == header) return;
+    if (header_) {
+        header_->removeEventFilter(this);
+        header_->move(headerPlace_);  // back in its place
+        header_ = nullptr;
+    }
+    header_ = header;
+    if (!header_) return;
+    headerPlace_ = header_->pos();
+    // Opaque, so that what scrolls under it does not show through.
+    header_->setAutoFillBackground(true);
+    header_->installEventFilter(this);
+    placeHeader();
+}
+
 bool MenuPanelScroll::eventFilter(QObject* watched, QEvent* event) {
     // The page's height changed: lay it out again and ask the panel for room.
     if (watched == page_ && event->type() == QEvent::LayoutRequest) {
         layOutPage();
         updateGeometry();
+    }
+    // Its parent's layout placed the header again: pinned again at once.
+    if (watched == header_ && !placingHeader_ && event->type() == QEvent::Move) {
+        headerPlace_ = header_->pos();
+        placeHeader();
     }
     return QScrollArea::eventFilter(watched, event);
 }
@@ -63,10 +97,39 @@ void MenuPanelScroll::layOutPage() {
     const int width = scrolls ? width_ - verticalScrollBar()->sizeHint().width() : width_;
     const QSize size(width, scrolls ? pageHeight(width) : std::max(pageHeight(width), height()));
     if (page_->size() != size) page_->resize(size);
+    placeHeader();
+}
+
+void MenuPanelScroll::placeHeader() {
+    if (!header_ || placingHeader_ || !page_->isAncestorOf(header_)) return;
+    QPoint at = headerPlace_;
+    if (scrolls_) {
+        // The view's top in the header's parent: the header goes no higher.
+        const int top = header_->parentWidget()->mapFrom(page_, QPoint(0, verticalScrollBar()->value())).y();
+        at.setY(std::max(headerPlace_.y(), top));
+    }
+    if (header_->pos() == at) return;
+    placingHeader_ = true;
+    header_->move(at);
+    header_->raise();
+    placingHeader_ = false;
+}
+
+void MenuPanelScroll::bringIntoView(QWidget* widget) {
+    if (header_ && header_->isAncestorOf(widget)) return;  // always in view
+    const QRect inPage(widget->mapTo(page_, QPoint(0, 0)), widget->size());
+    const int covered = header_ && header_->isVisible() ? header_->height() : 0;
+    QScrollBar* bar = verticalScrollBar();
+    const int value = bar->value();
+    const int shown = viewport()->height();
+    int wanted = value;
+    if (inPage.bottom() + kFocusMargin >= value + shown) wanted = inPage.bottom() + 1 + kFocusMargin - shown;
+    if (inPage.top() - kFocusMargin < wanted + covered) wanted = inPage.top() - kFocusMargin - covered;
+    bar->setValue(wanted);
 }
 
 void MenuPanelScroll::focusChanged(QWidget* now) {
-    if (scrolls_ && now && page_->isAncestorOf(now)) ensureWidgetVisible(now, kFocusMargin, kFocusMargin);
+    if (scrolls_ && now && page_->isAncestorOf(now)) bringIntoView(now);
 }
 
 }  // namespace lumenta

@@ -136,10 +136,34 @@ TEST(SmallScreen, ADisplaysPageTallerThanTheScreenScrollsInAPanelThatStaysOnIt) 
     const QRect shown(open->mapTo(scroll->viewport(), QPoint(0, 0)), open->size());
     EXPECT_TRUE(scroll->viewport()->rect().contains(shown))
         << shown.y() << " + " << shown.height() << " in " << scroll->viewport()->height();
-
-    // The wheel over the page scrolls it back up.
+    // The page's header stays at the top of the view, over what scrolled under it.
     auto* back = panel->detail()->findChild<QAbstractButton*>(QStringLiteral("back"));
     ASSERT_TRUE(back);
+    const auto inView = [scroll](QWidget* widget) {
+        return QRect(widget->mapTo(scroll->viewport(), QPoint(0, 0)), widget->size());
+    };
+    EXPECT_TRUE(scroll->viewport()->rect().contains(inView(back)));
+    EXPECT_LE(inView(back->parentWidget()).top(), 0);
+    EXPECT_EQ(scroll->viewport()->childAt(inView(back).center()), back);
+    // A control that takes the focus under the header is brought out from under it.
+    auto* firstChip = panel->detail()->findChild<QAbstractButton*>(QStringLiteral("resolution:0"));
+    if (!firstChip) {
+        for (auto* button : panel->detail()->findChildren<QAbstractButton*>()) {
+            if (button != back && !back->parentWidget()->isAncestorOf(button) && button->isVisible()) {
+                firstChip = button;
+                break;
+            }
+        }
+    }
+    ASSERT_TRUE(firstChip);
+    firstChip->setFocus(Qt::TabFocusReason);
+    settle();
+    EXPECT_GE(inView(firstChip).top(), inView(back->parentWidget()).bottom())
+        << firstChip->objectName().toStdString() << " stays under the header";
+    open->setFocus(Qt::TabFocusReason);
+    settle();
+
+    // The wheel over the page scrolls it back up.
     for (int i = 0; i < 20 && scroll->verticalScrollBar()->value() > 0; ++i) {
         const QPoint middle = scroll->viewport()->rect().center();
         QWidget* under = scroll->viewport()->childAt(middle);
@@ -152,7 +176,13 @@ TEST(SmallScreen, ADisplaysPageTallerThanTheScreenScrollsInAPanelThatStaysOnIt) 
         qApp->notify(under, &wheel);
     }
     EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
-    EXPECT_TRUE(scroll->viewport()->rect().contains(QRect(back->mapTo(scroll->viewport(), QPoint(0, 0)), back->size())));
+    EXPECT_EQ(back->parentWidget()->y(), 0) << "the header back in its place";
+    if (qEnvironmentVariableIsSet("LUMENTA_SMALL_SCREEN_PNG")) {  // to look at it by hand
+        firstChip->setFocus(Qt::TabFocusReason);
+        open->setFocus(Qt::TabFocusReason);
+        settle();
+        window.grab().save(qEnvironmentVariable("LUMENTA_SMALL_SCREEN_PNG"));
+    }
 
     // Back on the list, which fits: no scrolling, the panel as tall as its content.
     store.setMenuDetailID(std::nullopt);
