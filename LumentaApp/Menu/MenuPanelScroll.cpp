@@ -12,6 +12,9 @@ namespace lumenta {
 namespace {
 // Room kept above and below a control scrolled into view for its focus ring.
 constexpr int kFocusMargin = 6;
+// A fractional scale factor can round a pixel off the window's height: the
+// page is then not taken to scroll for it.
+constexpr int kRoundingSlack = 1;
 // A slim bar with a rounded thumb and no arrows, grey enough to read on the
 // light and the dark panel.
 const char* const kScrollBarStyle =
@@ -89,7 +92,7 @@ void MenuPanelScroll::resizeEvent(QResizeEvent* event) {
 }
 
 void MenuPanelScroll::layOutPage() {
-    const bool scrolls = pageHeight(width_) > height();
+    const bool scrolls = pageHeight(width_) > height() + kRoundingSlack;
     if (scrolls != scrolls_) {
         scrolls_ = scrolls;
         setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);

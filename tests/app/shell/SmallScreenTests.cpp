@@ -188,7 +188,7 @@ TEST(SmallScreen, ADisplaysPageTallerThanTheScreenScrollsInAPanelThatStaysOnIt) 
     store.setMenuDetailID(std::nullopt);
     run();
     EXPECT_FALSE(scroll->scrolls());
-    EXPECT_EQ(window.height(), panel->sizeHint().height());
+    EXPECT_NEAR(window.height(), panel->sizeHint().height(), 1) << "at a fractional scale, within a pixel";
     controller.close();
 }
 
