@@ -11,6 +11,7 @@
 #include "LumentaApp/Menu/MenuMessage.h"
 #include "LumentaApp/Menu/MenuPageSlot.h"
 #include "LumentaApp/Menu/MenuPanelRules.h"
+#include "LumentaApp/Menu/MenuPanelScroll.h"
 #include "LumentaApp/Menu/MenuPendingCard.h"
 #include "LumentaApp/Menu/MenuPresetsRow.h"
 #include "LumentaApp/Menu/MenuRowButton.h"
@@ -71,7 +72,6 @@ MenuPanel::MenuPanel(AppStore& store, AppUpdater& updater, std::function<void()>
 
     pageSlot_ = new MenuPageSlot(this);
     pageSlot_->setObjectName(QStringLiteral("pages"));
-    pageSlot_->setFixedWidth(kWidth - 2 * kInset);
 
     // List page.
     listPage_ = new QWidget(pageSlot_);
@@ -134,7 +134,9 @@ MenuPanel::MenuPanel(AppStore& store, AppUpdater& updater, std::function<void()>
                              listPage_);
     list->addWidget(footer_);
     pageSlot_->showPage(listPage_, MenuPageSlot::Side::leading, false);
-    layout_->addWidget(pageSlot_);
+    // The card stays in view; the page under it scrolls on a screen too short for it.
+    pageScroll_ = new MenuPanelScroll(pageSlot_, kWidth - 2 * kInset, this);
+    layout_->addWidget(pageScroll_);
 
     // Ctrl+Q quits from either page of the panel; the panel is its one owner
     // in this window (the app's Quit command keeps to the main window).
@@ -277,6 +279,7 @@ void MenuPanel::showEvent(QShowEvent* event) {
     // The panel opens from a press on its menu-bar item: no focus ring until
     // a key moves around in it.
     FocusRing::setKeyboardInUse(false);
+    pageScroll_->verticalScrollBar()->setValue(0);
     if (!pendingCard_->isHidden()) {
         announce(pendingCard_->accessibleName(), MenuPanelRules::Card::pending);
     } else if (!messageCard_->isHidden()) {
@@ -380,6 +383,7 @@ void MenuPanel::showPage() {
     const Display* shown = MenuPanelRules::detailDisplay(store_.displays(), store_.menuDetailID());
     if (shown) {
         if (detail_ && detail_->display().id != shown->id) {
+            pageScroll_->pinHeader(nullptr);
             detail_->hide();
             detail_->deleteLater();
             detail_ = nullptr;
@@ -393,11 +397,18 @@ void MenuPanel::showPage() {
             detail_->setDisplay(*shown);
         }
         pageSlot_->showPage(detail_, MenuPageSlot::Side::trailing, slideHint_);
+        // The page's header (back, icon, name) stays in view while the page scrolls.
+        if (!pageScroll_->pinnedHeader()) {
+            auto* back = detail_->findChild<QWidget*>(QStringLiteral("back"));
+            pageScroll_->pinHeader(back ? back->parentWidget() : nullptr);
+        }
     } else {
         pageSlot_->showPage(listPage_, MenuPageSlot::Side::leading, slideHint_);
+        pageScroll_->pinHeader(nullptr);
     }
     if (pageSlot_->page() != shownPage_) {
         shownPage_ = pageSlot_->page();
+        pageScroll_->verticalScrollBar()->setValue(0);  // a page opens at its top
         updateGeometry();
     }
 }

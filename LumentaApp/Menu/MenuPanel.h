@@ -30,6 +30,7 @@ class MenuDisplayRow;
 class MenuFooter;
 class MenuMessage;
 class MenuPageSlot;
+class MenuPanelScroll;
 class MenuPendingCard;
 class MenuPresetsRow;
 
@@ -75,6 +76,8 @@ public:
     ItemButton* turnOnAllItem() const { return turnOnAll_; }
     MenuFooter* footer() const { return footer_; }
     MenuPageSlot* pageSlot() const { return pageSlot_; }
+    // Holds the page slot; scrolls it where the panel is shorter than its page.
+    MenuPanelScroll* pageScroll() const { return pageScroll_; }
     QLabel* emptyLabel() const { return empty_; }
     // How often the rows were built anew (an update keeps them).
     int rowsBuilt() const { return rowsBuilt_; }
@@ -134,6 +137,7 @@ private:
     // Set while the panel's own navigation changes the page, so it slides.
     bool slideHint_ = false;
     MenuPageSlot* pageSlot_ = nullptr;
+    MenuPanelScroll* pageScroll_ = nullptr;
 
     QWidget* listPage_ = nullptr;
     QScrollArea* rowsScroll_ = nullptr;

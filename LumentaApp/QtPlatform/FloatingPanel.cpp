@@ -95,8 +95,11 @@ void FloatingPanel::contentSizeChanged(const QSizeF& size) {
     const QSize wanted(*w, *h);
     targetSize_ = wanted;
     queue_.post(this, [this, wanted] {
-        if (targetSize_ != wanted || this->size() == wanted) return;  // a newer size came, or nothing to do
-        resize(wanted);
+        if (targetSize_ != wanted) return;  // a newer size came
+        // Anchored, the panel is no taller than the screen's room beside the item.
+        const QSize shown = anchor_ ? placement().size() : wanted;
+        if (this->size() == shown) return;
+        resize(shown);
         if (onResize) onResize();
     });
 }
@@ -113,11 +116,18 @@ void FloatingPanel::anchorUnder(const std::optional<QRect>& itemFrame) {
 void FloatingPanel::keepAnchored(const std::optional<QRect>& itemFrame) {
     if (itemFrame) anchor_ = itemFrame;
     if (!anchor_) anchor_ = QRect(QCursor::pos(), QSize(0, 0));
+    const QRect placed = placement();
+    if (placed.isValid() && geometry() != placed) setGeometry(placed);
+}
+
+QRect FloatingPanel::placement() const {
+    if (!anchor_) return geometry();
     const QRect item = *anchor_;
     QScreen* screen = QGuiApplication::screenAt(item.center());
     if (!screen) screen = QGuiApplication::primaryScreen();
-    if (!screen) return;
-    move(PanelAnchor::topLeft(item, screen->availableGeometry(), size()));
+    if (!screen) return geometry();
+    const QSize wanted = targetSize_.isEmpty() ? size() : targetSize_;
+    return PanelAnchor::frame(item, screen->availableGeometry(), wanted);
 }
 
 void FloatingPanel::present() {

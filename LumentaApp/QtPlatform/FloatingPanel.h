@@ -39,8 +39,13 @@ public:
     void anchorUnder(const std::optional<QRect>& itemFrame);
     // Places the panel again after it changed size or the screens changed:
     // under the item's frame when it has one, else where it was anchored (the
-    // pointer has moved since, often over the panel itself).
+    // pointer has moved since, often over the panel itself). The panel stays
+    // inside the screen's available geometry and off the item: where its
+    // content is taller than the room, it is as tall as the room and the
+    // content scrolls.
     void keepAnchored(const std::optional<QRect>& itemFrame);
+    // Where the panel goes now: its anchor, the content's size and the screen.
+    QRect placement() const;
     // Shows the panel in front and makes it the key window.
     void present();
 

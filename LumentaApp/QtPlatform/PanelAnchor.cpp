@@ -23,17 +23,32 @@ QPoint topLeft(const QRect& item, const QRect& visibleArea, int panelWidth) {
     return {clampToInt(x), clampToInt(y)};
 }
 
-QPoint topLeft(const QRect& item, const QRect& visibleArea, const QSize& panelSize) {
+QRect frame(const QRect& item, const QRect& visibleArea, const QSize& panelSize) {
     const QPoint under = topLeft(item, visibleArea, panelSize.width());
     const int64_t top = visibleArea.y();
     const int64_t bottom = top + visibleArea.height();
     const int64_t height = std::max(panelSize.height(), 0);
+    // The room under the item (its top never above the visible area) and over it.
+    const int64_t roomUnder = std::max<int64_t>(bottom - under.y(), 0);
+    const int64_t overEdge = std::min<int64_t>(int64_t{item.y()} - kGap, bottom);
+    const int64_t roomOver = std::max<int64_t>(overEdge - top, 0);
     int64_t y = under.y();
-    if (y + height > bottom) {
-        const int64_t above = int64_t{item.y()} - kGap - height;
-        y = above >= top ? above : std::max(top, bottom - height);
+    int64_t shown = height;
+    if (height > roomUnder) {
+        if (height <= roomOver) {
+            y = overEdge - height;
+        } else if (roomOver > roomUnder) {
+            y = top;
+            shown = roomOver;
+        } else {
+            shown = roomUnder;
+        }
     }
-    return {under.x(), clampToInt(y)};
+    return {under.x(), clampToInt(y), panelSize.width(), clampToInt(shown)};
+}
+
+QPoint topLeft(const QRect& item, const QRect& visibleArea, const QSize& panelSize) {
+    return frame(item, visibleArea, panelSize).topLeft();
 }
 
 }  // namespace lumenta::PanelAnchor

@@ -20,8 +20,10 @@ constexpr int kGap = 4;         // between the item's bottom and the panel's top
 QPoint topLeft(const QRect& item, const QRect& visibleArea, int panelWidth);
 
 // The same for a panel of a known height, which also stays inside the visible
-// area vertically: under the item when it fits there, else above it (a tray at
-// the bottom of the screen), else as low as it can without passing the top.
+// area vertically and never covers the item: under the item when it fits
+// there, else above it (a tray at the bottom of the screen), else on the side
+// with more room, made as short as that room (its content then scrolls).
+QRect frame(const QRect& item, const QRect& visibleArea, const QSize& panelSize);
 QPoint topLeft(const QRect& item, const QRect& visibleArea, const QSize& panelSize);
 
 }  // namespace PanelAnchor

@@ -1,10 +1,13 @@
 #include "LumentaApp/QtPlatform/QtPictureInPictureWindow.h"
 
+#include "LumentaApp/Kit/ScreenFit.h"
+
 #include <QCloseEvent>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMargins>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScreen>
@@ -36,8 +39,8 @@ QImage imageOf(const FrameImage& frame) {
 }
 
 // Room left around a new window for the frame the window manager adds.
-constexpr int kFrameAllowanceWidth = 16;
-constexpr int kFrameAllowanceHeight = 48;
+// What the window manager's frame is taken to be until it is known: a tall title bar and borders.
+const QMargins kFrameAllowance(8, 40, 8, 8);
 // The caption's text size, margin from the picture's edge and padding.
 constexpr qreal kCaptionPointSize = 10;
 constexpr int kCaptionMargin = 8;
@@ -128,6 +131,33 @@ protected:
         adjusting_ = false;
     }
 
+    bool event(QEvent* event) override {
+        const bool result = QWidget::event(event);
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Show || type == QEvent::Hide || (type == QEvent::Resize && isVisible())) {
+            awaitingFrame_ = type == QEvent::Show;
+        } else if (awaitingFrame_ && isVisible() && ScreenFit::framingEvent(*event) && frameGeometry() != geometry()) {
+            awaitingFrame_ = false;
+            keepInsideScreen();
+        }
+        return result;
+    }
+
+    // Once the window manager framed the window: smaller, in the same shape,
+    // and moved in where that frame runs off the screen.
+    void keepInsideScreen() {
+        if (ScreenFit::fits(*this)) return;
+        const QScreen* screen = ScreenFit::screenOf(*this);
+        if (!screen) return;
+        const QRect area = screen->availableGeometry();
+        const QMargins frame = ScreenFit::frameOf(*this);
+        const QSize size = fittedInto(this->size(), area.size(), frame);
+        adjusting_ = true;
+        if (maximumSize() == minimumSize()) setFixedSize(size);
+        setGeometry(ScreenFit::movedInside(QRect(geometry().topLeft(), size), frame, area));
+        adjusting_ = false;
+    }
+
     void closeEvent(QCloseEvent* event) override {
         // The user closed it: tell the owner, then just hide (the owner lets it go).
         shared_->notifyClosing();
@@ -137,6 +167,8 @@ protected:
 private:
     std::shared_ptr<Shared> shared_;
     bool adjusting_ = false;
+    // Shown, and the window manager's frame not known yet.
+    bool awaitingFrame_ = false;
 };
 
 QSize QtPictureInPictureWindow::fittedSize(QSize requested, int64_t aspectWidth, int64_t aspectHeight) {
@@ -147,8 +179,10 @@ QSize QtPictureInPictureWindow::fittedSize(QSize requested, int64_t aspectWidth,
     return QSize(requested.width(), side(height));
 }
 
-QSize QtPictureInPictureWindow::fittedInto(QSize size, QSize area) {
-    const QSize room(area.width() - kFrameAllowanceWidth, area.height() - kFrameAllowanceHeight);
+QSize QtPictureInPictureWindow::fittedInto(QSize size, QSize area) { return fittedInto(size, area, kFrameAllowance); }
+
+QSize QtPictureInPictureWindow::fittedInto(QSize size, QSize area, const QMargins& frame) {
+    const QSize room = area.shrunkBy(frame);
     if (size.isEmpty() || room.isEmpty()) return size;
     if (size.width() <= room.width() && size.height() <= room.height()) return size;
     const QSize scaled = size.scaled(room, Qt::KeepAspectRatio);
@@ -179,10 +213,12 @@ QtPictureInPictureWindow::QtPictureInPictureWindow(const PictureInPictureWindowO
     if (!area.isEmpty()) size = fittedInto(size, area.size());
     view_->resize(size);
     if (!(options.styleMask & WindowStyle::resizable)) view_->setFixedSize(size);
+    // The frame too lies inside the screen's available geometry.
     if (options.centred && !area.isEmpty()) {
-        view_->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+        view_->setGeometry(ScreenFit::centred(size, kFrameAllowance, area));
     } else if (!options.centred) {
-        view_->move(corner);
+        view_->setGeometry(area.isEmpty() ? QRect(corner, size)
+                                          : ScreenFit::movedInside(QRect(corner, size), kFrameAllowance, area));
     }
 }
 

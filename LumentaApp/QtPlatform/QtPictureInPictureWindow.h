@@ -2,6 +2,7 @@
 
 #include "Platform/PictureInPictureWindow.h"
 
+#include <QMargins>
 #include <QPointer>
 #include <QSize>
 #include <QWidget>
@@ -47,6 +48,8 @@ public:
     // `size` scaled down, keeping its shape, until it and a window frame fit in
     // `area`; `size` itself when it fits already.
     static QSize fittedInto(QSize size, QSize area);
+    // The same for a known frame.
+    static QSize fittedInto(QSize size, QSize area, const QMargins& frame);
 
 private:
     class View;

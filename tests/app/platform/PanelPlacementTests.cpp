@@ -38,11 +38,8 @@ TEST(PanelAnchor, APanelOfKnownHeightStaysInsideTheVisibleArea) {
         EXPECT_EQ(at, c.expected);
         EXPECT_TRUE(visible.contains(QRect(at, panel)));
     }
-    // Fitting neither under nor over the anchor: as low as it can go, top inside.
-    const QRect shortArea(0, 0, 800, 600);
-    const QPoint middle = PanelAnchor::topLeft(QRect(400, 300, 0, 0), shortArea, QSize(300, 500));
-    EXPECT_EQ(middle.y(), 100);
-    EXPECT_EQ(PanelAnchor::topLeft(QRect(400, 300, 0, 0), shortArea, QSize(300, 900)).y(), 0);
+    // Fitting neither under nor over the anchor: see PanelFrame (it keeps off
+    // the anchor and becomes as tall as the room there).
 }
 
 class SizedContent final : public QWidget {
