@@ -7,6 +7,7 @@
 #include "LumentaApp/Kit/ElidedLabel.h"
 #include "LumentaApp/Kit/KitButton.h"
 #include "LumentaApp/Kit/KitButtonAccessible.h"
+#include "LumentaApp/Kit/LeafAccessible.h"
 #include "LumentaApp/Kit/LitScreen.h"
 #include "LumentaApp/Kit/MenuPicker.h"
 #include "LumentaApp/Kit/MenuPickerAccessible.h"
@@ -30,9 +31,9 @@ constexpr char kHeading[] = "lumentaHeading";
 
 // A drawing hidden from assistive clients: invisible, no role, no name, no
 // children, never focusable.
-class DecorativeAccessible : public QAccessibleWidget {
+class DecorativeAccessible : public LeafAccessible {
 public:
-    explicit DecorativeAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::NoRole) {}
+    explicit DecorativeAccessible(QWidget* widget) : LeafAccessible(widget, QAccessible::NoRole) {}
 
     QString text(QAccessible::Text) const override { return {}; }
     QAccessible::State state() const override {
@@ -40,17 +41,13 @@ public:
         state.invisible = true;
         return state;
     }
-    int childCount() const override { return 0; }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QStringList actionNames() const override { return {}; }
 };
 
 // A section title: the heading role, named by its text.
-class HeadingAccessible : public QAccessibleWidget {
+class HeadingAccessible : public LeafAccessible {
 public:
-    explicit HeadingAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Heading) {}
+    explicit HeadingAccessible(QWidget* widget) : LeafAccessible(widget, QAccessible::Heading) {}
 
     QString text(QAccessible::Text t) const override {
         if (t != QAccessible::Name || !widget()->accessibleName().isEmpty()) return QAccessibleWidget::text(t);
@@ -58,9 +55,6 @@ public:
         if (const auto* label = qobject_cast<const ElidedLabel*>(widget())) return label->text();
         return {};
     }
-    int childCount() const override { return 0; }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
 };
 
 // A tool button that opens its menu at once. Qt's own interface offers only

@@ -4,7 +4,7 @@
 
 namespace lumenta {
 
-KitButtonAccessible::KitButtonAccessible(KitButton* button) : QAccessibleWidget(button, QAccessible::Button) {}
+KitButtonAccessible::KitButtonAccessible(KitButton* button) : LeafAccessible(button, QAccessible::Button) {}
 
 KitButton* KitButtonAccessible::button() const { return static_cast<KitButton*>(widget()); }
 

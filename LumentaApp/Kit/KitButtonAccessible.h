@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QAccessibleWidget>
+#include "LumentaApp/Kit/LeafAccessible.h"
 
 namespace lumenta {
 
@@ -12,16 +12,12 @@ class KitButton;
 // changes the choice, so there is nothing to toggle); one scrolled out of its
 // view reports itself offscreen (not showing). The button is a leaf:
 // the pieces it draws or hosts are part of its name.
-class KitButtonAccessible : public QAccessibleWidget {
+class KitButtonAccessible : public LeafAccessible {
 public:
     explicit KitButtonAccessible(KitButton* button);
 
     QString text(QAccessible::Text t) const override;
     QAccessible::State state() const override;
-    int childCount() const override { return 0; }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
 
     QStringList actionNames() const override;
     void doAction(const QString& actionName) override;

@@ -4,7 +4,7 @@
 
 namespace lumenta {
 
-SwitchAccessible::SwitchAccessible(Switch* control) : QAccessibleWidget(control, QAccessible::CheckBox) {}
+SwitchAccessible::SwitchAccessible(Switch* control) : LeafAccessible(control, QAccessible::CheckBox) {}
 
 Switch* SwitchAccessible::control() const { return static_cast<Switch*>(widget()); }
 
