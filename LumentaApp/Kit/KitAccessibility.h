@@ -10,7 +10,9 @@ class KitAccessibility {
 public:
     // Installs the factory that gives the kit's self-painting buttons their
     // interface, every scroll area one that checks its child indexes, and a
-    // tool button that pops its menu up at once actions that open it. Called once at start, before any window is built; repeat
+    // tool button that pops its menu up at once actions that open it, and
+    // keeps clients from being told of every label a disabled container
+    // takes along. Called once at start, before any window is built; repeat
     // calls do nothing.
     static void install();
 
@@ -22,6 +24,9 @@ public:
     // Gives the widget the heading role; its name is its accessible name, or
     // its text when it has none.
     static void markHeading(QWidget* widget);
+    // Gives the widget the notification role: screen readers speak its name
+    // when it becomes showing, wherever the focus is. It has no children.
+    static void markAnnouncement(QWidget* widget);
     static bool isDecorative(const QWidget* widget);
 };
 
