@@ -211,7 +211,8 @@ void tellShown() {
 }
 
 void thinUpdates(QAccessibleEvent* event) {
-    if (toldOtherwise(event)) return;
+    // With no client, Qt drops every event itself.
+    if (!QAccessible::isActive() || toldOtherwise(event)) return;
     if (auto* widget = qobject_cast<QWidget*>(event->object()); widget && event->type() == QAccessible::ObjectShow) {
         if (shownLately().empty()) QTimer::singleShot(0, qApp, tellShown);
         shownLately().emplace_back(widget);
