@@ -369,8 +369,10 @@ void MainView::keepFocusInWindow() {
     if (!top->isVisible()) return;
     const QWidget* focus = top->focusWidget();
     const bool pushedOut = std::exchange(focusPushedOut_, false);
-    if (focus && focus->isVisible() && focus->isEnabled() && !pushedOut) return;
-    if (confirmation_->isVisible() && confirmation_->isShown()) {
+    const bool waiting = confirmation_->isVisible() && confirmation_->isShown();
+    // Where Qt moved it on is kept, unless a change waits for its answer.
+    if (focus && focus->isVisible() && focus->isEnabled() && !(pushedOut && waiting)) return;
+    if (waiting) {
         confirmation_->focusTarget()->setFocus(Qt::OtherFocusReason);
         return;
     }
