@@ -340,7 +340,13 @@ void MainView::speak() {
     const Spoken now = !seconds ? Spoken::none : *seconds >= 1 ? Spoken::countdown : Spoken::failure;
     const Spoken before = spoken_;
     spoken_ = now;
-    if (!announcer_) return;
+    const QString message = message_->isShown() ? message_->text() : QString();
+    if (!announcer_ || !isVisible()) {
+        // Nothing is said in a closed window; opening it asks a waiting question afresh.
+        spoken_ = Spoken::none;
+        spokenMessage_ = message;
+        return;
+    }
     if (now != Spoken::none) {
         const QString words = confirmation_->spokenText();
         if (now == before) {
@@ -358,7 +364,6 @@ void MainView::speak() {
         if (!events.empty() && events.front().ends_with(kRevertedAtDeadline))
             announcer_->announce(QString::fromUtf8(kRevertedAtDeadline));
     }
-    const QString message = message_->isShown() ? message_->text() : QString();
     if (!message.isEmpty() && message != spokenMessage_) announcer_->announce(message);
     spokenMessage_ = message;
 }
@@ -438,6 +443,19 @@ void MainView::applyWindowTitle() {
 void MainView::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) refreshToolbar();
+}
+
+void MainView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // A window opened on a waiting change asks its question.
+    queueSpeech();
+}
+
+void MainView::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // A closed window says nothing: its words would be stale when it opens again.
+    if (announcer_) announcer_->withdraw();
+    spoken_ = Spoken::none;
 }
 
 bool MainView::event(QEvent* event) {

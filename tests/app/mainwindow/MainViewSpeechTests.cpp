@@ -82,6 +82,24 @@ TEST(MainViewSpeech, AMessageIsSpokenOnceUnlessAChangeIsPending) {
     EXPECT_EQ(speaking.announcer->spoken, std::vector<QString>{kAsked}) << "the question covers the message";
 }
 
+// A closed window says nothing; opened on a waiting change, it asks the
+// question with the seconds left, and leaves a message it missed unsaid.
+TEST(MainViewSpeech, AClosedWindowIsSilentAndAsksAfreshWhenOpened) {
+    Speaking speaking;
+    speaking.window.view->hide();
+    speaking.store().setNotice(std::string("Found 2 displays."));
+    speaking.startChange();
+    speaking.pass(5);
+    EXPECT_TRUE(speaking.announcer->spoken.empty());
+    speaking.window.view->show();
+    speaking.window.settle();
+    EXPECT_EQ(speaking.announcer->spoken,
+              std::vector<QString>{QStringLiteral("Keep these display settings? Reverting in 15 seconds.")});
+    speaking.store().confirm();
+    speaking.window.settle();
+    EXPECT_EQ(speaking.announcer->spoken.size(), 1u) << "the notice was missed while closed";
+}
+
 // The speaker's element: named with the current words, renewed as the
 // countdown runs, of the notification role.
 TEST(MainViewSpeech, TheStandingWordsFollowTheCountdown) {
