@@ -347,6 +347,11 @@ void MainView::speak() {
         spokenMessage_ = message;
         return;
     }
+    // Another window of the app in front (the menu-bar panel) says it itself.
+    if (QWidget* active = QApplication::activeWindow(); active && active != window()) {
+        spokenMessage_ = message;
+        return;
+    }
     if (now != Spoken::none) {
         const QString words = confirmation_->spokenText();
         if (now == before) {

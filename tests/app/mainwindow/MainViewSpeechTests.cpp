@@ -9,6 +9,7 @@
 #include "tests/support/Builders.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -98,6 +99,19 @@ TEST(MainViewSpeech, AClosedWindowIsSilentAndAsksAfreshWhenOpened) {
     speaking.store().confirm();
     speaking.window.settle();
     EXPECT_EQ(speaking.announcer->spoken.size(), 1u) << "the notice was missed while closed";
+}
+
+// With another window of the app in front (the panel), that one speaks.
+TEST(MainViewSpeech, SilentBehindAnotherWindowOfTheApp) {
+    Speaking speaking;
+    QWidget front;
+    front.show();
+    QApplication::setActiveWindow(&front);
+    ASSERT_EQ(QApplication::activeWindow(), &front);
+    speaking.startChange();
+    speaking.pass(20);
+    EXPECT_TRUE(speaking.announcer->spoken.empty());
+    QApplication::setActiveWindow(nullptr);
 }
 
 // The speaker's element: named with the current words, renewed as the
