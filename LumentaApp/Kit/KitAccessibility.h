@@ -8,11 +8,12 @@ namespace lumenta {
 // bridge, which is AT-SPI on Linux).
 class KitAccessibility {
 public:
-    // Installs the factory that gives the kit's self-painting buttons their
-    // interface, every scroll area one that checks its child indexes, a tool
-    // button that pops its menu up at once actions that open it, and a picker
-    // the labels that title it. Called once at start, before any window is
-    // built; repeat calls do nothing.
+    // Installs the factory that gives the kit's self-painting buttons, switches
+    // and sliders their interfaces, every scroll area one that checks its child
+    // indexes, a tool button that pops its menu up at once actions that open
+    // it, and a picker the labels that title it; and keeps clients from being
+    // told of every label a disabled container takes along. Called once at
+    // start, before any window is built; repeat calls do nothing.
     static void install();
 
     // Hides a drawing that says nothing of its own (a picture beside a named
@@ -23,6 +24,9 @@ public:
     // Gives the widget the heading role; its name is its accessible name, or
     // its text when it has none.
     static void markHeading(QWidget* widget);
+    // Gives the widget the notification role: screen readers speak its name
+    // when it becomes showing, wherever the focus is. It has no children.
+    static void markAnnouncement(QWidget* widget);
     static bool isDecorative(const QWidget* widget);
 };
 

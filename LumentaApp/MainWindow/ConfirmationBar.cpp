@@ -83,6 +83,15 @@ void ConfirmationBar::setSeconds(int64_t seconds) {
     }
 }
 
+QString ConfirmationBar::spokenText() const {
+    if (isCountingDown())
+        return QStringLiteral("Keep these display settings? Reverting in %1 seconds.")
+            .arg(QString::number(static_cast<qlonglong>(seconds_)));
+    return title_->text() + QStringLiteral(". ") + message_->text();
+}
+
+QWidget* ConfirmationBar::focusTarget() const { return revert_; }
+
 void ConfirmationBar::setShown(bool shown) {
     reveal_->setShown(shown);
     if (shown) applyLook();

@@ -25,6 +25,12 @@ public:
     void setSeconds(int64_t seconds);
     int64_t seconds() const { return seconds_; }
     bool isCountingDown() const { return seconds_ >= 1; }
+    // What a screen reader says of the bar now: the question with the seconds
+    // left, or the failed restore.
+    QString spokenText() const;
+    // Where the focus goes when the control that had it went away or was
+    // disabled while the bar shows.
+    QWidget* focusTarget() const;
     // Moves the bar in or out (see BannerReveal); the keys follow at once.
     void setShown(bool shown);
     bool isShown() const;

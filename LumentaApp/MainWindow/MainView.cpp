@@ -22,6 +22,7 @@
 #include "LumentaApp/MainWindow/Sidebar.h"
 #include "LumentaApp/MainWindow/UpdateStatusFooter.h"
 #include "LumentaApp/MainWindow/VirtualDisplaysView.h"
+#include "LumentaApp/QtPlatform/Announcer.h"
 #include "LumentaApp/QtPlatform/QtFilePanels.h"
 #include "LumentaApp/State/AppStore.h"
 #include "LumentaApp/State/AppUpdater.h"
@@ -46,6 +47,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace lumenta {
 namespace {
@@ -65,6 +67,8 @@ Hooks& hooks() {
 // The toolbar's commands and the keys the app's menu gives them.
 constexpr auto kResetDimmingCommand = "Reset Dimming";
 constexpr auto kRefreshCommand = "Refresh Displays";
+// The activity line of a change the countdown reverted.
+constexpr auto kRevertedAtDeadline = "Unconfirmed display change reverted.";
 
 // The shortcut of the window's own command of that name, else the key the
 // app's menu gives it (the window may have no menu, as in a test).
@@ -136,7 +140,7 @@ void MainView::setDockPresenceHook(std::function<void(bool)> setAlways) {
 }
 
 MainView::MainView(AppStore& store, AppUpdater& updater, QWidget* parent)
-    : QWidget(parent), store_(store), updater_(updater) {
+    : QWidget(parent), store_(store), updater_(updater), announcer_(std::make_shared<Announcer>(this)) {
     setObjectName("mainView");
     // Selections, sliders and menus in the app's accent, disabled text legible.
     AppPalette::install();
@@ -219,6 +223,15 @@ MainView::MainView(AppStore& store, AppUpdater& updater, QWidget* parent)
     connect(&store_, &AppStore::pendingSecondsChanged, this, &MainView::refreshBanners);
     connect(&store_, &AppStore::errorMessageChanged, this, &MainView::refreshBanners);
     connect(&store_, &AppStore::noticeChanged, this, &MainView::refreshBanners);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        // Qt hands the focus of a control that was disabled or hidden to the
+        // next one in the chain, wherever that is, and drops that of one deleted.
+        const bool pushedOut = old && window()->isAncestorOf(old) && (!old->isEnabled() || !old->isVisible());
+        focusPushedOut_ = focusPushedOut_ || pushedOut;
+        if (focusCheckQueued_ || (!pushedOut && now && now->window() == window())) return;
+        focusCheckQueued_ = true;
+        QMetaObject::invokeMethod(this, &MainView::keepFocusInWindow, Qt::QueuedConnection);
+    });
     qApp->installEventFilter(this);
 
     refreshDetail();
@@ -228,7 +241,13 @@ MainView::MainView(AppStore& store, AppUpdater& updater, QWidget* parent)
     refreshTitle();
 }
 
-MainView::~MainView() { qApp->removeEventFilter(this); }
+MainView::~MainView() {
+    qApp->removeEventFilter(this);
+    // The focus leaves the widgets as they go: nothing of the view is left to place it.
+    disconnect(qApp, nullptr, this, nullptr);
+}
+
+void MainView::setAnnouncer(std::shared_ptr<Announcer> announcer) { announcer_ = std::move(announcer); }
 
 MainView::Key MainView::keyFor(const std::optional<SidebarItem>& selection) const {
     if (!selection) return {};
@@ -301,6 +320,83 @@ void MainView::refreshBanners() {
     } else {
         message_->setShown(false);
     }
+    queueSpeech();
+}
+
+void MainView::queueSpeech() {
+    if (speechQueued_) return;
+    speechQueued_ = true;
+    // The store publishes a change in steps (the last second at 0, then none);
+    // what is spoken is where it ends up.
+    QMetaObject::invokeMethod(this, &MainView::speak, Qt::QueuedConnection);
+}
+
+void MainView::speak() {
+    speechQueued_ = false;
+    // The control the change came from may have gone with it or be disabled
+    // while the change waits (a window in the background is told of no focus
+    // change: it is looked at here too).
+    if (store_.pendingSeconds()) keepFocusInWindow();
+    const auto& seconds = store_.pendingSeconds();
+    const Spoken now = !seconds ? Spoken::none : *seconds >= 1 ? Spoken::countdown : Spoken::failure;
+    const Spoken before = spoken_;
+    spoken_ = now;
+    const QString message = message_->isShown() ? message_->text() : QString();
+    if (!announcer_ || !isVisible()) {
+        // Nothing is said in a closed window; opening it asks a waiting question afresh.
+        spoken_ = Spoken::none;
+        spokenMessage_ = message;
+        return;
+    }
+    // Another window of the app in front (the menu-bar panel) says it itself.
+    if (QWidget* active = QApplication::activeWindow(); active && active != window()) {
+        spokenMessage_ = message;
+        return;
+    }
+    if (now != Spoken::none) {
+        const QString words = confirmation_->spokenText();
+        if (now == before) {
+            announcer_->revise(words);
+        } else {
+            announcer_->announce(words);
+        }
+        // A message waits under the question; it is spoken once the change is over.
+        spokenMessage_.clear();
+        return;
+    }
+    if (before != Spoken::none) {
+        const auto& events = store_.events();
+        // The deadline's revert is told; an answer of the person's own is not.
+        if (!events.empty() && events.front().ends_with(kRevertedAtDeadline))
+            announcer_->announce(QString::fromUtf8(kRevertedAtDeadline));
+    }
+    if (!message.isEmpty() && message != spokenMessage_) announcer_->announce(message);
+    spokenMessage_ = message;
+}
+
+void MainView::keepFocusInWindow() {
+    focusCheckQueued_ = false;
+    QWidget* top = window();
+    if (!top->isVisible()) return;
+    const QWidget* focus = top->focusWidget();
+    const bool pushedOut = std::exchange(focusPushedOut_, false);
+    const bool waiting = confirmation_->isVisible() && confirmation_->isShown();
+    // Where Qt moved it on is kept, unless a change waits for its answer.
+    if (focus && focus->isVisible() && focus->isEnabled() && !(pushedOut && waiting)) return;
+    if (waiting) {
+        confirmation_->focusTarget()->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // The page's first control, in the order Tab takes.
+    for (QWidget* next = detail_ ? detail_->nextInFocusChain() : nullptr; next && next != detail_;
+         next = next->nextInFocusChain()) {
+        if (!detail_->isAncestorOf(next)) continue;
+        if ((next->focusPolicy() & Qt::TabFocus) && next->isVisible() && next->isEnabled()) {
+            next->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    sidebar_->setFocus(Qt::OtherFocusReason);
 }
 
 void MainView::refreshToolbar() {
@@ -355,6 +451,19 @@ void MainView::applyWindowTitle() {
 void MainView::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) refreshToolbar();
+}
+
+void MainView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // A window opened on a waiting change asks its question.
+    queueSpeech();
+}
+
+void MainView::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // A closed window says nothing: its words would be stale when it opens again.
+    if (announcer_) announcer_->withdraw();
+    spoken_ = Spoken::none;
 }
 
 bool MainView::event(QEvent* event) {

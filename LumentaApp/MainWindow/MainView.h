@@ -20,6 +20,7 @@ namespace lumenta {
 
 class ElidedLabel;
 
+class Announcer;
 class AppStore;
 class AppUpdater;
 class ConfirmationBar;
@@ -56,6 +57,9 @@ public:
     // The shown detail page (the empty state included).
     QWidget* detail() const { return detail_; }
     Sidebar* sidebar() const { return sidebar_; }
+    // What speaks the keep question and the messages to a screen reader; the
+    // view's own by default.
+    void setAnnouncer(std::shared_ptr<Announcer> announcer);
 
 signals:
     void titleChanged(const QString& title);
@@ -64,6 +68,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     enum class Branch { empty, display, page };
@@ -78,6 +84,14 @@ private:
     void refreshTitle();
     void refreshTooltips();
     void applyWindowTitle();
+    // Speaks what the banners say now, once the store has settled: the keep
+    // question when a change becomes pending, its failed restore, the revert at
+    // its deadline, a new message; a countdown's next second only renews the words.
+    void queueSpeech();
+    void speak();
+    // The control that had the focus went away or was disabled: the focus goes
+    // to the keep bar's Revert, else to the page's first control.
+    void keepFocusInWindow();
     QWidget* makePage(AppPage page);
     Key keyFor(const std::optional<SidebarItem>& selection) const;
     bool handlesKey(QObject* watched) const;
@@ -109,6 +123,14 @@ private:
     } room_;
     std::optional<Key> detailKey_;
     QString title_;
+    std::shared_ptr<Announcer> announcer_;
+    enum class Spoken { none, countdown, failure };
+    Spoken spoken_ = Spoken::none;
+    QString spokenMessage_;
+    bool speechQueued_ = false;
+    bool focusCheckQueued_ = false;
+    // The control that had the focus was disabled or hidden since the last check.
+    bool focusPushedOut_ = false;
 };
 
 }  // namespace lumenta

@@ -245,6 +245,36 @@ void MenuPanel::refreshCard() {
     if (announcedCard_ != MenuPanelRules::Card::none && announcedCard_ != card) withdrawAnnouncement();
     if (!message.isEmpty() && message != shownMessage_ && isVisible()) announce(message, card);
     shownMessage_ = message;
+    if (pendingNow || spokenPending_ != SpokenPending::none) queuePendingSpeech();
+}
+
+void MenuPanel::queuePendingSpeech() {
+    if (pendingSpeechQueued_) return;
+    pendingSpeechQueued_ = true;
+    QMetaObject::invokeMethod(this, &MenuPanel::speakPendingCard, Qt::QueuedConnection);
+}
+
+void MenuPanel::speakPendingCard() {
+    pendingSpeechQueued_ = false;
+    const auto& seconds = store_.pendingSeconds();
+    const SpokenPending now =
+        !seconds ? SpokenPending::none : *seconds >= 1 ? SpokenPending::countdown : SpokenPending::failure;
+    const SpokenPending before = spokenPending_;
+    spokenPending_ = isVisible() ? now : SpokenPending::none;
+    if (!isVisible() || !announcer_) return;
+    if (now != SpokenPending::none) {
+        if (now == before && announcedCard_ == MenuPanelRules::Card::pending) {
+            announcer_->revise(pendingCard_->accessibleName());
+        } else {
+            announce(pendingCard_->accessibleName(), MenuPanelRules::Card::pending);
+        }
+        return;
+    }
+    // The deadline's revert is told; an answer of the person's own is not.
+    const auto& events = store_.events();
+    if (before != SpokenPending::none && !events.empty() &&
+        events.front().ends_with("Unconfirmed display change reverted."))
+        announcer_->announce(QStringLiteral("Unconfirmed display change reverted."));
 }
 
 void MenuPanel::refreshSeconds() {
@@ -256,6 +286,7 @@ void MenuPanel::refreshSeconds() {
     if (nextSecond) {
         pendingCard_->setSeconds(*seconds);
         for (auto& [id, row] : rows_) row->refreshCaption();
+        queuePendingSpeech();
         return;
     }
     refreshCard();
@@ -281,7 +312,8 @@ void MenuPanel::showEvent(QShowEvent* event) {
     FocusRing::setKeyboardInUse(false);
     pageScroll_->verticalScrollBar()->setValue(0);
     if (!pendingCard_->isHidden()) {
-        announce(pendingCard_->accessibleName(), MenuPanelRules::Card::pending);
+        spokenPending_ = SpokenPending::none;
+        speakPendingCard();
     } else if (!messageCard_->isHidden()) {
         const auto card = MenuPanelRules::card(store_.pendingSeconds(), store_.errorMessage(), store_.notice());
         announce(messageCard_->text(), card);
@@ -292,6 +324,7 @@ void MenuPanel::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     // A closed panel says nothing: opening it speaks the card in view afresh.
     withdrawAnnouncement();
+    spokenPending_ = SpokenPending::none;
 }
 
 void MenuPanel::refreshRows() {

@@ -106,6 +106,12 @@ private:
     // Speaks the text of the card in view; withdrawn once that card leaves view.
     void announce(const QString& text, MenuPanelRules::Card card);
     void withdrawAnnouncement();
+    // Speaks the pending card once the store has settled (at the deadline it
+    // publishes 0 seconds, then no change): when it comes into view, when its
+    // restore fails and when the deadline reverted the change; the next second
+    // only renews the standing words.
+    void queuePendingSpeech();
+    void speakPendingCard();
     void dismiss();
     void openMain();
 
@@ -124,6 +130,10 @@ private:
     QString shownMessage_;
     // The card whose text was last spoken, while its announcement stands.
     MenuPanelRules::Card announcedCard_ = MenuPanelRules::Card::none;
+    // The pending card's state that was last spoken (countdown or failed).
+    enum class SpokenPending { none, countdown, failure };
+    SpokenPending spokenPending_ = SpokenPending::none;
+    bool pendingSpeechQueued_ = false;
     // Whether the pending card was in view at the last refresh.
     bool pendingShown_ = false;
     // Whether a change was pending when the Tab chain last followed a countdown.

@@ -1,9 +1,7 @@
 #include "LumentaApp/QtPlatform/Announcer.h"
 
+#include "LumentaApp/Kit/KitAccessibility.h"
 #include "LumentaApp/Kit/WidgetRetirement.h"
-
-#include <QAccessible>
-#include <QAccessibleEvent>
 
 namespace lumenta {
 
@@ -31,12 +29,20 @@ void Announcer::announce(const QString& text) {
         element_ = new QWidget(host_);
         element_->setObjectName(QStringLiteral("announcement"));
         element_->setGeometry(0, 0, 0, 0);
-        element_->setFocusPolicy(Qt::NoFocus);
+        element_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        element_->hide();
+        KitAccessibility::markAnnouncement(element_.data());
     }
-    element_->setAccessibleName(text);
+    // Readers speak a notification as it becomes showing: a standing one goes
+    // first, so the new words are spoken too.
+    element_->hide();
+    if (element_->accessibleName() != text) element_->setAccessibleName(text);
     element_->show();
-    QAccessibleEvent alert(element_.data(), QAccessible::Alert);
-    QAccessible::updateAccessibility(&alert);
+}
+
+void Announcer::revise(const QString& text) {
+    if (!element_ || text.isEmpty() || element_->accessibleName() == text) return;
+    element_->setAccessibleName(text);
 }
 
 void Announcer::withdraw() { retireElement(); }

@@ -7,8 +7,9 @@
 namespace lumenta {
 
 // Speaks a short message through assistive technology: the message becomes the
-// accessible name of a small element of the host window, and an alert is posted
-// for it. Tests replace it with a recording one.
+// accessible name of a small element of the host window, of the notification
+// role, which then becomes showing: that is what screen readers on the desktop
+// speak, wherever the focus is. Tests replace it with a recording one.
 class Announcer {
 public:
     // The element lives in `host` (usually the main window or the panel); without one,
@@ -20,6 +21,9 @@ public:
 
     void setHost(QWidget* host);
     virtual void announce(const QString& text);
+    // What was said has new words (a countdown's next second): a client that
+    // comes to the standing element reads them, and nothing is spoken.
+    virtual void revise(const QString& text);
     // What was said is over (the card it spoke of left view): the element
     // leaves the window's accessibility tree, so no client lands on a stale
     // message; the next announcement brings a new one.

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+class QDBusMessage;
+
+namespace lumenta::test {
+
+// A screen reader's ear on the accessibility bus, in the test's own process: a
+// second connection to the bus that asks the registry for the events a reader
+// asks for (the bridge sends only those), hears what the app's bridge sends and
+// asks the bridge about an event's object as a reader does (role, name,
+// states). Only in the live run (a session with the accessibility bus).
+class BusListener final : public QObject {
+    Q_OBJECT
+public:
+    struct Heard {
+        QString kind;    // the signal: StateChanged, PropertyChange, ChildrenChanged, Focus…
+        QString detail;  // "showing", "focused", "accessible-name"…
+        int detail1 = 0;
+        QString service;
+        QString path;
+    };
+
+    BusListener();
+    ~BusListener() override;
+    BusListener(const BusListener&) = delete;
+    BusListener& operator=(const BusListener&) = delete;
+
+    // Connected, the events asked for and the app's bridge sending them.
+    bool ready() const { return ready_; }
+    // Runs the event loop until what the app sent so far has arrived: a marker
+    // event of its own is sent and awaited.
+    void settle();
+
+    // Asked of the event's object over the bus; an empty answer when it is gone.
+    uint32_t role(const Heard& heard);
+    QString name(const Heard& heard);
+    bool hasState(const Heard& heard, int state);
+
+    std::vector<Heard> heard;
+
+    // AT-SPI roles and states (atspi-constants.h).
+    static constexpr uint32_t kRoleAlert = 2;
+    static constexpr uint32_t kRoleNotification = 101;
+    static constexpr uint32_t kRolePushButton = 43;
+    static constexpr int kStateFocused = 12;
+
+private slots:
+    void receive(const QDBusMessage& message);
+
+private:
+    QDBusMessage ask(const QString& service, const QString& path, const QString& interface, const QString& method,
+                     const QList<QVariant>& arguments = {});
+    bool awaitMarker(int timeoutMs);
+
+    QDBusConnection connection_{QString()};
+    bool ready_ = false;
+    int marker_ = 0;
+};
+
+}  // namespace lumenta::test

@@ -1,0 +1,203 @@
+// What a screen reader hears of a display change, heard on the accessibility
+// bus as a reader hears it: an object of the alert or notification role that
+// becomes showing is spoken, wherever the focus is; a name or description
+// change away from the focus is not. Run by `app_accessibility_live`; skipped
+// offscreen, where Qt has no bridge.
+
+#include "LumentaApp/DisplayPage/ResolutionTile.h"
+#include "LumentaApp/Kit/Switch.h"
+#include "LumentaApp/Menu/MenuPendingCard.h"
+#include "LumentaApp/QtPlatform/Announcer.h"
+#include "tests/app/atspi/BusListener.h"
+#include "tests/app/menu/MenuPanelRig.h"
+#include "tests/app/support/MainWindowRig.h"
+#include "tests/support/Builders.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace lumenta {
+namespace {
+
+using test::BusListener;
+
+// A reader's backlog past which Orca drops events away from the focus.
+constexpr size_t kDeluge = 100;
+
+const QString kAsked = QStringLiteral("Keep these display settings? Reverting in 20 seconds.");
+const QString kReverted = QStringLiteral("Unconfirmed display change reverted.");
+
+// What a reader speaks of what was heard: the words of each alert or
+// notification that became showing.
+QStringList spoken(BusListener& ear) {
+    QStringList words;
+    for (const auto& heard : ear.heard) {
+        if (heard.kind != QLatin1String("StateChanged") || heard.detail != QLatin1String("showing") || !heard.detail1)
+            continue;
+        const uint32_t role = ear.role(heard);
+        if (role == BusListener::kRoleNotification || role == BusListener::kRoleAlert) words << ear.name(heard);
+    }
+    return words;
+}
+
+// The objects that took the focus, by name.
+QStringList focused(BusListener& ear) {
+    QStringList names;
+    for (const auto& heard : ear.heard) {
+        if (heard.kind == QLatin1String("StateChanged") && heard.detail == QLatin1String("focused") && heard.detail1)
+            names << ear.name(heard);
+    }
+    return names;
+}
+
+// Turns accessibility on (a probe of an earlier test may have turned it off)
+// and opens the ear; false where there is no accessibility bus.
+bool listening(BusListener& ear) { return QAccessible::isActive() && ear.ready(); }
+
+#define REQUIRE_LIVE(ear)                                                                                   \
+    if (!listening(ear)) {                                                                                  \
+        if (qEnvironmentVariableIsSet("LUMENTA_ACCESSIBILITY_LIVE")) FAIL() << "no accessibility bus heard"; \
+        GTEST_SKIP() << "accessibility is off here (no desktop bridge)";                                    \
+    }
+
+void turnAccessibilityOn() {
+    QAccessible::setActive(true);
+}
+
+// Lets the view and the bus settle, then starts hearing afresh.
+void afresh(BusListener& ear) {
+    test::MainWindowRig::settle();
+    ear.settle();
+    ear.heard.clear();
+}
+
+void hear(BusListener& ear) {
+    test::MainWindowRig::settle();
+    test::MainWindowRig::settle();
+    ear.settle();
+}
+
+ResolutionTile* otherResolution(QWidget* page) {
+    for (auto* tile : page->findChildren<ResolutionTile*>()) {
+        if (tile->isEnabled() && tile->isVisible() && !tile->isChecked()) return tile;
+    }
+    return nullptr;
+}
+
+// Space on a resolution tile or on Display On: the keep question is spoken once,
+// with no flood before it, the focus stays on a control of the window, and the
+// deadline's revert is spoken once too.
+TEST(LiveAccessibility, AChangeFromADisplayPageIsSpokenOnceAndTheFocusStaysInTheWindow) {
+    turnAccessibilityOn();
+    BusListener ear;
+    REQUIRE_LIVE(ear);
+    for (const char* control : {"resolution", "displayOn"}) {
+        SCOPED_TRACE(control);
+        test::MainWindowRig window({test::StoreHarness::builtInDisplay(), test::StoreHarness::external("ext")});
+        window.select(SidebarItem::display("ext"));
+        QWidget* target = std::string(control) == "resolution"
+                              ? static_cast<QWidget*>(otherResolution(window.view.get()))
+                              : window.view->findChild<Switch*>(QStringLiteral("displayOn"));
+        ASSERT_NE(target, nullptr);
+        // The window is the active one, as under a person's hands.
+        window.view->activateWindow();
+        const QDeadlineTimer active(20000);
+        while (!window.view->isActiveWindow() && !active.hasExpired()) QTest::qWait(5);
+        target->setFocus();
+        afresh(ear);
+
+        QTest::keyClick(target, Qt::Key_Space);
+        // The bridge hands the key to the reader's keyboard listeners first, as
+        // on the desktop; the press reaches the tile once they let it go.
+        const QDeadlineTimer deadline(20000);
+        while (!window.store().hasPendingChange() && !deadline.hasExpired()) QTest::qWait(5);
+        ASSERT_TRUE(window.store().hasPendingChange());
+        hear(ear);
+        EXPECT_EQ(spoken(ear), QStringList{kAsked});
+        EXPECT_LT(ear.heard.size(), kDeluge) << "events of one change";
+        QWidget* focus = window.view->window()->focusWidget();
+        ASSERT_NE(focus, nullptr) << "the focus fell out of the window";
+        EXPECT_TRUE(focus->isVisible() && focus->isEnabled()) << focus->objectName().toStdString();
+        if (focus != target) {
+            EXPECT_EQ(focus->objectName(), QStringLiteral("revert"));
+            // A reader follows the focus there.
+            const QStringList hops = focused(ear);
+            ASSERT_FALSE(hops.isEmpty());
+            EXPECT_EQ(hops.back(), QStringLiteral("Revert"));
+        }
+
+        // The countdown's seconds renew the words and speak nothing.
+        ear.heard.clear();
+        window.harness.advance(1);
+        hear(ear);
+        EXPECT_EQ(spoken(ear), QStringList{});
+
+        // The deadline reverts the change: that is spoken once.
+        window.harness.advance(20);
+        hear(ear);
+        ASSERT_FALSE(window.store().hasPendingChange());
+        EXPECT_EQ(spoken(ear), QStringList{kReverted});
+        focus = window.view->window()->focusWidget();
+        ASSERT_NE(focus, nullptr) << "the focus fell out of the window at the revert";
+        EXPECT_TRUE(focus->isVisible() && focus->isEnabled()) << focus->objectName().toStdString();
+    }
+}
+
+// A restore that fails at the deadline is spoken once; the error waits under it.
+TEST(LiveAccessibility, AFailedRestoreIsSpokenOnce) {
+    turnAccessibilityOn();
+    BusListener ear;
+    REQUIRE_LIVE(ear);
+    test::MainWindowRig window({test::StoreHarness::builtInDisplay(), test::StoreHarness::external("ext")});
+    const Display& external = test::find(window.store().displays(), "ext");
+    window.store().changeMode(test::otherMode(external), external);
+    hear(ear);
+    ASSERT_TRUE(window.store().hasPendingChange());
+    window.harness.backend->failApply(DisplayError::backend("The display did not answer."));
+    ear.heard.clear();
+    window.harness.advance(21);
+    hear(ear);
+    ASSERT_EQ(window.store().pendingSeconds(), std::optional<int64_t>(0));
+    EXPECT_EQ(spoken(ear),
+              QStringList{QString::fromUtf8("Couldn’t restore the previous settings. Try again, or keep the displays as they are now.")});
+}
+
+// The panel opened on a pending change speaks the question with the seconds
+// left now, renews them as they count down, and speaks the deadline's revert.
+TEST(LiveAccessibility, ThePanelSpeaksTheKeepQuestionWithTheSecondsLeft) {
+    turnAccessibilityOn();
+    BusListener ear;
+    REQUIRE_LIVE(ear);
+    test::PanelRig rig;
+    rig.panel->setAnnouncer(std::make_shared<Announcer>(rig.panel.get()));
+    rig.store().changeMode(test::otherMode(rig.display("ext")), rig.display("ext"));
+    rig.harness.advance(7);
+    afresh(ear);
+
+    rig.panel->show();
+    hear(ear);
+    EXPECT_EQ(spoken(ear), QStringList{QStringLiteral("Keep these display settings? Reverting in 13 seconds.")});
+    EXPECT_LT(ear.heard.size(), kDeluge) << "events of the panel opening";
+
+    ear.heard.clear();
+    rig.harness.advance(1);
+    hear(ear);
+    EXPECT_EQ(spoken(ear), QStringList{});
+    auto* element = rig.panel->findChild<QWidget*>(QStringLiteral("announcement"));
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->accessibleName(), rig.panel->findChild<MenuPendingCard*>()->accessibleName());
+
+    rig.harness.advance(13);
+    hear(ear);
+    ASSERT_FALSE(rig.store().hasPendingChange());
+    EXPECT_EQ(spoken(ear), QStringList{kReverted});
+    rig.panel->hide();
+}
+
+}  // namespace
+}  // namespace lumenta
