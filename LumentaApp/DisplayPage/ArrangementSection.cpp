@@ -6,17 +6,39 @@
 #include "LumentaApp/Kit/CapsuleButton.h"
 #include "LumentaApp/Kit/ElidedLabel.h"
 #include "LumentaApp/Kit/MenuPicker.h"
+#include "LumentaApp/QtPlatform/Announcer.h"
 #include "LumentaApp/State/AppStore.h"
 
 #include <QFontMetrics>
+#include <QPointer>
 
 #include <algorithm>
 
 namespace lumenta {
+namespace {
+
+// Where a display moved beside another, as a sentence says it.
+QString besideWords(ArrangementEdge edge) {
+    switch (edge) {
+        case ArrangementEdge::left: return QStringLiteral("to the left of");
+        case ArrangementEdge::right: return QStringLiteral("to the right of");
+        case ArrangementEdge::above: return QStringLiteral("above");
+        case ArrangementEdge::below: return QStringLiteral("below");
+    }
+    return {};
+}
+
+}  // namespace
+
+ArrangementSection::~ArrangementSection() = default;
 
 ArrangementSection::ArrangementSection(AppStore& store, const Display& display, const QString& title,
                                        const QString& footnote, bool offersMenuBar, QWidget* parent)
-    : FormSection(title, parent), store_(store), display_(display), offersMenuBar_(offersMenuBar) {
+    : FormSection(title, parent),
+      store_(store),
+      announcer_(std::make_shared<Announcer>(this)),
+      display_(display),
+      offersMenuBar_(offersMenuBar) {
     setObjectName("arrangementSection");
     setFootnote(footnote);
     if (offersMenuBar) {
@@ -154,7 +176,19 @@ void ArrangementSection::move() {
     const auto size = display_.logicalSize();
     const auto bounds = anchor->bounds();
     if (!size || !bounds) return;
+    const QString words = QStringLiteral("Moved %1 %2 %3.")
+                              .arg(PageText::shownName(store_, display_), besideWords(edge_),
+                                   PageText::shownName(store_, *anchor));
+    const DisplayOrigin before = display_.origin;
+    const QPointer<ArrangementSection> alive(this);
     store_.place(display_, Arrangement::origin(*size, *bounds, edge_));
+    if (!alive) return;
+    // A refused move leaves the display where it was (the store reports why).
+    const auto& now = store_.displays();
+    const auto moved = std::find_if(now.begin(), now.end(), [this](const Display& d) { return d.id == display_.id; });
+    if (moved != now.end() && moved->origin != before && announcer_) announcer_->announce(words);
 }
+
+void ArrangementSection::setAnnouncer(std::shared_ptr<Announcer> announcer) { announcer_ = std::move(announcer); }
 
 }  // namespace lumenta

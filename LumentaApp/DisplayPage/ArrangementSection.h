@@ -4,11 +4,13 @@
 #include "DisplayCore/Model/Display.h"
 #include "LumentaApp/Kit/FormSection.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace lumenta {
 
+class Announcer;
 class AppStore;
 class CapsuleButton;
 class ElidedLabel;
@@ -22,16 +24,20 @@ class ArrangementSection : public FormSection {
 public:
     ArrangementSection(AppStore& store, const Display& display, const QString& title, const QString& footnote,
                        bool offersMenuBar, QWidget* parent = nullptr);
+    ~ArrangementSection() override;
     void update(const Display& display);
     const std::string& anchorID() const { return anchorID_; }
-    // The "Move" button's action.
+    // The "Move" button's action. A display that moved is announced with its
+    // new place, since a reader sees no map.
     void move();
+    void setAnnouncer(std::shared_ptr<Announcer> announcer);
 
 private:
     std::vector<Display> others() const;
     std::vector<Display> anchors() const;
 
     AppStore& store_;
+    std::shared_ptr<Announcer> announcer_;
     Display display_;
     bool offersMenuBar_;
     std::string anchorID_;

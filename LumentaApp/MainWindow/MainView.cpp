@@ -68,7 +68,6 @@ Hooks& hooks() {
 constexpr auto kResetDimmingCommand = "Reset Dimming";
 constexpr auto kRefreshCommand = "Refresh Displays";
 // The activity line of a change the countdown reverted.
-constexpr auto kRevertedAtDeadline = "Unconfirmed display change reverted.";
 
 // The shortcut of the window's own command of that name, else the key the
 // app's menu gives it (the window may have no menu, as in a test).
@@ -365,10 +364,9 @@ void MainView::speak() {
         return;
     }
     if (before != Spoken::none) {
-        const auto& events = store_.events();
         // The deadline's revert is told; an answer of the person's own is not.
-        if (!events.empty() && events.front().ends_with(kRevertedAtDeadline))
-            announcer_->announce(QString::fromUtf8(kRevertedAtDeadline));
+        if (store_.lastChangeRevertedAtDeadline())
+            announcer_->announce(QString::fromUtf8(AppStore::kRevertedAtDeadline));
     }
     if (!message.isEmpty() && message != spokenMessage_) announcer_->announce(message);
     spokenMessage_ = message;

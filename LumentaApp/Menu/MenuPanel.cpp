@@ -271,10 +271,8 @@ void MenuPanel::speakPendingCard() {
         return;
     }
     // The deadline's revert is told; an answer of the person's own is not.
-    const auto& events = store_.events();
-    if (before != SpokenPending::none && !events.empty() &&
-        events.front().ends_with("Unconfirmed display change reverted."))
-        announcer_->announce(QStringLiteral("Unconfirmed display change reverted."));
+    if (before != SpokenPending::none && store_.lastChangeRevertedAtDeadline())
+        announcer_->announce(QString::fromUtf8(AppStore::kRevertedAtDeadline));
 }
 
 void MenuPanel::refreshSeconds() {

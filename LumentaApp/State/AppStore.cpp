@@ -454,6 +454,10 @@ void AppStore::sync() {
     setPendingSeconds(secondsLeft());
 }
 
+bool AppStore::lastChangeRevertedAtDeadline() const {
+    return !events_.empty() && events_.front().ends_with(kRevertedAtDeadline);
+}
+
 void AppStore::log(const std::string& message) {
     std::vector<std::string> events = events_;
     events.insert(events.begin(), timeStamp(queue_->now()).toStdString() + "  " + message);
@@ -493,7 +497,7 @@ void AppStore::tick() {
     if (!failure) {
         sync();
         lastRecoveryFailure_.reset();
-        log("Unconfirmed display change reverted.");
+        log(kRevertedAtDeadline);
         return;
     }
     if (lastRecoveryFailure_ == failure) return;

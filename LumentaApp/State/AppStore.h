@@ -73,6 +73,8 @@ public:
     static constexpr double kNoticeLifetime = 5.0;
     static constexpr double kWakeRestoreDelay = 2.0;
     static constexpr size_t kEventLimit = 100;
+    // The activity line of a change reverted because its time ran out.
+    static constexpr const char* kRevertedAtDeadline = "Unconfirmed display change reverted.";
 
     // Starts the store (the whole start-up sequence runs here).
     explicit AppStore(AppStoreServices services, QObject* parent = nullptr);
@@ -99,6 +101,9 @@ public:
     const std::optional<std::string>& captureDisplayID() const { return captureDisplayID_; }
     bool launchAtLogin() const { return launchAtLogin_; }
     const std::vector<std::string>& events() const { return events_; }
+    // The newest activity line says the last change was reverted at its
+    // deadline (not answered by the person).
+    bool lastChangeRevertedAtDeadline() const;
     const std::optional<std::string>& menuDetailID() const { return menuDetailID_; }
     DimmingMethod dimmingMethod() const { return dimmingMethod_; }
     bool excludeDimmingFromScreenshots() const { return excludeDimmingFromScreenshots_; }

@@ -1,6 +1,8 @@
 #include "LumentaApp/DisplayPage/DisplayPage.h"
+#include "LumentaApp/DisplayPage/ArrangementSection.h"
 #include "LumentaApp/Kit/MenuPicker.h"
 #include "tests/app/displaypage/PageRig.h"
+#include "tests/app/menu/MenuPanelRig.h"
 
 #include <QAbstractButton>
 #include <QTest>
@@ -100,6 +102,34 @@ TEST(DisplayPageMirroring, MoveAppliesThePlaceItNamesAndMirrorPreviews) {
         EXPECT_EQ(rig.display("ext").mirrorSourceID, "built-in");
         test::flushPage();
         EXPECT_TRUE(child(&page, "badge:Mirrored")->isVisible());
+    }
+}
+
+// A reader sees no map: a Move that moved the display says where it went.
+TEST(DisplayPageMirroring, AMoveIsAnnouncedWithTheNewPlace) {
+    const struct Case {
+        const char* name;
+        int edge;  // index in the edge picker
+        bool refused;
+        std::vector<QString> spoken;
+    } cases[] = {
+        {"left", 0, false, {QStringLiteral("Moved Display ext to the left of Built-in Panel.")}},
+        {"below", 3, false, {QStringLiteral("Moved Display ext below Built-in Panel.")}},
+        {"where it already is", 1, false, {}},
+        {"refused", 0, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DisplayPageRig rig;
+        DisplayPage& page = rig.open("ext");
+        auto* section = child<ArrangementSection>(&page, "arrangementSection");
+        ASSERT_NE(section, nullptr);
+        auto announcer = std::make_shared<test::RecordingAnnouncer>();
+        section->setAnnouncer(announcer);
+        if (c.refused) rig.harness.backend->failApply(DisplayError::backend("The display did not answer."));
+        emit child<MenuPicker>(&page, "edge")->activated(c.edge);
+        QTest::mouseClick(child<QAbstractButton>(&page, "move"), Qt::LeftButton);
+        EXPECT_EQ(announcer->spoken, c.spoken);
     }
 }
 
