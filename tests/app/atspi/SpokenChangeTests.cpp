@@ -6,6 +6,7 @@
 
 #include "LumentaApp/DisplayPage/ResolutionTile.h"
 #include "LumentaApp/Kit/Switch.h"
+#include "LumentaApp/MainWindow/Sidebar.h"
 #include "LumentaApp/Menu/MenuPendingCard.h"
 #include "LumentaApp/QtPlatform/Announcer.h"
 #include "tests/app/atspi/BusListener.h"
@@ -197,6 +198,41 @@ TEST(LiveAccessibility, ThePanelSpeaksTheKeepQuestionWithTheSecondsLeft) {
     ASSERT_FALSE(rig.store().hasPendingChange());
     EXPECT_EQ(spoken(ear), QStringList{kReverted});
     rig.panel->hide();
+}
+
+}  // namespace
+}  // namespace lumenta
+
+namespace lumenta {
+namespace {
+
+// Down in the sidebar opens the next display's page: a reader hears the row the
+// focus lands on, not lost in a flood of the new page's events.
+TEST(LiveAccessibility, EveryDisplayRowIsHeardWhenDownMovesThroughTheSidebar) {
+    turnAccessibilityOn();
+    BusListener ear;
+    REQUIRE_LIVE(ear);
+    test::MainWindowRig window({test::StoreHarness::builtInDisplay(), test::StoreHarness::external("ext"),
+                                test::StoreHarness::external("third")});
+    window.select(SidebarItem::display("built-in"));
+    window.view->activateWindow();
+    const QDeadlineTimer active(20000);
+    while (!window.view->isActiveWindow() && !active.hasExpired()) QTest::qWait(5);
+    QWidget* list = window.view->sidebar();
+    list->setFocus();
+    for (const char* id : {"ext", "third"}) {
+        SCOPED_TRACE(id);
+        afresh(ear);
+        QTest::keyClick(list, Qt::Key_Down);
+        const QDeadlineTimer deadline(20000);
+        while (window.store().selection() != SidebarItem::display(id) && !deadline.hasExpired()) QTest::qWait(5);
+        ASSERT_EQ(window.store().selection(), SidebarItem::display(id));
+        hear(ear);
+        EXPECT_LT(ear.heard.size(), kDeluge) << "events of one step";
+        const QStringList hops = focused(ear);
+        ASSERT_FALSE(hops.isEmpty()) << "no focus heard";
+        EXPECT_TRUE(hops.back().contains(QStringLiteral("Display ") + id)) << hops.back().toStdString();
+    }
 }
 
 }  // namespace
