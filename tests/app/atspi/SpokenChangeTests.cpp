@@ -10,6 +10,7 @@
 #include "LumentaApp/Menu/MenuPendingCard.h"
 #include "LumentaApp/QtPlatform/Announcer.h"
 #include "tests/app/atspi/BusListener.h"
+#include "tests/app/support/AccessibilityProbe.h"
 #include "tests/app/menu/MenuPanelRig.h"
 #include "tests/app/support/MainWindowRig.h"
 #include "tests/support/Builders.h"
@@ -60,11 +61,6 @@ QStringList focused(BusListener& ear) {
 // and opens the ear; false where there is no accessibility bus.
 bool listening(BusListener& ear) { return QAccessible::isActive() && ear.ready(); }
 
-#define REQUIRE_LIVE(ear)                                                                                   \
-    if (!listening(ear)) {                                                                                  \
-        if (qEnvironmentVariableIsSet("LUMENTA_ACCESSIBILITY_LIVE")) FAIL() << "no accessibility bus heard"; \
-        GTEST_SKIP() << "accessibility is off here (no desktop bridge)";                                    \
-    }
 
 void turnAccessibilityOn() {
     QAccessible::setActive(true);
@@ -96,7 +92,7 @@ ResolutionTile* otherResolution(QWidget* page) {
 TEST(LiveAccessibility, AChangeFromADisplayPageIsSpokenOnceAndTheFocusStaysInTheWindow) {
     turnAccessibilityOn();
     BusListener ear;
-    REQUIRE_LIVE(ear);
+    LUMENTA_REQUIRE_LIVE_ACCESSIBILITY(listening(ear));
     for (const char* control : {"resolution", "displayOn"}) {
         SCOPED_TRACE(control);
         test::MainWindowRig window({test::StoreHarness::builtInDisplay(), test::StoreHarness::external("ext")});
@@ -153,7 +149,7 @@ TEST(LiveAccessibility, AChangeFromADisplayPageIsSpokenOnceAndTheFocusStaysInThe
 TEST(LiveAccessibility, AFailedRestoreIsSpokenOnce) {
     turnAccessibilityOn();
     BusListener ear;
-    REQUIRE_LIVE(ear);
+    LUMENTA_REQUIRE_LIVE_ACCESSIBILITY(listening(ear));
     test::MainWindowRig window({test::StoreHarness::builtInDisplay(), test::StoreHarness::external("ext")});
     const Display& external = test::find(window.store().displays(), "ext");
     window.store().changeMode(test::otherMode(external), external);
@@ -173,7 +169,7 @@ TEST(LiveAccessibility, AFailedRestoreIsSpokenOnce) {
 TEST(LiveAccessibility, ThePanelSpeaksTheKeepQuestionWithTheSecondsLeft) {
     turnAccessibilityOn();
     BusListener ear;
-    REQUIRE_LIVE(ear);
+    LUMENTA_REQUIRE_LIVE_ACCESSIBILITY(listening(ear));
     test::PanelRig rig;
     rig.panel->setAnnouncer(std::make_shared<Announcer>(rig.panel.get()));
     rig.store().changeMode(test::otherMode(rig.display("ext")), rig.display("ext"));
@@ -211,7 +207,7 @@ namespace {
 TEST(LiveAccessibility, EveryDisplayRowIsHeardWhenDownMovesThroughTheSidebar) {
     turnAccessibilityOn();
     BusListener ear;
-    REQUIRE_LIVE(ear);
+    LUMENTA_REQUIRE_LIVE_ACCESSIBILITY(listening(ear));
     test::MainWindowRig window({test::StoreHarness::builtInDisplay(), test::StoreHarness::external("ext"),
                                 test::StoreHarness::external("third")});
     window.select(SidebarItem::display("built-in"));

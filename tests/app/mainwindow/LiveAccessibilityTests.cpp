@@ -41,11 +41,7 @@ QStringList rowNames(Sidebar* sidebar) {
 
 TEST(LiveAccessibility, SidebarRowsBeingBuiltAnswerAClient) {
     test::AccessibilityProbe probe;
-    if (!probe.live()) {
-        // The live run sets this: there, accessibility that stays off is a failure.
-        if (qEnvironmentVariableIsSet("LUMENTA_ACCESSIBILITY_LIVE")) FAIL() << "accessibility did not turn on";
-        GTEST_SKIP() << "accessibility is off here (no desktop bridge)";
-    }
+    LUMENTA_REQUIRE_LIVE_ACCESSIBILITY(probe.live());
     test::MainWindowRig window({test::StoreHarness::builtInDisplay(), test::StoreHarness::external("ext"),
                                 test::StoreHarness::external("third")});
     window.settle();
@@ -188,10 +184,7 @@ QString busPath(QObject* object) {
 // answers the null object, and the app goes on answering.
 TEST(LiveAccessibility, AClientAskingAScrollAreaForAChildPastItsEndGetsTheNullObject) {
     test::AccessibilityProbe probe;
-    if (!probe.live()) {
-        if (qEnvironmentVariableIsSet("LUMENTA_ACCESSIBILITY_LIVE")) FAIL() << "accessibility did not turn on";
-        GTEST_SKIP() << "accessibility is off here (no desktop bridge)";
-    }
+    LUMENTA_REQUIRE_LIVE_ACCESSIBILITY(probe.live());
     BusClient client;
     ASSERT_TRUE(client.connected());
     const QDBusConnection bridge(QStringLiteral("a11y"));
@@ -216,10 +209,7 @@ TEST(LiveAccessibility, AClientAskingAScrollAreaForAChildPastItsEndGetsTheNullOb
 // then "Off").
 TEST(LiveAccessibility, APickerReachesTheBusLabelledByItsRowTitle) {
     test::AccessibilityProbe probe;
-    if (!probe.live()) {
-        if (qEnvironmentVariableIsSet("LUMENTA_ACCESSIBILITY_LIVE")) FAIL() << "accessibility did not turn on";
-        GTEST_SKIP() << "accessibility is off here (no desktop bridge)";
-    }
+    LUMENTA_REQUIRE_LIVE_ACCESSIBILITY(probe.live());
     BusClient client;
     ASSERT_TRUE(client.connected());
     const QDBusConnection bridge(QStringLiteral("a11y"));

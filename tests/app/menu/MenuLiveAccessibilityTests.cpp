@@ -31,10 +31,7 @@ QStringList showingNames(QWidget* root) {
 
 TEST(LiveAccessibility, AnAnsweredPendingCardLeavesThePanelTree) {
     test::AccessibilityProbe probe;
-    if (!probe.live()) {
-        if (qEnvironmentVariableIsSet("LUMENTA_ACCESSIBILITY_LIVE")) FAIL() << "accessibility did not turn on";
-        GTEST_SKIP() << "accessibility is off here (no desktop bridge)";
-    }
+    LUMENTA_REQUIRE_LIVE_ACCESSIBILITY(probe.live());
     const QString asked = QStringLiteral("Keep these display settings? Reverting in 20 seconds.");
     for (const char* answer : {"Keep", "Revert"}) {
         SCOPED_TRACE(answer);

@@ -52,3 +52,12 @@ private:
 };
 
 }  // namespace lumenta::test
+
+// Skips a test that needs accessibility really on where it is off (offscreen,
+// no desktop bridge); in the live run, which sets LUMENTA_ACCESSIBILITY_LIVE,
+// accessibility that stays off is a failure instead.
+#define LUMENTA_REQUIRE_LIVE_ACCESSIBILITY(on)                                                           \
+    if (!(on)) {                                                                                         \
+        if (qEnvironmentVariableIsSet("LUMENTA_ACCESSIBILITY_LIVE")) FAIL() << "accessibility did not turn on"; \
+        GTEST_SKIP() << "accessibility is off here (no desktop bridge)";                                 \
+    }
