@@ -1,5 +1,6 @@
 #include "LumentaApp/Kit/KitAccessibility.h"
 
+#include "LumentaApp/Kit/AccessibilityUpdates.h"
 #include "LumentaApp/Kit/CommittingSlider.h"
 #include "LumentaApp/Kit/CommittingSliderAccessible.h"
 #include "LumentaApp/Kit/DisplayIconTile.h"
@@ -18,15 +19,10 @@
 
 #include <QAbstractScrollArea>
 #include <QAccessible>
-#include <QApplication>
-#include <QPointer>
 #include <QAccessibleWidget>
 #include <QLabel>
 #include <QTimer>
 #include <QToolButton>
-
-#include <set>
-#include <vector>
 
 namespace lumenta {
 namespace {
@@ -66,17 +62,13 @@ public:
 // Words for a screen reader to speak: readers on the desktop speak an object
 // of the notification role when it becomes showing (Qt 6.4 has no call of its
 // own for it). Named by its accessible name; nothing inside it.
-class AnnouncementAccessible : public QAccessibleWidget {
+class AnnouncementAccessible : public LeafAccessible {
 public:
-    explicit AnnouncementAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Notification) {}
+    explicit AnnouncementAccessible(QWidget* widget) : LeafAccessible(widget, QAccessible::Notification) {}
 
     QString text(QAccessible::Text t) const override {
         return t == QAccessible::Name ? widget()->accessibleName() : QString();
     }
-    int childCount() const override { return 0; }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QStringList actionNames() const override { return {}; }
 };
 
@@ -150,80 +142,6 @@ QAccessibleInterface* kitFactory(const QString& className, QObject* object) {
     return nullptr;
 }
 
-// Whether clients learn of the event otherwise, or have no use for it. Qt
-// tells them of every widget down a subtree: each label a disabled container
-// takes along (twice: enabled and sensitive), each descendant of a hidden one,
-// each text set on a widget still being built. A change that rebuilds a page
-// sends hundreds, a flood in which a screen reader drops the very alert it
-// should speak. What is dropped is still answered when asked.
-bool toldOtherwise(const QAccessibleEvent* event) {
-    const auto* widget = qobject_cast<const QWidget*>(event->object());
-    if (!widget) return false;
-    switch (event->type()) {
-    case QAccessible::StateChanged: {
-        // Readers follow the sensitivity of what can take the focus.
-        QAccessible::State onlyDisabled;
-        onlyDisabled.disabled = true;
-        return static_cast<const QAccessibleStateChangeEvent*>(event)->changedStates() == onlyDisabled &&
-               widget->focusPolicy() == Qt::NoFocus;
-    }
-    case QAccessible::ObjectHide:
-        // The ancestor that went out of view was told.
-        return widget->parentWidget() && !widget->parentWidget()->isVisible();
-    case QAccessible::NameChanged:
-    case QAccessible::DescriptionChanged:
-        // A widget out of view is read afresh when it comes into view.
-        return !widget->isVisible();
-    default: return false;
-    }
-}
-
-// Widgets that came into view since the event loop last ran. Qt tells of each
-// descendant of a widget being shown, before the widget itself: they go out
-// together once the loop runs again, as one event for the outermost widget of
-// each subtree, and none for a widget that has gone again by then.
-std::vector<QPointer<QWidget>>& shownLately() {
-    static std::vector<QPointer<QWidget>> widgets;
-    return widgets;
-}
-
-void forward(QAccessibleEvent* event) {
-    // The bridge is what Qt calls with no handler installed.
-    const QAccessible::UpdateHandler self = QAccessible::installUpdateHandler(nullptr);
-    QAccessible::updateAccessibility(event);
-    QAccessible::installUpdateHandler(self);
-}
-
-void tellShown() {
-    std::vector<QPointer<QWidget>> shown;
-    shown.swap(shownLately());
-    std::set<const QWidget*> batch;
-    for (const auto& widget : shown)
-        if (widget) batch.insert(widget.data());
-    for (const auto& widget : shown) {
-        if (!widget || !widget->isVisible()) continue;
-        bool withAncestor = false;
-        // Words for a reader are told as they come into view, whatever comes with them.
-        const bool words = widget->property(kAnnouncement).toBool();
-        for (const QWidget* up = widget->parentWidget(); up && !words && !withAncestor; up = up->parentWidget())
-            withAncestor = batch.count(up) > 0;
-        if (withAncestor) continue;
-        QAccessibleEvent event(widget.data(), QAccessible::ObjectShow);
-        forward(&event);
-    }
-}
-
-void thinUpdates(QAccessibleEvent* event) {
-    // With no client, Qt drops every event itself.
-    if (!QAccessible::isActive() || toldOtherwise(event)) return;
-    if (auto* widget = qobject_cast<QWidget*>(event->object()); widget && event->type() == QAccessible::ObjectShow) {
-        if (shownLately().empty()) QTimer::singleShot(0, qApp, tellShown);
-        shownLately().emplace_back(widget);
-        return;
-    }
-    forward(event);
-}
-
 // Qt's factory answers first for Qt's own classes (a plain QLabel), and an
 // interface may already be cached: the marked one replaces whatever is there.
 void replaceInterface(QWidget* widget) {
@@ -238,11 +156,7 @@ void replaceInterface(QWidget* widget) {
 void KitAccessibility::install() {
     // The factory list ignores a factory that is already there.
     QAccessible::installFactory(kitFactory);
-    static const bool thinning = [] {
-        QAccessible::installUpdateHandler(thinUpdates);
-        return true;
-    }();
-    (void)thinning;
+    AccessibilityUpdates::thin();
 }
 
 void KitAccessibility::markDecorative(QWidget* widget) {
@@ -263,6 +177,10 @@ void KitAccessibility::markAnnouncement(QWidget* widget) {
     widget->setProperty(kAnnouncement, true);
     widget->setFocusPolicy(Qt::NoFocus);
     replaceInterface(widget);
+}
+
+bool KitAccessibility::isAnnouncement(const QWidget* widget) {
+    return widget && widget->property(kAnnouncement).toBool();
 }
 
 bool KitAccessibility::isDecorative(const QWidget* widget) {

@@ -27,6 +27,7 @@ public:
     // Gives the widget the notification role: screen readers speak its name
     // when it becomes showing, wherever the focus is. It has no children.
     static void markAnnouncement(QWidget* widget);
+    static bool isAnnouncement(const QWidget* widget);
     static bool isDecorative(const QWidget* widget);
 };
 
