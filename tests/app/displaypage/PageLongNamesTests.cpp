@@ -72,8 +72,11 @@ TEST(PageLongNames, DisplayPageHoldsAtTheSmallestSize) {
         ASSERT_NE(page.section(PageSections::Kind::arrangement), nullptr) << id;
         expectInsideTheViewport(page, id);
         expectWholeRowTitles(page, id);
-        for (MenuPicker* picker : page.findChildren<MenuPicker*>())
+        // A hidden picker has never been laid out: its width says nothing.
+        for (MenuPicker* picker : page.findChildren<MenuPicker*>()) {
+            if (!picker->isVisibleTo(&page)) continue;
             EXPECT_LE(picker->width(), MenuPicker::kMaximumWidth) << id << " " << picker->objectName().toStdString();
+        }
     }
 }
 
