@@ -128,7 +128,7 @@ TEST(LiveAccessibility, ThePresetsListReachesTheBusWithAnItemPerPreset) {
 
     library.resize(5);
     library.settleFully();
-    EXPECT_FALSE(client.property(last, QStringLiteral("Name")).toString().contains(QStringLiteral("of 20")));
+    EXPECT_FALSE(client.property(last, QStringLiteral("Name")).isValid()) << "the released item's path answers nothing";
     EXPECT_EQ(client.property(path, QStringLiteral("ChildCount")).toInt(), 5);
     EXPECT_EQ(client.childAt(path, 19), kNull);
     EXPECT_EQ(client.property(client.childAt(path, 4), QStringLiteral("Name")).toString(), QStringLiteral("Preset 5, 5 of 5"));
