@@ -90,6 +90,8 @@ void PresetList::setPresets(std::vector<Uuid> ids) {
         stopIndex_ = found != ids_.end() ? static_cast<size_t>(found - ids_.begin()) : std::min(stopIndex_, ids_.size() - 1);
         stop_ = ids_[stopIndex_];
     }
+    // Before the rows move: what was said of the old list goes first.
+    emit presetsChanged();
     updateHeight();
     update();
     placeRows();
@@ -250,6 +252,30 @@ void PresetList::placeRows() {
 PresetRow* PresetList::placedRow(size_t index) const {
     if (index >= ids_.size()) return nullptr;
     return row(textOf(ids_[index]));
+}
+
+std::optional<size_t> PresetList::indexOf(const PresetRow* row) const {
+    if (!row || std::find(placed_.begin(), placed_.end(), row) == placed_.end()) return std::nullopt;
+    // A placed row's index is where its top lies.
+    const auto index = static_cast<size_t>(std::max(row->y(), 0) / pitch());
+    if (index >= ids_.size()) return std::nullopt;
+    return index;
+}
+
+PresetRowContent PresetList::contentAt(size_t index) const {
+    if (index >= ids_.size()) return {};
+    return content_(index);
+}
+
+QRect PresetList::rowRect(size_t index) const {
+    return {0, static_cast<int>(std::min<size_t>(index, QWIDGETSIZE_MAX / pitch())) * pitch(), width(), rowHeight_};
+}
+
+std::optional<size_t> PresetList::indexAt(QPoint point) const {
+    if (!rect().contains(point)) return std::nullopt;
+    const auto index = static_cast<size_t>(point.y() / pitch());
+    if (index >= ids_.size() || !rowRect(index).contains(point)) return std::nullopt;
+    return index;
 }
 
 QWidget* PresetList::buttonOf(PresetRow* row, Column column) {

@@ -21,8 +21,9 @@ namespace lumenta {
 // more above and below, and the row holding the focus. A row that leaves the
 // view is kept for the next one that comes in. Rows are found by their
 // preset's id in a map; nothing here walks the widget tree. To assistive
-// clients it is a list of the rows placed, in screen order, each row naming its
-// place in the whole list.
+// clients it is a list of one item per preset, in screen order: the rows
+// placed, and for the others an item made only when a client asks for it
+// (PresetListAccessible); each names its place in the whole list.
 //
 // The list is one Tab stop, however long: only one of its buttons takes Tab,
 // the one last focused (else the first of the rows in view). Up and Down
@@ -51,6 +52,16 @@ public:
     size_t count() const { return ids_.size(); }
     // The rows placed, in the list's order (which is their order on screen).
     const std::vector<PresetRow*>& placedRows() const { return placed_; }
+    // The row placed at an index, if any.
+    PresetRow* placedRow(size_t index) const;
+    // The index of a placed row; none for a row put aside or of another list.
+    std::optional<size_t> indexOf(const PresetRow* row) const;
+    // What the row at an index shows (made or not); empty past the end.
+    PresetRowContent contentAt(size_t index) const;
+    // Where the row at an index lies, in this widget's coordinates.
+    QRect rowRect(size_t index) const;
+    // The index of the row under a point of this widget, if any.
+    std::optional<size_t> indexAt(QPoint point) const;
     // Row widgets made since the list was made (shown and kept for reuse).
     int rowsMade() const { return rowsMade_; }
     // The button that takes Tab into the list; none while the list is empty.
@@ -61,6 +72,8 @@ public:
 
 signals:
     void chosen(lumenta::PresetRow::Action action, const QString& presetID);
+    // setPresets() was handed other presets (or the same in another order).
+    void presetsChanged();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -73,8 +86,6 @@ private:
     enum class Column { apply, more };
 
     PresetRow* takeRow();
-    // The row placed at an index, if any.
-    PresetRow* placedRow(size_t index) const;
     // The button of a row that stands for a column: the actions menu when
     // "Apply" is off.
     static QWidget* buttonOf(PresetRow* row, Column column);

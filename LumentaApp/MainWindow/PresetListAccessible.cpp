@@ -5,10 +5,14 @@
 
 #include <QAccessibleWidget>
 #include <QLocale>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 
 #include <algorithm>
+#include <climits>
+#include <unordered_map>
+#include <utility>
 
 namespace lumenta {
 namespace {
@@ -22,9 +26,60 @@ QAccessibleInterface* childUnder(const QAccessibleInterface* parent, int x, int 
     return nullptr;
 }
 
+// A preset whose row is not made: an item of the list at an index, offscreen
+// and without children. It stays valid until the list changes (the list's
+// interface then releases it) and answers nothing once the list is gone.
+class PresetItemInterface final : public QAccessibleInterface {
+public:
+    PresetItemInterface(PresetList* list, size_t index) : list_(list), index_(index) {}
+
+    size_t index() const { return index_; }
+
+    bool isValid() const override { return list_ && index_ < list_->count(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return list_ ? list_->window()->windowHandle() : nullptr; }
+
+    QAccessibleInterface* parent() const override {
+        return list_ ? QAccessible::queryAccessibleInterface(list_.data()) : nullptr;
+    }
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+    QString text(QAccessible::Text kind) const override {
+        if (!isValid()) return {};
+        const PresetRowContent content = list_->contentAt(index_);
+        if (kind == QAccessible::Name) return PresetRow::spokenName(content.name, index_ + 1, list_->count());
+        if (kind == QAccessible::Description) return content.detail;
+        return {};
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+
+    QRect rect() const override {
+        if (!isValid()) return {};
+        const QRect place = list_->rowRect(index_);
+        return {list_->mapToGlobal(place.topLeft()), place.size()};
+    }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QAccessible::State state() const override {
+        QAccessible::State state;
+        state.offscreen = true;
+        return state;
+    }
+
+private:
+    QPointer<PresetList> list_;
+    size_t index_;
+};
+
 class PresetListInterface final : public QAccessibleWidget {
 public:
-    explicit PresetListInterface(PresetList* list) : QAccessibleWidget(list, QAccessible::List) {}
+    explicit PresetListInterface(PresetList* list) : QAccessibleWidget(list, QAccessible::List) {
+        // What was said of the old list is not said of the new one.
+        QObject::connect(list, &PresetList::presetsChanged, &context_, [this] { releaseItems(); });
+    }
+    ~PresetListInterface() override { releaseItems(); }
 
     PresetList* list() const { return static_cast<PresetList*>(widget()); }
 
@@ -35,22 +90,49 @@ public:
                (count == 1 ? QStringLiteral(" preset") : QStringLiteral(" presets"));
     }
 
-    int childCount() const override { return static_cast<int>(list()->placedRows().size()); }
+    int childCount() const override {
+        return static_cast<int>(std::min<size_t>(list()->count(), static_cast<size_t>(INT_MAX)));
+    }
 
     QAccessibleInterface* child(int index) const override {
-        const auto& rows = list()->placedRows();
-        if (index < 0 || static_cast<size_t>(index) >= rows.size()) return nullptr;
-        return QAccessible::queryAccessibleInterface(rows[static_cast<size_t>(index)]);
+        if (index < 0 || index >= childCount()) return nullptr;
+        const auto at = static_cast<size_t>(index);
+        if (PresetRow* row = list()->placedRow(at)) return QAccessible::queryAccessibleInterface(row);
+        // Registered once: a client asking again gets the same object.
+        if (const auto found = items_.find(at); found != items_.end())
+            if (QAccessibleInterface* item = QAccessible::accessibleInterface(found->second)) return item;
+        auto* item = new PresetItemInterface(list(), at);
+        items_[at] = QAccessible::registerAccessibleInterface(item);
+        return item;
     }
 
     int indexOfChild(const QAccessibleInterface* child) const override {
         if (!child) return -1;
-        const auto& rows = list()->placedRows();
-        const auto found = std::find(rows.begin(), rows.end(), child->object());
-        return found == rows.end() ? -1 : static_cast<int>(found - rows.begin());
+        if (auto* row = qobject_cast<const PresetRow*>(child->object())) {
+            const auto index = list()->indexOf(row);
+            return index ? static_cast<int>(*index) : -1;
+        }
+        // An item of this list, still registered (one released is not).
+        const auto* item = dynamic_cast<const PresetItemInterface*>(child);
+        if (!item || !item->isValid()) return -1;
+        const auto found = items_.find(item->index());
+        if (found == items_.end() || QAccessible::accessibleInterface(found->second) != child) return -1;
+        return static_cast<int>(item->index());
     }
 
-    QAccessibleInterface* childAt(int x, int y) const override { return childUnder(this, x, y); }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        const auto index = list()->indexAt(list()->mapFromGlobal(QPoint(x, y)));
+        return index && static_cast<int>(*index) < childCount() ? child(static_cast<int>(*index)) : nullptr;
+    }
+
+private:
+    void releaseItems() {
+        const auto items = std::exchange(items_, {});
+        for (const auto& [index, id] : items) QAccessible::deleteAccessibleInterface(id);
+    }
+
+    QObject context_;  // the list's signal reaches this interface while it lives
+    mutable std::unordered_map<size_t, QAccessible::Id> items_;  // by index, the items made
 };
 
 // A row: its name and description are the row widget's own accessible texts;

@@ -2,11 +2,14 @@
 
 namespace lumenta {
 
-// What a screen reader sees of the presets page's list: a list whose
-// description gives its length ("2,000 presets") and whose children are the
-// rows placed, in their order on screen however the rows were reused; each row
-// is a list item named with its place ("Desk, 5 of 2,000"), described by its
-// detail, holding its two buttons. Every answer is read from the live widgets.
+// What a screen reader sees of the presets page's list: a list with one item
+// per preset, in screen order (a reader counts a list's items to say its
+// length), whose description also gives the length ("2,000 presets"). The
+// rows placed are their own items, holding their two buttons; a preset
+// without a row is an offscreen item without children, named and described as
+// its row would be, made only when a client asks for it and released when the
+// list changes. Each item is named with its place ("Desk, 5 of 2,000"); every
+// answer is read from the live widgets, and a stale index gets nothing.
 class PresetListAccessible {
 public:
     // Registers the interfaces (once per process).

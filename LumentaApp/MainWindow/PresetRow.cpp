@@ -105,6 +105,7 @@ void PresetRow::setContent(const PresetRowContent& content) {
         if (content.missing) detail_->setColour(MainWindowLook::orange());
         else detail_->setTone(Look::Tone::secondary);
         apply_->setToolTip(content.missing ? kMissingHelp : kApplyHelp);
+        updateSpokenNames();
     }
     const bool applies = !content.missing && !content.pending;
     // "Apply" turned off with the focus on it hands the focus to the menu
@@ -121,21 +122,35 @@ void PresetRow::setPlace(size_t position, size_t count) {
     updateSpokenNames();
 }
 
+QString PresetRow::placeText(size_t position, size_t count) {
+    const QLocale locale;
+    return locale.toString(static_cast<qulonglong>(position)) + QStringLiteral(" of ") +
+           locale.toString(static_cast<qulonglong>(count));
+}
+
+QString PresetRow::spokenName(const QString& preset, size_t position, size_t count) {
+    if (preset.isEmpty() || position == 0) return preset;
+    return preset + QStringLiteral(", ") + placeText(position, count);
+}
+
 void PresetRow::updateSpokenNames() {
-    // Each setter tells listening clients; a name that stays is not set again.
+    // Each setter tells listening clients; a text that stays is not set again.
     const auto name = [](QWidget* widget, const QString& text) {
         if (widget->accessibleName() != text) widget->setAccessibleName(text);
     };
+    const auto describe = [](QWidget* widget, const QString& text) {
+        if (widget->accessibleDescription() != text) widget->setAccessibleDescription(text);
+    };
     const QString preset = content_.name;
-    QString spoken = preset;
-    if (!preset.isEmpty() && position_ > 0) {
-        const QLocale locale;
-        spoken += QStringLiteral(", ") + locale.toString(static_cast<qulonglong>(position_)) + QStringLiteral(" of ") +
-                  locale.toString(static_cast<qulonglong>(count_));
-    }
-    name(this, spoken);
+    name(this, spokenName(preset, position_, count_));
     name(apply_, preset.isEmpty() ? QString() : QStringLiteral("Apply ") + preset);
     name(more_, preset.isEmpty() ? QString() : QStringLiteral("More actions for ") + preset);
+    // The focus is on a button, never on the row, and a reader says the
+    // focused object's name, role and description (not the row around it):
+    // the buttons' descriptions carry the row's place, "Apply"'s then its help.
+    const QString place = preset.isEmpty() || position_ == 0 ? QString() : placeText(position_, count_);
+    describe(apply_, place.isEmpty() ? QString() : place + QStringLiteral(". ") + apply_->toolTip());
+    describe(more_, place);
 }
 
 void PresetRow::settleHover() {

@@ -28,7 +28,7 @@ struct PresetRowContent {
 // One saved preset on the presets page: its name and detail, "Apply" and the
 // actions menu. To assistive clients it is an item of its list, named after
 // its preset and place, with the detail as its description; both buttons name
-// the preset. The list that shows it hands it another preset when it scrolls
+// the preset and say the place in their descriptions (where the focus is). The list that shows it hands it another preset when it scrolls
 // out of view; every setter compares first, so handing a row what it already
 // shows changes nothing on screen.
 class PresetRow final : public QWidget {
@@ -47,6 +47,11 @@ public:
     // and is under no pointer).
     void clearContent();
     void setMoreIcon(const QIcon& icon);
+
+    // A place in the list as a reader says it ("5 of 2,000"), and a row's
+    // spoken name with it ("Desk, 5 of 2,000"); the name alone without a place.
+    static QString placeText(size_t position, size_t count);
+    static QString spokenName(const QString& preset, size_t position, size_t count);
 
     QPushButton* applyButton() const { return apply_; }
     QToolButton* moreButton() const { return more_; }

@@ -33,14 +33,16 @@ struct Heard {
     int top = 0;
 };
 
-// Each child of the list, read as a client reads it: its place from its name
-// ("Preset 5, 5 of 2,000"), checked against its buttons and description.
+// The rows made among the list's children (one per preset), read as a client
+// reads them: each one's place from its name ("Preset 5, 5 of 2,000"), checked
+// against its index, its buttons and description.
 std::vector<Heard> readRows(QAccessibleInterface* list) {
     std::vector<Heard> rows;
+    EXPECT_EQ(list->childCount(), 2000);
     for (int index = 0; index < list->childCount(); ++index) {
         QAccessibleInterface* row = list->child(index);
         EXPECT_NE(row, nullptr) << index;
-        if (!row) continue;
+        if (!row || !row->object()) continue;
         EXPECT_EQ(row->role(), QAccessible::ListItem);
         EXPECT_EQ(list->indexOfChild(row), index);
         EXPECT_EQ(row->parent()->object(), list->object());
@@ -49,6 +51,7 @@ std::vector<Heard> readRows(QAccessibleInterface* list) {
         bool parsed = false;
         const int position = preset.mid(QStringLiteral("Preset ").size()).toInt(&parsed);
         EXPECT_TRUE(parsed) << name.toStdString();
+        EXPECT_EQ(position, index + 1) << name.toStdString();
         EXPECT_EQ(name.toStdString(), QStringLiteral("%1, %2 of 2,000").arg(preset, QLocale().toString(position)).toStdString());
         EXPECT_TRUE(row->text(QAccessible::Description).startsWith(QStringLiteral("2 displays · ")))
             << row->text(QAccessible::Description).toStdString();
@@ -77,7 +80,7 @@ void expectScreenOrder(const std::vector<Heard>& rows, const char* where) {
 }
 
 // At 2,000 presets the page's list is a list to a screen reader: its length,
-// its rows in view as items in screen order, each named with its place, each
+// an item per preset with the rows in view among them in screen order, each named with its place, each
 // button naming its preset; after scrolling (rows reused) likewise.
 TEST(MainWindowAccessibility, ThePresetsListIsAListOfItemsInScreenOrderWithTheirPlaces) {
     EnglishLocale english;
