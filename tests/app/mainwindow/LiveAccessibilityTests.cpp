@@ -2,16 +2,12 @@
 #include "LumentaApp/MainWindow/Sidebar.h"
 #include "LumentaApp/MainWindow/SidebarDisplayRow.h"
 #include "tests/app/support/AccessibilityProbe.h"
+#include "tests/app/support/BusClient.h"
 #include "tests/app/support/MainWindowRig.h"
 
 #include <QAccessible>
-#include <QDBusArgument>
 #include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusObjectPath>
-#include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
-#include <QDeadlineTimer>
 #include <QScrollArea>
 #include <QTest>
 
@@ -89,95 +85,7 @@ TEST(LiveAccessibility, SidebarRowsBeingBuiltAnswerAClient) {
 namespace lumenta {
 namespace {
 
-// A client asks over the accessibility bus, as a screen reader does, while
-// the app's event loop answers: the call goes out on a connection of its own
-// and its answer is awaited with the loop running.
-class BusClient {
-public:
-    BusClient() {
-        QDBusMessage ask = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-                                                          QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
-        const QDBusMessage address = QDBusConnection::sessionBus().call(ask);
-        if (address.type() != QDBusMessage::ReplyMessage || address.arguments().isEmpty()) return;
-        connection_ = QDBusConnection::connectToBus(address.arguments().front().toString(), QStringLiteral("testClient"));
-    }
-    ~BusClient() { QDBusConnection::disconnectFromBus(QStringLiteral("testClient")); }
-
-    bool connected() const { return connection_.isConnected(); }
-
-    // The path of the child at `index` of the object at `path`, as the bridge answers.
-    QString childAt(const QString& app, const QString& path, int index) {
-        QDBusMessage call = QDBusMessage::createMethodCall(app, path, QStringLiteral("org.a11y.atspi.Accessible"),
-                                                           QStringLiteral("GetChildAtIndex"));
-        call << index;
-        QDBusPendingCallWatcher watcher(connection_.asyncCall(call, 5000));
-        const QDeadlineTimer deadline(10000);
-        while (!watcher.isFinished() && !deadline.hasExpired()) QTest::qWait(10);
-        const QDBusMessage reply = watcher.reply();
-        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return reply.errorMessage();
-        const auto argument = reply.arguments().front().value<QDBusArgument>();
-        QString service;
-        QDBusObjectPath object;
-        argument.beginStructure();
-        argument >> service >> object;
-        argument.endStructure();
-        return object.path();
-    }
-
-    // The paths of the objects the object at `path` is labelled by, as the
-    // bridge answers its relation set (AT-SPI's "labelled by" is 2).
-    QStringList labelledBy(const QString& app, const QString& path) {
-        const QDBusMessage reply = await(QDBusMessage::createMethodCall(
-            app, path, QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("GetRelationSet")));
-        QStringList paths;
-        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {reply.errorMessage()};
-        const auto relations = reply.arguments().front().value<QDBusArgument>();
-        relations.beginArray();
-        while (!relations.atEnd()) {
-            uint type = 0;
-            relations.beginStructure();
-            relations >> type;
-            relations.beginArray();
-            while (!relations.atEnd()) {
-                QString service;
-                QDBusObjectPath object;
-                relations.beginStructure();
-                relations >> service >> object;
-                relations.endStructure();
-                if (type == 2) paths << object.path();
-            }
-            relations.endArray();
-            relations.endStructure();
-        }
-        relations.endArray();
-        return paths;
-    }
-
-    // The name of the object at `path`, as the bridge answers.
-    QString name(const QString& app, const QString& path) {
-        QDBusMessage call = QDBusMessage::createMethodCall(app, path, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                           QStringLiteral("Get"));
-        call << QStringLiteral("org.a11y.atspi.Accessible") << QStringLiteral("Name");
-        const QDBusMessage reply = await(call);
-        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return reply.errorMessage();
-        return reply.arguments().front().value<QDBusVariant>().variant().toString();
-    }
-
-private:
-    QDBusMessage await(const QDBusMessage& call) {
-        QDBusPendingCallWatcher watcher(connection_.asyncCall(call, 5000));
-        const QDeadlineTimer deadline(10000);
-        while (!watcher.isFinished() && !deadline.hasExpired()) QTest::qWait(10);
-        return watcher.reply();
-    }
-
-    QDBusConnection connection_{QString()};
-};
-
-QString busPath(QObject* object) {
-    return QStringLiteral("/org/a11y/atspi/accessible/") +
-           QString::number(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(object)));
-}
+using test::BusClient;
 
 // Through the desktop bridge: a display page's scroll area asked for the child
 // one past its last (a client holding an index from before its scroll bar hid)
@@ -185,23 +93,21 @@ QString busPath(QObject* object) {
 TEST(LiveAccessibility, AClientAskingAScrollAreaForAChildPastItsEndGetsTheNullObject) {
     test::AccessibilityProbe probe;
     LUMENTA_REQUIRE_LIVE_ACCESSIBILITY(probe.live());
-    BusClient client;
-    ASSERT_TRUE(client.connected());
     const QDBusConnection bridge(QStringLiteral("a11y"));
     ASSERT_TRUE(bridge.isConnected()) << "the bridge's connection has another name";
+    BusClient client(bridge.baseService());
+    ASSERT_TRUE(client.connected());
     test::MainWindowRig window({test::StoreHarness::builtInDisplay(), test::StoreHarness::external("ext")});
     window.select(SidebarItem::display("ext"));
     QScrollArea* area = window.pageScrollArea();
     ASSERT_NE(area, nullptr);
-    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(area);
-    const QString path = QStringLiteral("/org/a11y/atspi/accessible/") + QString::number(QAccessible::uniqueId(iface));
-    const int count = iface->childCount();
+    const QString path = BusClient::path(area);
+    const int count = QAccessible::queryAccessibleInterface(area)->childCount();
     ASSERT_GE(count, 1);
-    const QString app = bridge.baseService();
     for (const int index : {count, count + 1, count + 100}) {
-        EXPECT_EQ(client.childAt(app, path, index), QStringLiteral("/org/a11y/atspi/null")) << index;
+        EXPECT_EQ(client.childAt(path, index), BusClient::kNull) << index;
     }
-    EXPECT_NE(client.childAt(app, path, 0), QStringLiteral("/org/a11y/atspi/null"));
+    EXPECT_NE(client.childAt(path, 0), BusClient::kNull);
 }
 
 // Through the desktop bridge: a picker reaches a screen reader named by its
@@ -210,11 +116,10 @@ TEST(LiveAccessibility, AClientAskingAScrollAreaForAChildPastItsEndGetsTheNullOb
 TEST(LiveAccessibility, APickerReachesTheBusLabelledByItsRowTitle) {
     test::AccessibilityProbe probe;
     LUMENTA_REQUIRE_LIVE_ACCESSIBILITY(probe.live());
-    BusClient client;
-    ASSERT_TRUE(client.connected());
     const QDBusConnection bridge(QStringLiteral("a11y"));
     ASSERT_TRUE(bridge.isConnected()) << "the bridge's connection has another name";
-    const QString app = bridge.baseService();
+    BusClient client(bridge.baseService());
+    ASSERT_TRUE(client.connected());
     test::MainWindowRig window({test::StoreHarness::builtInDisplay(), test::StoreHarness::external("ext")});
     window.select(SidebarItem::display("ext"));
     const struct {
@@ -230,14 +135,14 @@ TEST(LiveAccessibility, APickerReachesTheBusLabelledByItsRowTitle) {
         auto* picker = window.view->detail()->findChild<MenuPicker*>(QString::fromLatin1(c.picker));
         ASSERT_NE(picker, nullptr);
         QStringList expected;
-        for (QWidget* label : picker->titleLabels()) expected << busPath(label);
+        for (QWidget* label : picker->titleLabels()) expected << BusClient::path(label);
         ASSERT_EQ(expected.size(), c.titles.size());
-        const QStringList labels = client.labelledBy(app, busPath(picker));
+        const QStringList labels = client.labelledBy(BusClient::path(picker));
         EXPECT_EQ(labels.join(' ').toStdString(), expected.join(' ').toStdString());
         QStringList titles;
-        for (const QString& label : labels) titles << client.name(app, label);
+        for (const QString& label : labels) titles << client.name(label);
         EXPECT_EQ(titles.join(QStringLiteral(" | ")).toStdString(), c.titles.join(QStringLiteral(" | ")).toStdString());
-        EXPECT_EQ(client.name(app, busPath(picker)).toStdString(),
+        EXPECT_EQ(client.name(BusClient::path(picker)).toStdString(),
                   (c.name.isEmpty() ? picker->currentText() : c.name).toStdString());
     }
 }

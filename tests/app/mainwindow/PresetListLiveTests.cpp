@@ -1,15 +1,10 @@
 #include "LumentaApp/MainWindow/PresetList.h"
 #include "tests/app/mainwindow/PresetLibraryRig.h"
 #include "tests/app/support/AccessibilityProbe.h"
+#include "tests/app/support/BusClient.h"
 
 #include <QAccessible>
-#include <QDBusArgument>
 #include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusObjectPath>
-#include <QDBusPendingCallWatcher>
-#include <QDBusVariant>
-#include <QDeadlineTimer>
 #include <QPushButton>
 #include <QTest>
 
@@ -23,69 +18,10 @@
 namespace lumenta {
 namespace {
 
+using test::BusClient;
+
 constexpr uint kRoleListItem = 32;  // AT-SPI's list item
-const QString kNull = QStringLiteral("/org/a11y/atspi/null");
-const QString kAccessible = QStringLiteral("org.a11y.atspi.Accessible");
-
-// A client on the accessibility bus; each answer is awaited with the app's loop running.
-class ReaderClient {
-public:
-    explicit ReaderClient(QString app) : app_(std::move(app)) {
-        QDBusMessage ask = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-                                                          QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
-        const QDBusMessage address = QDBusConnection::sessionBus().call(ask);
-        if (address.type() != QDBusMessage::ReplyMessage || address.arguments().isEmpty()) return;
-        connection_ = QDBusConnection::connectToBus(address.arguments().front().toString(), QStringLiteral("readerClient"));
-    }
-    ~ReaderClient() { QDBusConnection::disconnectFromBus(QStringLiteral("readerClient")); }
-
-    bool connected() const { return connection_.isConnected(); }
-
-    // An Accessible property of the object at `path`; invalid when the call fails.
-    QVariant property(const QString& path, const QString& name) {
-        QDBusMessage call = QDBusMessage::createMethodCall(app_, path, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                           QStringLiteral("Get"));
-        call << kAccessible << name;
-        const QDBusMessage reply = await(call);
-        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {};
-        return reply.arguments().front().value<QDBusVariant>().variant();
-    }
-    QString childAt(const QString& path, int index) {
-        QDBusMessage call = QDBusMessage::createMethodCall(app_, path, kAccessible, QStringLiteral("GetChildAtIndex"));
-        call << index;
-        const QDBusMessage reply = await(call);
-        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return reply.errorMessage();
-        const auto argument = reply.arguments().front().value<QDBusArgument>();
-        QString service;
-        QDBusObjectPath object;
-        argument.beginStructure();
-        argument >> service >> object;
-        argument.endStructure();
-        return object.path();
-    }
-    // A method of the Accessible interface answering a number; -1 when it fails.
-    qint64 number(const QString& path, const QString& method) {
-        const QDBusMessage reply = await(QDBusMessage::createMethodCall(app_, path, kAccessible, method));
-        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return -1;
-        return reply.arguments().front().toLongLong();
-    }
-
-private:
-    QDBusMessage await(const QDBusMessage& call) {
-        QDBusPendingCallWatcher watcher(connection_.asyncCall(call, 5000));
-        const QDeadlineTimer deadline(10000);
-        while (!watcher.isFinished() && !deadline.hasExpired()) QTest::qWait(10);
-        return watcher.reply();
-    }
-
-    QString app_;
-    QDBusConnection connection_{QString()};
-};
-
-QString busPath(QObject* object) {
-    return QStringLiteral("/org/a11y/atspi/accessible/") +
-           QString::number(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(object)));
-}
+const QString kNull = QString::fromLatin1(BusClient::kNull);
 
 // 20 presets with room for about a dozen rows: the bus carries a list of 20
 // list items, each named with its place and found back by its index; the
@@ -93,19 +29,16 @@ QString busPath(QObject* object) {
 // holding a path to an item: the path answers nothing, the app goes on.
 TEST(LiveAccessibility, ThePresetsListReachesTheBusWithAnItemPerPreset) {
     test::AccessibilityProbe probe;
-    if (!probe.live()) {
-        if (qEnvironmentVariableIsSet("LUMENTA_ACCESSIBILITY_LIVE")) FAIL() << "accessibility did not turn on";
-        GTEST_SKIP() << "accessibility is off here (no desktop bridge)";
-    }
+    LUMENTA_REQUIRE_LIVE_ACCESSIBILITY(probe.live());
     const QDBusConnection bridge(QStringLiteral("a11y"));
     ASSERT_TRUE(bridge.isConnected()) << "the bridge's connection has another name";
-    ReaderClient client(bridge.baseService());
+    BusClient client(bridge.baseService());
     ASSERT_TRUE(client.connected());
     test::PresetLibraryRig library(20, {860, 600});
     auto* list = library.page()->findChild<PresetList*>();
     ASSERT_NE(list, nullptr);
     ASSERT_LT(list->placedRows().size(), 20u) << "every row was made: the window is too tall for this test";
-    const QString path = busPath(list);
+    const QString path = BusClient::path(list);
 
     EXPECT_EQ(client.property(path, QStringLiteral("ChildCount")).toInt(), 20);
     QString last;
@@ -122,7 +55,7 @@ TEST(LiveAccessibility, ThePresetsListReachesTheBusWithAnItemPerPreset) {
     EXPECT_EQ(client.childAt(path, 20), kNull);
     PresetRow* first = list->placedRow(0);
     ASSERT_NE(first, nullptr);
-    EXPECT_TRUE(client.property(busPath(first->applyButton()), QStringLiteral("Description"))
+    EXPECT_TRUE(client.property(BusClient::path(first->applyButton()), QStringLiteral("Description"))
                     .toString()
                     .startsWith(QStringLiteral("1 of 20. ")));
 
