@@ -6,7 +6,6 @@
 #include "tests/app/support/MainWindowRig.h"
 
 #include <QAccessible>
-#include <QDBusConnection>
 #include <QDBusVariant>
 #include <QScrollArea>
 #include <QTest>
@@ -93,10 +92,8 @@ using test::BusClient;
 TEST(LiveAccessibility, AClientAskingAScrollAreaForAChildPastItsEndGetsTheNullObject) {
     test::AccessibilityProbe probe;
     LUMENTA_REQUIRE_LIVE_ACCESSIBILITY(probe.live());
-    const QDBusConnection bridge(QStringLiteral("a11y"));
-    ASSERT_TRUE(bridge.isConnected()) << "the bridge's connection has another name";
-    BusClient client(bridge.baseService());
-    ASSERT_TRUE(client.connected());
+    BusClient client;
+    ASSERT_TRUE(client.connected()) << "no accessibility bus, or the bridge's connection has another name";
     test::MainWindowRig window({test::StoreHarness::builtInDisplay(), test::StoreHarness::external("ext")});
     window.select(SidebarItem::display("ext"));
     QScrollArea* area = window.pageScrollArea();
@@ -116,10 +113,8 @@ TEST(LiveAccessibility, AClientAskingAScrollAreaForAChildPastItsEndGetsTheNullOb
 TEST(LiveAccessibility, APickerReachesTheBusLabelledByItsRowTitle) {
     test::AccessibilityProbe probe;
     LUMENTA_REQUIRE_LIVE_ACCESSIBILITY(probe.live());
-    const QDBusConnection bridge(QStringLiteral("a11y"));
-    ASSERT_TRUE(bridge.isConnected()) << "the bridge's connection has another name";
-    BusClient client(bridge.baseService());
-    ASSERT_TRUE(client.connected());
+    BusClient client;
+    ASSERT_TRUE(client.connected()) << "no accessibility bus, or the bridge's connection has another name";
     test::MainWindowRig window({test::StoreHarness::builtInDisplay(), test::StoreHarness::external("ext")});
     window.select(SidebarItem::display("ext"));
     const struct {

@@ -4,7 +4,6 @@
 #include "tests/app/support/BusClient.h"
 
 #include <QAccessible>
-#include <QDBusConnection>
 #include <QPushButton>
 #include <QTest>
 
@@ -30,10 +29,8 @@ const QString kNull = QString::fromLatin1(BusClient::kNull);
 TEST(LiveAccessibility, ThePresetsListReachesTheBusWithAnItemPerPreset) {
     test::AccessibilityProbe probe;
     LUMENTA_REQUIRE_LIVE_ACCESSIBILITY(probe.live());
-    const QDBusConnection bridge(QStringLiteral("a11y"));
-    ASSERT_TRUE(bridge.isConnected()) << "the bridge's connection has another name";
-    BusClient client(bridge.baseService());
-    ASSERT_TRUE(client.connected());
+    BusClient client;
+    ASSERT_TRUE(client.connected()) << "no accessibility bus, or the bridge's connection has another name";
     test::PresetLibraryRig library(20, {860, 600});
     auto* list = library.page()->findChild<PresetList*>();
     ASSERT_NE(list, nullptr);

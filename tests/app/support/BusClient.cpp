@@ -18,7 +18,7 @@ constexpr uint kLabelledBy = 2;  // AT-SPI's relation type
 
 }  // namespace
 
-BusClient::BusClient(QString app) : app_(std::move(app)) {
+BusClient::BusClient() : app_(QDBusConnection(QStringLiteral("a11y")).baseService()) {
     QDBusMessage ask = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
                                                       QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
     const QDBusMessage address = QDBusConnection::sessionBus().call(ask);

@@ -16,13 +16,14 @@ namespace lumenta::test {
 // live run (a session with the accessibility bus).
 class BusClient {
 public:
-    // Asks the bridge of `app`, the bus name of the app's accessibility connection.
-    explicit BusClient(QString app);
+    // Asks this process's own bridge (Qt names its connection "a11y").
+    BusClient();
     ~BusClient();
     BusClient(const BusClient&) = delete;
     BusClient& operator=(const BusClient&) = delete;
 
-    bool connected() const { return connection_.isConnected(); }
+    // Connected to the bus, and the app's bridge found on it.
+    bool connected() const { return connection_.isConnected() && !app_.isEmpty(); }
 
     // The bus path of an object of the app.
     static QString path(QObject* object);
