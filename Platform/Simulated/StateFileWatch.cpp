@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
+#include <chrono>
 #include <climits>
 #include <cstring>
+#include <optional>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
@@ -146,16 +149,33 @@ void StateFileWatch::run() {
         }
         return seen;
     };
+    // The next moment a delayed change comes due, on this thread's own clock. It is
+    // kept until it passes, whatever woke the poll before it (other files of the
+    // folders watched): asked again after it passed, `due` no longer names the
+    // change, which would then never be told.
+    std::optional<std::chrono::steady_clock::time_point> deadline;
     for (;;) {
+        if (const auto next = due_()) {
+            const auto at = std::chrono::steady_clock::now() +
+                            std::chrono::milliseconds(std::clamp<int64_t>(*next, 0, INT_MAX));
+            if (!deadline || at < *deadline) deadline = at;
+        }
         int timeout = -1;
-        if (const auto next = due_()) timeout = static_cast<int>(std::clamp<int64_t>(*next, 0, INT_MAX));
+        if (deadline) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
+            timeout = static_cast<int>(std::clamp<int64_t>(left.count(), 0, INT_MAX));
+        }
         std::array<pollfd, 2> fds{pollfd{.fd = wake_, .events = POLLIN, .revents = 0},
                                   pollfd{.fd = inotify_, .events = POLLIN, .revents = 0}};
         const nfds_t count = inotify_ >= 0 ? 2 : 1;
         const int ready = ::poll(fds.data(), count, timeout);
         if (ready < 0 && errno != EINTR) return;
         if (fds[0].revents != 0) return;
-        bool changed = ready == 0;
+        bool changed = false;
+        if (deadline && (ready == 0 || std::chrono::steady_clock::now() >= *deadline)) {
+            changed = true;
+            deadline.reset();
+        }
         if (count == 2 && fds[1].revents != 0) {
             wakeUps_.fetch_add(1);
             Seen seen = drain();

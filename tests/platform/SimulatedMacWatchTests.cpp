@@ -18,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -237,6 +238,37 @@ TEST(SimulatedMacWatch, ItFollowsItsFolderRemovedWhileAnotherReaderHoldsTheOldFi
     ASSERT_EQ(other->commit({{2, "enabled", false}}, true), 0);
     EXPECT_TRUE(calls.await(2, ReconfigurationFlag::removed));
     EXPECT_FALSE(mac->view().find(2)->active);
+}
+
+// A delayed change comes due while other programs keep the runtime folder busy
+// (files made and removed beside the watched folder wake the poll again and
+// again): the moment it comes due is still told, though by then the change no
+// longer counts as due.
+TEST(SimulatedMacWatch, ADelayedChangeIsToldThoughOtherFilesKeepWakingTheWatch) {
+    test::TempFolder runtime;
+    const auto state = runtime / "lumenta-simulated-mac" / "state.json";
+    std::filesystem::create_directories(state.parent_path());
+    const auto comesDue = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    const auto due = [comesDue]() -> std::optional<int64_t> {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(comesDue - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return std::nullopt;  // shown: no longer due
+        return left.count();
+    };
+    std::atomic<int> changes{0};
+    std::atomic<bool> busy{true};
+    std::thread others([&] {
+        for (int i = 0; busy; ++i) {
+            const auto file = runtime / ("other-" + std::to_string(i % 8));
+            std::ofstream(file) << i;
+            std::filesystem::remove(file);
+        }
+    });
+    {
+        StateFileWatch watch(state, due, [&] { ++changes; });
+        EXPECT_TRUE(eventually([&] { return changes > 0; }));
+    }
+    busy = false;
+    others.join();
 }
 
 // The active displays that mirror nothing, main first.
