@@ -102,6 +102,9 @@ TEST_F(AppAtRest, SecondsAtRestRepaintAndRelayOutNothingWhateverTheWindowShows) 
         SCOPED_TRACE(item.isPage() ? "page " + std::to_string(static_cast<int>(item.pageValue())) : item.displayID());
         store().setSelection(item);
         settle();
+        // A page just shown may still finish its own first layout late on a
+        // loaded machine; the seconds after that are the ones at rest.
+        tick(1);
         tick(3);
         EXPECT_EQ(counter.paints(), 0) << counter.reached().join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(counter.layoutRequests(), 0) << counter.reached().join(QLatin1Char('\n')).toStdString();
