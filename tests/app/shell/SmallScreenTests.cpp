@@ -15,6 +15,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QMargins>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
@@ -207,6 +208,11 @@ TEST(SmallScreen, APortraitDisplaysPictureWindowFitsTheScreenFrameIncluded) {
     QWidget& widget = *window.widget();
     EXPECT_TRUE(availableArea().contains(widget.frameGeometry()))
         << widget.frameGeometry().y() << " + " << widget.frameGeometry().height();
+    // Before a window manager frames it, the window leaves room for a frame as
+    // desktops draw one: a title bar up to 40 points tall and thin borders (the
+    // old room, 24 points above and below, let such a frame end below the screen).
+    const QRect framed = widget.geometry().marginsAdded(QMargins(8, 40, 8, 8));
+    EXPECT_TRUE(availableArea().contains(framed)) << framed.y() << " + " << framed.height();
     EXPECT_NEAR(widget.width() * 1920.0 / 1080.0, widget.height(), 2.0);
     window.close();
 }
