@@ -336,14 +336,13 @@ void MainView::speak() {
     // while the change waits (a window in the background is told of no focus
     // change: it is looked at here too).
     if (store_.pendingSeconds()) keepFocusInWindow();
-    const auto& seconds = store_.pendingSeconds();
-    const Spoken now = !seconds ? Spoken::none : *seconds >= 1 ? Spoken::countdown : Spoken::failure;
-    const Spoken before = spoken_;
+    const AppStore::PendingPhase now = store_.pendingPhase();
+    const AppStore::PendingPhase before = spoken_;
     spoken_ = now;
     const QString message = message_->isShown() ? message_->text() : QString();
     if (!announcer_ || !isVisible()) {
         // Nothing is said in a closed window; opening it asks a waiting question afresh.
-        spoken_ = Spoken::none;
+        spoken_ = AppStore::PendingPhase::none;
         spokenMessage_ = message;
         return;
     }
@@ -352,7 +351,7 @@ void MainView::speak() {
         spokenMessage_ = message;
         return;
     }
-    if (now != Spoken::none) {
+    if (now != AppStore::PendingPhase::none) {
         const QString words = confirmation_->spokenText();
         if (now == before) {
             announcer_->revise(words);
@@ -363,7 +362,7 @@ void MainView::speak() {
         spokenMessage_.clear();
         return;
     }
-    if (before != Spoken::none) {
+    if (before != AppStore::PendingPhase::none) {
         // The deadline's revert is told; an answer of the person's own is not.
         if (store_.lastChangeRevertedAtDeadline())
             announcer_->announce(QString::fromUtf8(AppStore::kRevertedAtDeadline));
@@ -461,7 +460,7 @@ void MainView::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     // A closed window says nothing: its words would be stale when it opens again.
     if (announcer_) announcer_->withdraw();
-    spoken_ = Spoken::none;
+    spoken_ = AppStore::PendingPhase::none;
 }
 
 bool MainView::event(QEvent* event) {

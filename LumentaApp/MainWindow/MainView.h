@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LumentaApp/State/AppStore.h"
 #include "LumentaApp/State/SidebarItem.h"
 
 #include <QColor>
@@ -21,7 +22,6 @@ namespace lumenta {
 class ElidedLabel;
 
 class Announcer;
-class AppStore;
 class AppUpdater;
 class ConfirmationBar;
 class FilePanels;
@@ -124,8 +124,7 @@ private:
     std::optional<Key> detailKey_;
     QString title_;
     std::shared_ptr<Announcer> announcer_;
-    enum class Spoken { none, countdown, failure };
-    Spoken spoken_ = Spoken::none;
+    AppStore::PendingPhase spoken_ = AppStore::PendingPhase::none;
     QString spokenMessage_;
     bool speechQueued_ = false;
     bool focusCheckQueued_ = false;

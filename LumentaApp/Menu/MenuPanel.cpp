@@ -245,7 +245,7 @@ void MenuPanel::refreshCard() {
     if (announcedCard_ != MenuPanelRules::Card::none && announcedCard_ != card) withdrawAnnouncement();
     if (!message.isEmpty() && message != shownMessage_ && isVisible()) announce(message, card);
     shownMessage_ = message;
-    if (pendingNow || spokenPending_ != SpokenPending::none) queuePendingSpeech();
+    if (pendingNow || spokenPending_ != AppStore::PendingPhase::none) queuePendingSpeech();
 }
 
 void MenuPanel::queuePendingSpeech() {
@@ -256,13 +256,11 @@ void MenuPanel::queuePendingSpeech() {
 
 void MenuPanel::speakPendingCard() {
     pendingSpeechQueued_ = false;
-    const auto& seconds = store_.pendingSeconds();
-    const SpokenPending now =
-        !seconds ? SpokenPending::none : *seconds >= 1 ? SpokenPending::countdown : SpokenPending::failure;
-    const SpokenPending before = spokenPending_;
-    spokenPending_ = isVisible() ? now : SpokenPending::none;
+    const AppStore::PendingPhase now = store_.pendingPhase();
+    const AppStore::PendingPhase before = spokenPending_;
+    spokenPending_ = isVisible() ? now : AppStore::PendingPhase::none;
     if (!isVisible() || !announcer_) return;
-    if (now != SpokenPending::none) {
+    if (now != AppStore::PendingPhase::none) {
         if (now == before && announcedCard_ == MenuPanelRules::Card::pending) {
             announcer_->revise(pendingCard_->accessibleName());
         } else {
@@ -271,7 +269,7 @@ void MenuPanel::speakPendingCard() {
         return;
     }
     // The deadline's revert is told; an answer of the person's own is not.
-    if (before != SpokenPending::none && store_.lastChangeRevertedAtDeadline())
+    if (before != AppStore::PendingPhase::none && store_.lastChangeRevertedAtDeadline())
         announcer_->announce(QString::fromUtf8(AppStore::kRevertedAtDeadline));
 }
 
@@ -310,7 +308,7 @@ void MenuPanel::showEvent(QShowEvent* event) {
     FocusRing::setKeyboardInUse(false);
     pageScroll_->verticalScrollBar()->setValue(0);
     if (!pendingCard_->isHidden()) {
-        spokenPending_ = SpokenPending::none;
+        spokenPending_ = AppStore::PendingPhase::none;
         speakPendingCard();
     } else if (!messageCard_->isHidden()) {
         const auto card = MenuPanelRules::card(store_.pendingSeconds(), store_.errorMessage(), store_.notice());
@@ -322,7 +320,7 @@ void MenuPanel::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     // A closed panel says nothing: opening it speaks the card in view afresh.
     withdrawAnnouncement();
-    spokenPending_ = SpokenPending::none;
+    spokenPending_ = AppStore::PendingPhase::none;
 }
 
 void MenuPanel::refreshRows() {

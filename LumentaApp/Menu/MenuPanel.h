@@ -2,6 +2,7 @@
 
 #include "LumentaApp/Kit/TabOrder.h"
 #include "LumentaApp/Menu/MenuPanelRules.h"
+#include "LumentaApp/State/AppStore.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -21,7 +22,6 @@ class QVBoxLayout;
 namespace lumenta {
 
 class Announcer;
-class AppStore;
 class AppUpdater;
 class Divider;
 class ItemButton;
@@ -131,8 +131,7 @@ private:
     // The card whose text was last spoken, while its announcement stands.
     MenuPanelRules::Card announcedCard_ = MenuPanelRules::Card::none;
     // The pending card's state that was last spoken (countdown or failed).
-    enum class SpokenPending { none, countdown, failure };
-    SpokenPending spokenPending_ = SpokenPending::none;
+    AppStore::PendingPhase spokenPending_ = AppStore::PendingPhase::none;
     bool pendingSpeechQueued_ = false;
     // Whether the pending card was in view at the last refresh.
     bool pendingShown_ = false;

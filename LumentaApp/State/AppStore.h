@@ -101,6 +101,10 @@ public:
     const std::optional<std::string>& captureDisplayID() const { return captureDisplayID_; }
     bool launchAtLogin() const { return launchAtLogin_; }
     const std::vector<std::string>& events() const { return events_; }
+    // Where a change stands: none pending, counting down, or its restore
+    // failed and it waits for an answer (the seconds at 0).
+    enum class PendingPhase { none, countdown, failure };
+    PendingPhase pendingPhase() const;
     // The newest activity line says the last change was reverted at its
     // deadline (not answered by the person).
     bool lastChangeRevertedAtDeadline() const;

@@ -11,4 +11,9 @@ bool AppStore::turnsBackOnAtRevert(const std::string& id) const {
     return false;
 }
 
+AppStore::PendingPhase AppStore::pendingPhase() const {
+    if (!pendingSeconds_) return PendingPhase::none;
+    return *pendingSeconds_ >= 1 ? PendingPhase::countdown : PendingPhase::failure;
+}
+
 }  // namespace lumenta
