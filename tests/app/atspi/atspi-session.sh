@@ -6,12 +6,11 @@
 # Runs inside dbus-run-session + Xvfb
 set -u
 BIN=$1; shift
-export DISPLAY=:${XNUM:-57}
-Xvfb $DISPLAY -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-XPID=$!
-sleep 1
-/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
-BPID=$!
+# shellcheck source=desktop-session.sh
+. "$(dirname "$0")/desktop-session.sh"
+SESSION=$(mktemp -d)
+start_desktop_session "$SESSION" 1920x1080x24
+XPID=$xvfb BPID=$bus
 sleep 1
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 NO_AT_BRIDGE=0
 export GTK_MODULES=gail:atk-bridge
@@ -31,5 +30,5 @@ if kill -0 $APID 2>/dev/null; then echo "APP ALIVE"; kill $APID; sleep 2; kill -
 echo "CLIENT rc=$CRC"
 grep -m1 -n "ERROR: AddressSanitizer\|runtime error" $T/app.err && sed -n '/ERROR: AddressSanitizer/,/^$/p' $T/app.err | head -40
 grep -c "Invalid index" $T/app.err
-kill $BPID 2>/dev/null; kill $XPID 2>/dev/null
+kill $BPID 2>/dev/null; kill $XPID 2>/dev/null; rm -rf "$SESSION"
 wait 2>/dev/null

@@ -11,15 +11,9 @@ app=$1 count=$2 out=$3 keys=$4
 here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$out"
 work=$(mktemp -d)
-mkfifo "$work/display"
-Xvfb -displayfd 4 -screen 0 1280x1024x24 -nolisten tcp 4>"$work/display" 2>/dev/null &
-xvfb=$!
-read -r number <"$work/display"
-export DISPLAY=":$number"
-launcher=/usr/libexec/at-spi-bus-launcher
-[ -x "$launcher" ] || launcher=/usr/lib/at-spi2-core/at-spi-bus-launcher
-"$launcher" --launch-immediately >/dev/null 2>&1 &
-bus=$!
+# shellcheck source=desktop-session.sh
+. "$here/desktop-session.sh"
+start_desktop_session "$work"
 sleep 1
 openbox >/dev/null 2>&1 &
 wm=$!

@@ -8,17 +8,11 @@ set -euo pipefail
 if [ -z "${LUMENTA_LIVE_SESSION:-}" ]; then
   exec env LUMENTA_LIVE_SESSION=1 dbus-run-session -- "$0" "$@"
 fi
-launcher=/usr/libexec/at-spi-bus-launcher
-[ -x "$launcher" ] || launcher=/usr/lib/at-spi2-core/at-spi-bus-launcher
+# shellcheck source=desktop-session.sh
+. "$(dirname "$0")/desktop-session.sh"
 
 work=$(mktemp -d)
-mkfifo "$work/display"
-Xvfb -displayfd 4 -screen 0 1280x1024x24 -nolisten tcp 4>"$work/display" 2>/dev/null &
-xvfb=$!
-read -r number <"$work/display"
-export DISPLAY=":$number"
-"$launcher" --launch-immediately >/dev/null 2>&1 &
-bus=$!
+start_desktop_session "$work"
 cleanup() {
   kill "$bus" "$xvfb" 2>/dev/null || true
   rm -rf "$work"
