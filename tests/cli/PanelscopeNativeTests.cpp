@@ -222,13 +222,16 @@ TEST(PanelscopeNative, AnotherProcessDiscoveringDuringATurnOffKeepsItsRecord) {
     EXPECT_EQ(displays[1]["isEnabled"], true);
     EXPECT_EQ(test::readFileBytes(session.store().url), written);
 
-    // Another app's discovery keeps the record too.
+    // Another app's discovery keeps the record too. The record is written afresh
+    // first: on a loaded machine the report above can outlast a turn-off's allowance.
+    const DisconnectedDisplayRecord turningOffNow = recordWrittenJustNow();
+    session.store().save({turningOffNow});
     ASSERT_EQ(session.inAnotherProcess(discoverOnce), 0);
-    EXPECT_EQ(session.store().load(), std::vector<DisconnectedDisplayRecord>{turningOff});
+    EXPECT_EQ(session.store().load(), std::vector<DisconnectedDisplayRecord>{turningOffNow});
 
     // A record older than any turn-off, of a display that is on, is over: discovery
     // forgets it, but a report still never rewrites the file.
-    DisconnectedDisplayRecord stale = turningOff;
+    DisconnectedDisplayRecord stale = turningOffNow;
     stale.disconnectedAt -= std::chrono::minutes(1);
     session.store().save({stale});
     const std::string staleBytes = test::readFileBytes(session.store().url);
