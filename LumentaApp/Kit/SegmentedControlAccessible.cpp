@@ -13,4 +13,15 @@ QAccessible::State SegmentAccessible::state() const {
     return state;
 }
 
+QList<QPair<QAccessibleInterface*, QAccessible::Relation>> SegmentAccessible::relations(
+    QAccessible::Relation match) const {
+    auto found = KitButtonAccessible::relations(match);
+    QWidget* control = button()->parentWidget();
+    if ((match & QAccessible::Label) && control && !control->accessibleName().isEmpty()) {
+        if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(control))
+            found.append({iface, QAccessible::Label});
+    }
+    return found;
+}
+
 }  // namespace lumenta

@@ -41,4 +41,10 @@ def where_am_i():
 
 GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGUSR1, where_am_i)
 sys.argv = ["/usr/bin/orca"] + sys.argv[1:]
-exec(compile(open("/usr/bin/orca").read(), "/usr/bin/orca", "exec"))
+# Orca's launcher refuses to start beside another Orca of the same user, also
+# one serving another session's bus: each session here has its own, so the
+# check is left out and sessions may run side by side.
+launcher = {"__name__": "orca_launcher"}
+exec(compile(open("/usr/bin/orca").read(), "/usr/bin/orca", "exec"), launcher)
+launcher["otherOrcas"] = lambda: []
+sys.exit(launcher["main"]())

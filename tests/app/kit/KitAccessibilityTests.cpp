@@ -86,6 +86,12 @@ TEST(KitAccessibility, SegmentsAreRadioButtonsCheckedWhileSelected) {
             QAccessibleInterface* iface = accessible(control.segment(i));
             EXPECT_EQ(iface->role(), QAccessible::RadioButton) << i;
             EXPECT_TRUE(iface->state().checkable) << i;
+            // The control's name titles the group.
+            const auto labels = iface->relations(QAccessible::Label);
+            EXPECT_EQ(labels.size(), 1) << i;
+            if (!labels.isEmpty()) {
+                EXPECT_EQ(labels.front().first->object(), &control) << i;
+            }
             if (iface->state().checked) checked << iface->text(QAccessible::Name);
         }
         return checked;
