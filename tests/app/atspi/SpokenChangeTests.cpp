@@ -5,7 +5,9 @@
 // offscreen, where Qt has no bridge.
 
 #include "LumentaApp/DisplayPage/ResolutionTile.h"
+#include "LumentaApp/Kit/ChipButton.h"
 #include "LumentaApp/Kit/MenuPicker.h"
+#include "LumentaApp/Kit/SegmentedControl.h"
 #include "LumentaApp/Kit/Switch.h"
 #include "LumentaApp/MainWindow/Sidebar.h"
 #include "LumentaApp/Menu/MenuPendingCard.h"
@@ -321,6 +323,42 @@ TEST(LiveAccessibility, AChosenEntryIsWhatThePickerReadsWhenTheFocusComesBack) {
     EXPECT_TRUE(focusCameBack) << "the focus did not come back to the picker";
     EXPECT_EQ(readerValue(ear, combo), QStringLiteral("HDMI 1"));
     EXPECT_EQ(ear.labelledBy(combo), QStringList{QStringLiteral("Input source")});
+}
+
+}  // namespace
+}  // namespace lumenta
+
+namespace lumenta {
+namespace {
+
+// Segments reach the bus as radio buttons of their named control; a new
+// selection is told as the checked state moving, so a reader's copy of the
+// states follows.
+TEST(LiveAccessibility, TheSelectedSegmentIsACheckedRadioButtonOnTheBus) {
+    turnAccessibilityOn();
+    BusListener ear;
+    LUMENTA_REQUIRE_LIVE_ACCESSIBILITY(listening(ear));
+    SegmentedControl control({QStringLiteral("Standard"), QString::fromUtf8("90°"), QString::fromUtf8("180°")});
+    control.setAccessibleName(QStringLiteral("Rotation"));
+    control.setSelectedIndex(0);
+    control.show();
+    afresh(ear);
+    for (int i = 0; i < control.count(); ++i) {
+        const BusListener::Heard segment = ear.at(control.segment(i));
+        EXPECT_EQ(ear.role(segment), BusListener::kRoleRadioButton) << i;
+        EXPECT_EQ(ear.hasState(segment, BusListener::kStateChecked), i == 0) << i;
+        EXPECT_EQ(ear.labelledBy(segment), QStringList{QStringLiteral("Rotation")}) << i;
+    }
+
+    control.setSelectedIndex(2);
+    hear(ear);
+    QStringList told;
+    for (const auto& heard : ear.heard) {
+        if (heard.kind == QLatin1String("StateChanged") && heard.detail == QLatin1String("checked"))
+            told << ear.name(heard) + QStringLiteral(": ") + QString::number(heard.detail1);
+    }
+    EXPECT_EQ(told, (QStringList{QStringLiteral("Standard: 0"), QString::fromUtf8("180°: 1")}));
+    EXPECT_TRUE(ear.hasState(ear.at(control.segment(2)), BusListener::kStateChecked));
 }
 
 }  // namespace
