@@ -1,5 +1,6 @@
 #include "LumentaApp/DisplayPage/ResolutionTile.h"
 
+#include "LumentaApp/DisplayPage/ResolutionFilter.h"
 #include "LumentaApp/Kit/Brand.h"
 #include "LumentaApp/Kit/KitButtonAccessible.h"
 #include "LumentaApp/Kit/Metrics.h"
@@ -52,8 +53,11 @@ void ResolutionTile::showGroup(const ResolutionGroup& group, const QString& deta
     setEnabled(enabled);
     const QString tip = active ? QStringLiteral("Current resolution") : QStringLiteral("Use ") + title;
     if (toolTip() != tip) setToolTip(tip);
-    const QString name =
-        title + (group.isHiDPI() ? QStringLiteral(" HiDPI") : QString()) + QStringLiteral(", ") + detail;
+    // The kind is said once: after the title only when a caption stands in
+    // for the detail line that would name it.
+    const bool detailNamesKind = detail == ResolutionFilter::detail(group);
+    const QString name = title + (group.isHiDPI() && !detailNamesKind ? QStringLiteral(" HiDPI") : QString()) +
+                         QStringLiteral(", ") + detail;
     if (accessibleName() != name) setAccessibleName(name);
 }
 

@@ -17,7 +17,8 @@ public:
     ResolutionTile(const QString& title, const QString& detail, QWidget* parent = nullptr);
     // Shows a group: its detail line, whether it is current, favourite and
     // choosable, the tooltip and the accessible name ("3072 × 1728 HiDPI,
-    // Text 83%"). Sets only what differs, so showing the same again repaints nothing.
+    // Text 83%", "3008 × 1692, HiDPI · 60 Hz"). Sets only what differs, so
+    // showing the same again repaints nothing.
     void showGroup(const ResolutionGroup& group, const QString& detail, bool active, bool enabled, bool favorite);
     bool isFavorite() const { return favorite_; }
     void setFavorite(bool favorite);

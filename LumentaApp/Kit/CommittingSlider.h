@@ -42,6 +42,10 @@ public:
     double committedValue() const { return committed_; }
     void setCommittedValue(double value);
     bool isEditing() const { return editing_; }
+    // What the owner shows beside the slider for its value ("Dim 32%"): the
+    // accessible value text. Empty while the owner gives none.
+    QString valueText() const { return valueText_; }
+    void setValueText(const QString& text) { valueText_ = text; }
     // A key, wheel or accessibility change waits for its delayed commit.
     bool hasPendingCommit() const { return pendingCommit_ && !pendingCommit_.isCancelled(); }
 
@@ -75,6 +79,7 @@ private:
     Cancellable pendingCommit_;
     // The bound value last shown through setValueFromModel; none after a commit.
     std::optional<double> bound_;
+    QString valueText_;
 };
 
 }  // namespace lumenta

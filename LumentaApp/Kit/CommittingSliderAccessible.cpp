@@ -22,6 +22,11 @@ void* CommittingSliderAccessible::interface_cast(QAccessible::InterfaceType type
     return QAccessibleWidget::interface_cast(type);
 }
 
+QString CommittingSliderAccessible::text(QAccessible::Text t) const {
+    if (t == QAccessible::Value && !slider()->valueText().isEmpty()) return slider()->valueText();
+    return QAccessibleWidget::text(t);
+}
+
 QVariant CommittingSliderAccessible::currentValue() const { return percentOf(slider()->doubleValue()); }
 
 void CommittingSliderAccessible::setCurrentValue(const QVariant& value) {

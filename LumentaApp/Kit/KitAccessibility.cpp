@@ -1,6 +1,7 @@
 #include "LumentaApp/Kit/KitAccessibility.h"
 
 #include "LumentaApp/Kit/AccessibilityUpdates.h"
+#include "LumentaApp/Kit/ChipButton.h"
 #include "LumentaApp/Kit/CommittingSlider.h"
 #include "LumentaApp/Kit/CommittingSliderAccessible.h"
 #include "LumentaApp/Kit/DisplayIconTile.h"
@@ -13,6 +14,8 @@
 #include "LumentaApp/Kit/MenuPicker.h"
 #include "LumentaApp/Kit/MenuPickerAccessible.h"
 #include "LumentaApp/Kit/ScrollAreaAccessible.h"
+#include "LumentaApp/Kit/SegmentedControl.h"
+#include "LumentaApp/Kit/SegmentedControlAccessible.h"
 #include "LumentaApp/Kit/Switch.h"
 #include "LumentaApp/Kit/SwitchAccessible.h"
 #include "LumentaApp/Kit/SymbolView.h"
@@ -126,6 +129,9 @@ QAccessibleInterface* kitFactory(const QString& className, QObject* object) {
     auto* widget = qobject_cast<QWidget*>(object);
     if (!widget) return nullptr;
     if (QAccessibleInterface* marked = markedInterface(widget)) return marked;
+    // A segment belongs to its control from the moment it is made.
+    if (auto* segment = qobject_cast<ChipButton*>(widget); segment && qobject_cast<SegmentedControl*>(segment->parentWidget()))
+        return new SegmentAccessible(segment);
     if (auto* button = qobject_cast<KitButton*>(widget)) return new KitButtonAccessible(button);
     if (auto* control = qobject_cast<Switch*>(widget)) return new SwitchAccessible(control);
     if (auto* slider = qobject_cast<CommittingSlider*>(widget)) return new CommittingSliderAccessible(slider);

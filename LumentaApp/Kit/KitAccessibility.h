@@ -9,7 +9,8 @@ namespace lumenta {
 class KitAccessibility {
 public:
     // Installs the factory that gives the kit's self-painting buttons, switches
-    // and sliders their interfaces, every scroll area one that checks its child
+    // and sliders their interfaces (a segment of a segmented control is a
+    // radio button, checked while selected), every scroll area one that checks its child
     // indexes, a tool button that pops its menu up at once actions that open
     // it, and a picker the labels that title it; and keeps clients from being
     // told of every label a disabled container takes along. Called once at

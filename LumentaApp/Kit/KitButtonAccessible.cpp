@@ -4,7 +4,9 @@
 
 namespace lumenta {
 
-KitButtonAccessible::KitButtonAccessible(KitButton* button) : LeafAccessible(button, QAccessible::Button) {}
+KitButtonAccessible::KitButtonAccessible(KitButton* button) : KitButtonAccessible(button, QAccessible::Button) {}
+
+KitButtonAccessible::KitButtonAccessible(KitButton* button, QAccessible::Role role) : LeafAccessible(button, role) {}
 
 KitButton* KitButtonAccessible::button() const { return static_cast<KitButton*>(widget()); }
 

@@ -23,7 +23,8 @@ public:
     void doAction(const QString& actionName) override;
     QStringList keyBindingsForAction(const QString& actionName) const override;
 
-private:
+protected:
+    KitButtonAccessible(KitButton* button, QAccessible::Role role);
     KitButton* button() const;
 };
 

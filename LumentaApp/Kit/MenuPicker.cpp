@@ -5,6 +5,7 @@
 #include "LumentaApp/Kit/WheelGuard.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QSignalBlocker>
 #include <QStyleOptionComboBox>
@@ -21,6 +22,13 @@ MenuPicker::MenuPicker(QWidget* parent) : QComboBox(parent) {
     setSizeAdjustPolicy(QComboBox::AdjustToContents);
     view()->setTextElideMode(Qt::ElideMiddle);
     connect(this, &QComboBox::activated, this, [this](int index) {
+        // As the menu closes, Qt may tell clients of the focus on its chosen
+        // entry after the picker took the focus back, which leaves a reader
+        // on a list that is gone. The focus is the picker's, reading the entry.
+        if (QAccessible::isActive() && hasFocus()) {
+            QAccessibleEvent focus(this, QAccessible::Focus);
+            QAccessible::updateAccessibility(&focus);
+        }
         if (index == selected_) return;
         selected_ = index;
         emit picked(index);

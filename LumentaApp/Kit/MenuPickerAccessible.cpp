@@ -13,6 +13,13 @@ MenuPickerAccessible::MenuPickerAccessible(MenuPicker* picker) : QAccessibleWidg
 
 MenuPicker* MenuPickerAccessible::picker() const { return static_cast<MenuPicker*>(widget()); }
 
+void* MenuPickerAccessible::interface_cast(QAccessible::InterfaceType type) {
+    if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+}
+
+QString MenuPickerAccessible::shownEntry() const { return picker()->entry(picker()->currentIndex()); }
+
 QString MenuPickerAccessible::text(QAccessible::Text t) const {
     QString text;
     switch (t) {
@@ -20,7 +27,7 @@ QString MenuPickerAccessible::text(QAccessible::Text t) const {
     case QAccessible::Value:
         // What a reader says first of a pop-up menu here is what it shows; the
         // title comes from the relation. The whole entry, even a cut one.
-        text = picker()->entry(picker()->currentIndex());
+        text = shownEntry();
         break;
     case QAccessible::Accelerator:
         text = QKeySequence(Qt::Key_Down).toString(QKeySequence::NativeText);
@@ -77,5 +84,32 @@ void MenuPickerAccessible::doAction(const QString& actionName) {
 }
 
 QStringList MenuPickerAccessible::keyBindingsForAction(const QString&) const { return {}; }
+
+// Clients ask with any offsets (-1 for the end); they are held to the entry.
+QString MenuPickerAccessible::text(int startOffset, int endOffset) const {
+    const QString entry = shownEntry();
+    const int count = static_cast<int>(entry.size());
+    if (endOffset < 0 || endOffset > count) endOffset = count;
+    startOffset = std::clamp(startOffset, 0, count);
+    if (startOffset >= endOffset) return {};
+    return entry.mid(startOffset, endOffset - startOffset);
+}
+
+int MenuPickerAccessible::characterCount() const { return static_cast<int>(shownEntry().size()); }
+
+void MenuPickerAccessible::selection(int, int* startOffset, int* endOffset) const {
+    if (startOffset) *startOffset = 0;
+    if (endOffset) *endOffset = 0;
+}
+
+QRect MenuPickerAccessible::characterRect(int) const { return {}; }
+
+int MenuPickerAccessible::offsetAtPoint(const QPoint&) const { return -1; }
+
+QString MenuPickerAccessible::attributes(int, int* startOffset, int* endOffset) const {
+    if (startOffset) *startOffset = 0;
+    if (endOffset) *endOffset = characterCount();
+    return {};
+}
 
 }  // namespace lumenta

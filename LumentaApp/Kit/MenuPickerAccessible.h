@@ -11,9 +11,16 @@ class MenuPicker;
 // labels as well as by any label that has it as its buddy. Its one child is
 // the list of its entries; "show menu" and "press" open or close that menu,
 // as Qt's own interface for a combo box does.
-class MenuPickerAccessible final : public QAccessibleWidget {
+//
+// Its read-only text is the whole shown entry (empty while nothing is
+// chosen): a reader that takes the title from the relation reads a combo
+// box's value from its text when no child reports a selection, and Qt's
+// bridge carries no selection of a list.
+class MenuPickerAccessible final : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit MenuPickerAccessible(MenuPicker* picker);
+
+    void* interface_cast(QAccessible::InterfaceType type) override;
 
     QString text(QAccessible::Text t) const override;
     int childCount() const override;
@@ -28,7 +35,23 @@ public:
     void doAction(const QString& actionName) override;
     QStringList keyBindingsForAction(const QString& actionName) const override;
 
+    // The text: the shown entry, with no caret, selection or attributes.
+    QString text(int startOffset, int endOffset) const override;
+    int characterCount() const override;
+    void selection(int selectionIndex, int* startOffset, int* endOffset) const override;
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QRect characterRect(int offset) const override;
+    int offsetAtPoint(const QPoint& point) const override;
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int* startOffset, int* endOffset) const override;
+
 private:
+    QString shownEntry() const;
     MenuPicker* picker() const;
 };
 

@@ -122,6 +122,9 @@ void MenuBrightnessSlider::showValue(double value) {
                              ? MenuSliderRules::combinedText(value, store_.brightnessFloor())
                              : MenuSliderRules::percent(value);
     value_->setText(text);
+    // The shown text is the slider's value; the bridge carries a value only as
+    // a number (the position), so readers hear the text as the description.
+    slider_->setValueText(text);
     slider_->setAccessibleDescription(text);
     QPalette palette = value_->palette();
     palette.setColor(QPalette::WindowText, Look::tone(this->palette(), Look::Tone::secondary));

@@ -81,7 +81,16 @@ void MenuChoiceGrid::setChoices(const std::vector<MenuResolutionRules::Choice>& 
             button->setAccessibleName(choice.title);
         }
         if (button->isActive() != choice.active) button->setActive(choice.active);
+        // Readers speak no selected state of a button; they speak its description.
+        const QString description = choice.active ? currentDescription_ : QString();
+        if (button->accessibleDescription() != description) button->setAccessibleDescription(description);
     }
+}
+
+void MenuChoiceGrid::setCurrentDescription(const QString& words) {
+    if (words == currentDescription_) return;
+    currentDescription_ = words;
+    setChoices(std::vector<MenuResolutionRules::Choice>(choices_), columns_);
 }
 
 KitButton* MenuChoiceGrid::button(const std::string& key) const {

@@ -24,6 +24,9 @@ public:
     MenuChoiceGrid(Kind kind, const QString& namePrefix, QWidget* parent = nullptr);
 
     void setChoices(const std::vector<MenuResolutionRules::Choice>& choices, int columns);
+    // What a reader hears after the current choice's name ("Current
+    // resolution"), as its accessible description; the others have none.
+    void setCurrentDescription(const QString& words);
     int columns() const { return columns_; }
     KitButton* button(const std::string& key) const;
     std::vector<KitButton*> buttons() const;
@@ -40,6 +43,7 @@ private:
     int columns_ = 0;
     std::vector<MenuResolutionRules::Choice> choices_;
     std::map<std::string, KitButton*> buttons_;
+    QString currentDescription_;
 };
 
 }  // namespace lumenta

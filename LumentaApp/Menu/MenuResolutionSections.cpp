@@ -31,6 +31,7 @@ MenuResolutionSections::MenuResolutionSections(AppStore& store, std::function<vo
     };
 
     resolutions_ = new MenuChoiceGrid(MenuChoiceGrid::Kind::tile, QStringLiteral("resolution:"), this);
+    resolutions_->setCurrentDescription(QStringLiteral("Current resolution"));
     connect(resolutions_, &MenuChoiceGrid::chosen, this, change);
     allResolutions_ = new LinkButton({}, this);
     allResolutions_->setObjectName(QStringLiteral("allResolutions"));
@@ -41,11 +42,13 @@ MenuResolutionSections::MenuResolutionSections(AppStore& store, std::function<vo
     layout->addWidget(section(QStringLiteral("Resolution"), resolutions_, allResolutions_));
 
     refreshRates_ = new MenuChoiceGrid(MenuChoiceGrid::Kind::chip, QStringLiteral("refresh:"), this);
+    refreshRates_->setCurrentDescription(QStringLiteral("Current refresh rate"));
     connect(refreshRates_, &MenuChoiceGrid::chosen, this, change);
     refreshSection_ = section(QStringLiteral("Refresh Rate"), refreshRates_);
     layout->addWidget(refreshSection_);
 
     moreSpace_ = new MenuChoiceGrid(MenuChoiceGrid::Kind::tile, QStringLiteral("moreSpace:"), this);
+    moreSpace_->setCurrentDescription(QStringLiteral("Current resolution"));
     connect(moreSpace_, &MenuChoiceGrid::chosen, this, change);
     auto* note = new Caption(QStringLiteral("Smaller text than macOS allows; slightly softer."), this);
     moreSpaceSection_ = section(QStringLiteral("More Space"), moreSpace_, note);

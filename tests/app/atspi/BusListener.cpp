@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #include <QDeadlineTimer>
@@ -67,6 +68,8 @@ QWidget& markerWidget() {
     return *widget;
 }
 
+constexpr uint32_t kRelationLabelledBy = 2;
+
 QString pathOf(QWidget& widget) {
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&widget);
     return QStringLiteral("/org/a11y/atspi/accessible/") + QString::number(QAccessible::uniqueId(iface));
@@ -129,6 +132,7 @@ bool BusListener::awaitMarker(int timeoutMs) {
             QTest::qWait(10);
             for (auto it = heard.begin(); it != heard.end(); ++it) {
                 if (it->path != path) continue;
+                appService_ = it->service;
                 // The marker's own events are no part of what the test hears.
                 std::erase_if(heard, [&](const Heard& each) { return each.path == path; });
                 return true;
@@ -179,6 +183,60 @@ bool BusListener::hasState(const Heard& heard, int state) {
     reply.arguments().front().value<QDBusArgument>() >> words;
     const int word = state / 32;
     return word < words.size() && (words.at(word) & (1u << (state % 32))) != 0;
+}
+
+BusListener::Heard BusListener::at(QWidget* widget) const {
+    return {.service = appService_, .path = widget ? pathOf(*widget) : QString()};
+}
+
+QStringList BusListener::interfaces(const Heard& heard) {
+    const QDBusMessage reply = ask(heard.service, heard.path, kAccessible, QStringLiteral("GetInterfaces"));
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {};
+    const QVariant answer = reply.arguments().front();
+    if (answer.userType() != qMetaTypeId<QDBusArgument>()) return answer.toStringList();
+    QStringList names;
+    answer.value<QDBusArgument>() >> names;
+    return names;
+}
+
+QString BusListener::text(const Heard& heard) {
+    const QString textInterface = QStringLiteral("org.a11y.atspi.Text");
+    const QDBusMessage count = ask(heard.service, heard.path, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                   QStringLiteral("Get"), {textInterface, QStringLiteral("CharacterCount")});
+    if (count.type() != QDBusMessage::ReplyMessage || count.arguments().isEmpty()) return {};
+    const int characters = count.arguments().front().value<QDBusVariant>().variant().toInt();
+    const QDBusMessage reply =
+        ask(heard.service, heard.path, textInterface, QStringLiteral("GetText"), {0, characters});
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {};
+    return reply.arguments().front().toString();
+}
+
+QStringList BusListener::labelledBy(const Heard& heard) {
+    const QDBusMessage reply = ask(heard.service, heard.path, kAccessible, QStringLiteral("GetRelationSet"));
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {};
+    std::vector<Heard> labels;
+    const QDBusArgument relations = reply.arguments().front().value<QDBusArgument>();
+    relations.beginArray();
+    while (!relations.atEnd()) {
+        uint type = 0;
+        relations.beginStructure();
+        relations >> type;
+        relations.beginArray();
+        while (!relations.atEnd()) {
+            QString service;
+            QDBusObjectPath path;
+            relations.beginStructure();
+            relations >> service >> path;
+            relations.endStructure();
+            if (type == kRelationLabelledBy) labels.push_back({.service = service, .path = path.path()});
+        }
+        relations.endArray();
+        relations.endStructure();
+    }
+    relations.endArray();
+    QStringList names;
+    for (const Heard& label : labels) names << name(label);
+    return names;
 }
 
 }  // namespace lumenta::test

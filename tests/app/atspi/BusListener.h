@@ -3,11 +3,13 @@
 #include <QDBusConnection>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <vector>
 
 class QDBusMessage;
+class QWidget;
 
 namespace lumenta::test {
 
@@ -38,10 +40,21 @@ public:
     // event of its own is sent and awaited.
     void settle();
 
+    // This process's own widget as the bus knows it (its bridge's bus name and
+    // the widget's path), to be asked as an event's object is.
+    Heard at(QWidget* widget) const;
+
     // Asked of the event's object over the bus; an empty answer when it is gone.
     uint32_t role(const Heard& heard);
     QString name(const Heard& heard);
     bool hasState(const Heard& heard, int state);
+    // The interfaces it offers ("org.a11y.atspi.Text"…).
+    QStringList interfaces(const Heard& heard);
+    // Its whole text, asked as a reader asks: the character count, then the
+    // text up to it.
+    QString text(const Heard& heard);
+    // The names of the objects it is labelled by, in order.
+    QStringList labelledBy(const Heard& heard);
 
     std::vector<Heard> heard;
 
@@ -49,7 +62,11 @@ public:
     static constexpr uint32_t kRoleAlert = 2;
     static constexpr uint32_t kRoleNotification = 101;
     static constexpr uint32_t kRolePushButton = 43;
+    static constexpr uint32_t kRoleComboBox = 11;
+    static constexpr uint32_t kRoleRadioButton = 44;
     static constexpr int kStateFocused = 12;
+    static constexpr int kStateChecked = 4;
+    static constexpr int kStateSelected = 23;
 
 private slots:
     void receive(const QDBusMessage& message);
@@ -62,6 +79,8 @@ private:
     QDBusConnection connection_{QString()};
     bool ready_ = false;
     int marker_ = 0;
+    // The bus name the marker's events came from: this process's bridge.
+    QString appService_;
 };
 
 }  // namespace lumenta::test

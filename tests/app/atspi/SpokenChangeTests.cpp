@@ -5,6 +5,9 @@
 // offscreen, where Qt has no bridge.
 
 #include "LumentaApp/DisplayPage/ResolutionTile.h"
+#include "LumentaApp/Kit/ChipButton.h"
+#include "LumentaApp/Kit/MenuPicker.h"
+#include "LumentaApp/Kit/SegmentedControl.h"
 #include "LumentaApp/Kit/Switch.h"
 #include "LumentaApp/MainWindow/Sidebar.h"
 #include "LumentaApp/Menu/MenuPendingCard.h"
@@ -16,9 +19,13 @@
 #include "tests/support/Builders.h"
 
 #include <QAccessible>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -229,6 +236,129 @@ TEST(LiveAccessibility, EveryDisplayRowIsHeardWhenDownMovesThroughTheSidebar) {
         ASSERT_FALSE(hops.isEmpty()) << "no focus heard";
         EXPECT_TRUE(hops.back().contains(QStringLiteral("Display ") + id)) << hops.back().toStdString();
     }
+}
+
+}  // namespace
+}  // namespace lumenta
+
+namespace lumenta {
+namespace {
+
+// What Orca 43 reads as a combo box's value: the one child its Selection
+// reports (Qt's bridge has none to offer), else its text; a combo box with
+// neither has no value ("None" in Orca's debug file).
+QString readerValue(BusListener& ear, const BusListener::Heard& combo) {
+    const QStringList offered = ear.interfaces(combo);
+    if (offered.contains(QStringLiteral("org.a11y.atspi.Selection"))) return QStringLiteral("(a selection)");
+    if (!offered.contains(QStringLiteral("org.a11y.atspi.Text"))) return QStringLiteral("(none)");
+    return ear.text(combo);
+}
+
+bool becameActive(QWidget* window) {
+    window->activateWindow();
+    const QDeadlineTimer active(20000);
+    while (!window->isActiveWindow() && !active.hasExpired()) QTest::qWait(5);
+    return window->isActiveWindow();
+}
+
+// A picker is read with its row's title and the entry it shows, on a page as
+// the app builds it: the relation and the role stay what they were.
+TEST(LiveAccessibility, APickerIsReadWithItsTitleAndItsEntry) {
+    turnAccessibilityOn();
+    BusListener ear;
+    LUMENTA_REQUIRE_LIVE_ACCESSIBILITY(listening(ear));
+    test::MainWindowRig window({test::StoreHarness::builtInDisplay(), test::StoreHarness::external("ext")});
+    window.select(SidebarItem::display("ext"));
+    auto* mirror = window.view->findChild<MenuPicker*>(QStringLiteral("mirror"));
+    ASSERT_NE(mirror, nullptr);
+    ASSERT_GE(mirror->currentIndex(), 0);
+    afresh(ear);
+    const BusListener::Heard combo = ear.at(mirror);
+    EXPECT_EQ(ear.role(combo), BusListener::kRoleComboBox);
+    EXPECT_EQ(ear.labelledBy(combo), QStringList{QStringLiteral("Mirror")});
+    EXPECT_EQ(readerValue(ear, combo), mirror->entry(mirror->currentIndex()));
+}
+
+// Choosing another entry in the open menu brings the focus back to the picker,
+// which then reads the new entry: what a reader speaks on that focus.
+TEST(LiveAccessibility, AChosenEntryIsWhatThePickerReadsWhenTheFocusComesBack) {
+    turnAccessibilityOn();
+    BusListener ear;
+    LUMENTA_REQUIRE_LIVE_ACCESSIBILITY(listening(ear));
+    QWidget window;
+    auto* row = new QHBoxLayout(&window);
+    auto* title = new QLabel(QStringLiteral("Input source"), &window);
+    auto* picker = new MenuPicker(&window);
+    picker->setEntries({QStringLiteral("DisplayPort 1"), QStringLiteral("HDMI 1"), QStringLiteral("USB-C")});
+    picker->setSelectedIndex(0);
+    MenuPicker::labelInRow(picker, title);
+    row->addWidget(title);
+    row->addWidget(picker);
+    QSignalSpy picked(picker, &MenuPicker::picked);
+    window.show();
+    ASSERT_TRUE(becameActive(&window));
+    picker->setFocus();
+    afresh(ear);
+
+    QTest::keyClick(picker, Qt::Key_Down);
+    const QDeadlineTimer open(20000);
+    while (!picker->view()->isVisible() && !open.hasExpired()) QTest::qWait(5);
+    ASSERT_TRUE(picker->view()->isVisible());
+    hear(ear);
+    ear.heard.clear();
+    QTest::keyClick(picker->view(), Qt::Key_Down);
+    QTest::keyClick(picker->view(), Qt::Key_Return);
+    const QDeadlineTimer chosen(20000);
+    while ((picked.isEmpty() || picker->view()->isVisible()) && !chosen.hasExpired()) QTest::qWait(5);
+    ASSERT_EQ(picked.size(), 1);
+    EXPECT_EQ(picked.front().front().toInt(), 1);
+    hear(ear);
+
+    const BusListener::Heard combo = ear.at(picker);
+    bool focusCameBack = false;
+    for (const auto& heard : ear.heard) {
+        if (heard.kind == QLatin1String("StateChanged") && heard.detail == QLatin1String("focused") && heard.detail1)
+            focusCameBack = heard.path == combo.path;
+    }
+    EXPECT_TRUE(focusCameBack) << "the focus did not come back to the picker";
+    EXPECT_EQ(readerValue(ear, combo), QStringLiteral("HDMI 1"));
+    EXPECT_EQ(ear.labelledBy(combo), QStringList{QStringLiteral("Input source")});
+}
+
+}  // namespace
+}  // namespace lumenta
+
+namespace lumenta {
+namespace {
+
+// Segments reach the bus as radio buttons of their named control; a new
+// selection is told as the checked state moving, so a reader's copy of the
+// states follows.
+TEST(LiveAccessibility, TheSelectedSegmentIsACheckedRadioButtonOnTheBus) {
+    turnAccessibilityOn();
+    BusListener ear;
+    LUMENTA_REQUIRE_LIVE_ACCESSIBILITY(listening(ear));
+    SegmentedControl control({QStringLiteral("Standard"), QString::fromUtf8("90°"), QString::fromUtf8("180°")});
+    control.setAccessibleName(QStringLiteral("Rotation"));
+    control.setSelectedIndex(0);
+    control.show();
+    afresh(ear);
+    for (int i = 0; i < control.count(); ++i) {
+        const BusListener::Heard segment = ear.at(control.segment(i));
+        EXPECT_EQ(ear.role(segment), BusListener::kRoleRadioButton) << i;
+        EXPECT_EQ(ear.hasState(segment, BusListener::kStateChecked), i == 0) << i;
+        EXPECT_EQ(ear.labelledBy(segment), QStringList{QStringLiteral("Rotation")}) << i;
+    }
+
+    control.setSelectedIndex(2);
+    hear(ear);
+    QStringList told;
+    for (const auto& heard : ear.heard) {
+        if (heard.kind == QLatin1String("StateChanged") && heard.detail == QLatin1String("checked"))
+            told << ear.name(heard) + QStringLiteral(": ") + QString::number(heard.detail1);
+    }
+    EXPECT_EQ(told, (QStringList{QStringLiteral("Standard: 0"), QString::fromUtf8("180°: 1")}));
+    EXPECT_TRUE(ear.hasState(ear.at(control.segment(2)), BusListener::kStateChecked));
 }
 
 }  // namespace

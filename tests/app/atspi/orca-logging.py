@@ -2,9 +2,14 @@
 # file only: every line it would speak is logged as "SPEECH OUTPUT: '…'".
 # Without an audio device speech-dispatcher never answers and Orca hangs on its
 # first utterance, and Orca's keystroke listener makes Qt hold every key until
-# a reply that does not come: both are left out. Run with /usr/bin/python3,
-# Orca's own arguments after it (--debug-file FILE).
+# a reply that does not come: both are left out. Without the listener no key
+# reaches Orca's commands: SIGUSR1 runs its Where Am I (the basic one) on the
+# object with the focus instead. Run with /usr/bin/python3, Orca's own
+# arguments after it (--debug-file FILE).
+import signal
 import sys
+
+from gi.repository import GLib
 
 import orca.debug as debug
 import orca.event_manager as event_manager
@@ -24,5 +29,22 @@ def println(*args, **kwargs):
 
 
 debug.println = println
+
+
+def where_am_i():
+    import orca.orca_state as orca_state
+
+    if orca_state.activeScript:
+        orca_state.activeScript.whereAmIBasic(None)
+    return GLib.SOURCE_CONTINUE
+
+
+GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGUSR1, where_am_i)
 sys.argv = ["/usr/bin/orca"] + sys.argv[1:]
-exec(compile(open("/usr/bin/orca").read(), "/usr/bin/orca", "exec"))
+# Orca's launcher refuses to start beside another Orca of the same user, also
+# one serving another session's bus: each session here has its own, so the
+# check is left out and sessions may run side by side.
+launcher = {"__name__": "orca_launcher"}
+exec(compile(open("/usr/bin/orca").read(), "/usr/bin/orca", "exec"), launcher)
+launcher["otherOrcas"] = lambda: []
+sys.exit(launcher["main"]())

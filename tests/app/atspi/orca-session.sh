@@ -5,6 +5,7 @@
 # presets, brings its main window up and runs the keys script (xdotool, with
 # DISPLAY set; OUT names the output folder). Prints the spoken lines, which are
 # also left in <out>/speech.txt beside Orca's debug file and the app's output.
+# The keys script may ask for Orca's Where Am I with `kill -USR1 "$ORCA_PID"`.
 # usage: dbus-run-session -- orca-session.sh <Lumenta> <presets> <out> <keys script>
 set -u
 app=$1 count=$2 out=$3 keys=$4
@@ -46,7 +47,7 @@ sleep 3
 window=$(xdotool search --name "^Lumenta$" | head -1)
 [ -n "$window" ] && xdotool windowactivate --sync "$window"
 sleep 2
-OUT=$out bash "$keys"
+OUT=$out ORCA_PID=$orca bash "$keys"
 sleep "${ENDWAIT:-4}"
 kill "$pid" "$orca" 2>/dev/null
 sleep 1

@@ -95,6 +95,26 @@ TEST(ResolutionTileAccess, MoreSpaceTilesCarryTheirFullName) {
     EXPECT_EQ(page.findChild<ResolutionTile*>("moreSpace:2560 × 1440")->accessibleName(), "2560 × 1440, Text 100%");
 }
 
+// A tile names its kind once: the detail line says "HiDPI" or "Standard"
+// itself; only a caption standing in for it leaves the title to say "HiDPI".
+TEST(ResolutionTileAccess, EveryTileSaysItsKindOnce) {
+    DisplayPageRig rig({StoreHarness::builtInDisplay(), test::withMoreSpace([](Display& display) {
+                            display.modes.push_back(test::hiDPIMode(1280, 720));
+                        })});
+    DisplayPage& page = rig.open("ext");
+    int hiDPI = 0;
+    for (auto* tile : page.findChildren<ResolutionTile*>()) {
+        const QString name = tile->accessibleName();
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_LE(name.count(QStringLiteral("HiDPI")), 1);
+        if (tile->detail().startsWith(QStringLiteral("HiDPI")) || tile->detail().startsWith(QStringLiteral("Standard"))) {
+            EXPECT_EQ(name, tile->title() + QStringLiteral(", ") + tile->detail());
+            hiDPI += tile->detail().startsWith(QStringLiteral("HiDPI")) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(hiDPI, 0) << "no HiDPI resolution tile to check";
+}
+
 // ---- the arrangement map ----
 
 struct MapPage {

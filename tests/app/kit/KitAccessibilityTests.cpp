@@ -4,6 +4,8 @@
 #include "LumentaApp/Kit/KitAccessibility.h"
 #include "LumentaApp/Kit/LitScreen.h"
 #include "LumentaApp/Kit/MenuPicker.h"
+#include "LumentaApp/Kit/SegmentedControl.h"
+#include "LumentaApp/Kit/ShownText.h"
 #include "LumentaApp/Kit/Switch.h"
 #include "LumentaApp/Kit/TileButton.h"
 #include "tests/app/support/FocusWalk.h"
@@ -69,6 +71,47 @@ TEST(KitAccessibility, ChoiceButtonsPressLikeAClickAndReportSelection) {
         iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         EXPECT_EQ(clicked.count(), 1);
     }
+}
+
+// A reader hears which segment is selected: each segment is a radio button of
+// its control, checked while it is the selected one; pressing another one
+// picks it as a click does.
+TEST(KitAccessibility, SegmentsAreRadioButtonsCheckedWhileSelected) {
+    SegmentedControl control({QStringLiteral("Standard"), QString::fromUtf8("90°"), QString::fromUtf8("180°")});
+    control.setAccessibleName(QStringLiteral("Rotation"));
+    QSignalSpy picked(&control, &SegmentedControl::picked);
+    const auto checkedSegments = [&control] {
+        QStringList checked;
+        for (int i = 0; i < control.count(); ++i) {
+            QAccessibleInterface* iface = accessible(control.segment(i));
+            EXPECT_EQ(iface->role(), QAccessible::RadioButton) << i;
+            EXPECT_TRUE(iface->state().checkable) << i;
+            // The control's name titles the group.
+            const auto labels = iface->relations(QAccessible::Label);
+            EXPECT_EQ(labels.size(), 1) << i;
+            if (!labels.isEmpty()) {
+                EXPECT_EQ(labels.front().first->object(), &control) << i;
+            }
+            if (iface->state().checked) checked << iface->text(QAccessible::Name);
+        }
+        return checked;
+    };
+    EXPECT_EQ(checkedSegments(), QStringList{});
+    control.setSelectedIndex(1);
+    EXPECT_EQ(checkedSegments(), QStringList{QString::fromUtf8("90°")});
+
+    QAccessibleActionInterface* actions = accessible(control.segment(2))->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    EXPECT_FALSE(actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_EQ(picked.size(), 1);
+    EXPECT_EQ(picked.front().front().toInt(), 2);
+    EXPECT_EQ(checkedSegments(), QStringList{QString::fromUtf8("180°")});
+
+    // New titles make new segments, read the same way.
+    control.setTitles({QStringLiteral("All"), QStringLiteral("HiDPI")});
+    control.setSelectedIndex(0);
+    EXPECT_EQ(checkedSegments(), QStringList{QStringLiteral("All")});
 }
 
 TEST(KitAccessibility, ASwitchTogglesLikeSpaceAndControlsNoUnnamedContainer) {
@@ -247,6 +290,48 @@ TEST(KitAccessibility, APickerIsLabelledByItsTitlesAndItsBuddy) {
     EXPECT_TRUE(picker->view()->isVisible());
     actions->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_FALSE(picker->view()->isVisible());
+}
+
+// A reader takes a picker's title from the relation and its value from its
+// text: the whole entry it shows, nothing while nothing is chosen, whatever
+// offsets the client asks with.
+TEST(KitAccessibility, APickerReadsItsShownEntryAsItsText) {
+    const QString longName = QString(ShownText::kLongest + 50, QLatin1Char('n'));
+    struct Case {
+        const char* name;
+        int selected;
+        QString text;
+    } cases[] = {
+        {"first entry", 0, QStringLiteral("Off")},
+        {"another entry", 1, QString::fromUtf8("Studio Display · 27″")},
+        {"a cut entry reads whole", 2, longName},
+        {"nothing chosen", -1, QString()},
+    };
+    QWidget row;
+    auto* title = new QLabel(QStringLiteral("Mirror"), &row);
+    auto* picker = new MenuPicker(&row);
+    picker->setEntries({QStringLiteral("Off"), QString::fromUtf8("Studio Display · 27″"), longName});
+    MenuPicker::labelInRow(picker, title);
+    QAccessibleInterface* iface = accessible(picker);
+    ASSERT_NE(iface, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        picker->setSelectedIndex(c.selected);
+        QAccessibleTextInterface* text = iface->textInterface();
+        ASSERT_NE(text, nullptr);
+        const int count = static_cast<int>(c.text.size());
+        EXPECT_EQ(text->characterCount(), count);
+        EXPECT_TRUE(text->text(0, text->characterCount()) == c.text);
+        EXPECT_TRUE(text->text(0, -1) == c.text);
+        EXPECT_TRUE(text->text(-5, count + 5) == c.text);
+        EXPECT_EQ(text->text(count, count + 3), QString());
+        EXPECT_EQ(text->text(2, 1), QString());
+        EXPECT_TRUE(text->text(1, 3) == c.text.mid(1, 2));
+        EXPECT_EQ(text->selectionCount(), 0);
+        // What clients read besides stays: the role and the title.
+        EXPECT_EQ(iface->role(), QAccessible::ComboBox);
+        EXPECT_EQ(labelTexts(picker), "Mirror");
+    }
 }
 
 }  // namespace

@@ -279,6 +279,44 @@ TEST(MenuPanel, ResolutionTileSendsTheModeAndPendingDisablesOptions) {
     EXPECT_FALSE(detail->findChild<QAbstractButton*>("power")->isEnabled());
 }
 
+// A reader hears which tile or chip is current: its description says so, as
+// the main window's tiles do; the others have none.
+TEST(MenuPanel, TheCurrentTileAndChipSayTheyAreCurrent) {
+    PanelRig rig;
+    rig.store().setMenuDetailID(std::string("ext"));
+    auto* sections = rig.panel->detail()->sections();
+    const auto described = [](MenuChoiceGrid* grid) {
+        QStringList found;
+        for (KitButton* button : grid->buttons()) {
+            const QString description = QAccessible::queryAccessibleInterface(button)->text(QAccessible::Description);
+            EXPECT_EQ(description.isEmpty(), !button->isActive()) << button->objectName().toStdString();
+            if (!description.isEmpty()) found << button->text() + QStringLiteral(": ") + description;
+        }
+        return found;
+    };
+    const Display ext = rig.display("ext");
+    const QString size = QString::number(ext.currentMode->width) + QStringLiteral(" × ") +
+                         QString::number(ext.currentMode->height);
+    EXPECT_EQ(described(sections->resolutions()), QStringList{size + QStringLiteral(": Current resolution")});
+    if (sections->refreshSection()->isVisibleTo(rig.panel.get())) {
+        const QStringList chips = described(sections->refreshRates());
+        ASSERT_EQ(chips.size(), 1);
+        EXPECT_TRUE(chips.front().endsWith(QStringLiteral(": Current refresh rate"))) << chips.front().toStdString();
+    }
+
+    // Another resolution in use: the words move with it.
+    std::optional<DisplayMode> another;
+    for (const DisplayMode& mode : ext.modes)
+        if (!another && (mode.width != ext.currentMode->width || mode.height != ext.currentMode->height)) another = mode;
+    ASSERT_TRUE(another);
+    const DisplayMode other = *another;
+    rig.store().changeMode(other, ext);
+    rig.harness.queue.runUntilIdle();
+    const QString otherSize = QString::number(other.width) + QStringLiteral(" × ") + QString::number(other.height);
+    ASSERT_NE(otherSize, size);
+    EXPECT_EQ(described(sections->resolutions()), QStringList{otherSize + QStringLiteral(": Current resolution")});
+}
+
 TEST(MenuPanel, SliderReturnsToTheStateAfterARefusedWrite) {
     PanelRig rig;
     MenuBrightnessSlider* slider = rig.panel->row("ext")->slider();
@@ -290,6 +328,44 @@ TEST(MenuPanel, SliderReturnsToTheStateAfterARefusedWrite) {
     EXPECT_TRUE(rig.store().errorMessage());
     EXPECT_DOUBLE_EQ(slider->slider()->doubleValue(), 1.0);
     EXPECT_EQ(slider->valueText(), "100%");
+}
+
+// A reader's value of the brightness slider is the text the panel shows beside
+// it, not the thumb's place on the combined scale.
+TEST(MenuPanel, TheSlidersAccessibleValueIsTheTextItShows) {
+    struct Case {
+        const char* name;
+        double software;
+        std::optional<HardwareValue> luminance;
+        MenuSliderRules::Variant variant;
+        QString shown;
+    } cases[] = {
+        {"software", 0.8, std::nullopt, MenuSliderRules::Variant::software, QStringLiteral("80%")},
+        {"combined, hardware part", 1, HardwareValue{.current = 60, .maximum = 100},
+         MenuSliderRules::Variant::combined, QStringLiteral("60%")},
+        {"combined, dimmed", 0.5, HardwareValue{.current = 60, .maximum = 100}, MenuSliderRules::Variant::combined,
+         QStringLiteral("Dim 50%")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Display ext = StoreHarness::external("ext");
+        ext.softwareBrightness = c.software;
+        PanelRig rig({StoreHarness::builtInDisplay(), ext});
+        if (c.luminance) {
+            AppStore::HardwareValues values;
+            values["ext"][HardwareControl::luminance] = *c.luminance;
+            rig.store().setHardwareValues(values);
+        }
+        MenuBrightnessSlider* slider = rig.panel->row("ext")->slider();
+        ASSERT_NE(slider, nullptr);
+        slider->refresh();
+        ASSERT_EQ(slider->variant(), c.variant);
+        EXPECT_EQ(slider->valueText(), c.shown);
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(slider->slider());
+        ASSERT_NE(iface, nullptr);
+        EXPECT_EQ(iface->text(QAccessible::Value), c.shown);
+        EXPECT_TRUE(iface->text(QAccessible::Name).endsWith(QStringLiteral(" brightness")));
+    }
 }
 
 TEST(MenuPanel, DemoModeMakesNoBacklightProbe) {
