@@ -31,8 +31,9 @@ skip() {
 # Builds by absolute path, as the project's build does, and by the relative
 # path ccache's base_dir makes of it (from the build folder).
 build() {  # <binary> <folder to build in> <source as named>
-  (cd "$2" && "$cxx" -std=c++20 -fsanitize=thread -g -O0 -pthread "$3" -o "$1") >"$work/build.log" 2>&1 ||
-    skip "$cxx cannot build with ThreadSanitizer: $(head -n 3 "$work/build.log")"
+  local log="$1.log"
+  (cd "$2" && "$cxx" -std=c++20 -fsanitize=thread -g -O0 -pthread "$3" -o "$1") >"$log" 2>&1 ||
+    skip "$cxx cannot build with ThreadSanitizer: $(head -n 3 "$log")"
 }
 build "$work/in-clone" "$work" "$clone/Platform/ThreadFaults.cpp" &
 build "$work/relative" "$clone/build/tsan" "../../Platform/ThreadFaults.cpp" &
@@ -45,15 +46,16 @@ norandom=()
 run() {  # <reports> <binary> <fault>
   mkdir -p "$1"
   TSAN_OPTIONS="halt_on_error=0:exitcode=0:second_deadlock_stack=1:log_path=$1/report" \
-    "${norandom[@]}" "$2" "$3" >/dev/null 2>&1
+    "${norandom[@]}" "$2" "$3" >/dev/null 2>"$1/stderr.txt"
 }
+# The sanitizer may give up before it reads its options: look at standard error too.
 run "$work/probe" "$work/outside" race
-if grep -qs 'unexpected memory mapping' "$work/probe"/report.*; then
+if grep -qs 'unexpected memory mapping' "$work/probe"/*; then
   norandom=(setarch "$(uname -m)" -R)
   rm -rf "$work/probe"
   run "$work/probe" "$work/outside" race
-  grep -qs 'FATAL: ThreadSanitizer' "$work/probe"/report.* &&
-    skip "ThreadSanitizer cannot run here: $(grep -h -m1 FATAL "$work/probe"/report.*)"
+  grep -qs 'FATAL: ThreadSanitizer' "$work/probe"/* &&
+    skip "ThreadSanitizer cannot run here: $(grep -h -m1 FATAL "$work/probe"/*)"
 fi
 grep -qs '^WARNING: ThreadSanitizer: data race' "$work/probe"/report.* ||
   skip "ThreadSanitizer reported nothing of a plain race here"
