@@ -1,6 +1,7 @@
 # Reads ThreadSanitizer reports and prints those about this project's own code:
 # a data race whose two accesses both start in our sources (or in a header
-# compiled into them), any other report with a stack that starts in them.
+# compiled into them; an access whose stack is lost counts as either), any
+# other report with a stack that starts in them.
 # Qt, D-Bus and libstdc++ are not built with the sanitizer, which cannot see
 # their locks and atomics; reports that start inside them (Qt's painting pool
 # and event queue, D-Bus's connection locks) or that free an exception whose
@@ -60,6 +61,12 @@ report == "" { next }
 /^  (Write|Read|Previous|Atomic|Mutex .* acquired)/ { stack++; looking = 1; inStack = 1; next }
 /^  [A-Z]/ { looking = 0; inStack = 0; next }
 inStack && /exception_ptr::_M_release/ { library = 1 }
+# An access whose stack the sanitizer no longer has is not known to be a
+# library's: the report stands on the other one.
+looking && /^    \[failed to restore the stack\]/ {
+    if (stack >= 1 && stack <= 2) own[stack] = 1
+    looking = 0
+}
 looking && /^    #[0-9]+ / {
     if ($0 ~ /libsanitizer|\(libtsan/) next
     mine = ours($0)

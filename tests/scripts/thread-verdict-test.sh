@@ -108,6 +108,21 @@ for entry in "${cases[@]}"; do
   fi
 done
 
+# A race whose earlier access lost its stack: it stands on the other access.
+for where in "$clone|1" "$outside|0"; do
+  IFS='|' read -r folder expected <<<"$where"
+  mkdir -p "$work/lost-$expected"
+  sed "s|@ROOT@|$folder|g" "$repo/tests/scripts/fixtures/lost-stack-report.txt" >"$work/lost-$expected/report.4242"
+  status=0
+  "$verdict" "$clone" "$work/lost-$expected" >/dev/null 2>&1 || status=$?
+  if [ "$status" -ne "$expected" ]; then
+    echo "FAIL: race with a lost stack, first access in $folder: status $status, expected $expected"
+    failures=$((failures + 1))
+  else
+    echo "ok: race with a lost stack, first access in ${folder#"$work"/}"
+  fi
+done
+
 # No report at all, and a process whose sanitizer gave up: only the first is
 # a clean verdict.
 mkdir -p "$work/empty"
