@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Builds everything with ThreadSanitizer into build/tsan, runs every test and
-# lists the reports whose two racing accesses are both in this project's code.
+# lists the reports whose two racing accesses are both in this project's code
+# (scripts/tools/thread-verdict.sh).
 # Qt, D-Bus and libstdc++ are not built with the sanitizer, so it cannot see
 # their locks and reports much inside them (Qt's painting pool, its event
 # queue); those are counted and left out. Not part of CI: it takes about an
 # hour on two cores. Extra arguments go to ctest (-R LumentaProcess, say).
+# Exit status: 0 nothing about our code, 1 reports to read, 2 the build or the
+# sanitizer failed, 3 tests failed (their reports may be incomplete).
 #   ./scripts/thread-check.sh
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -13,25 +16,26 @@ reports="$build/reports"
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMENTA_SANITIZE=OFF -DLUMENTA_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="-fsanitize=thread -Wno-error=maybe-uninitialized" \
-  -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread >/dev/null
-cmake --build "$build" --parallel "$(nproc)"
+  -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread >/dev/null ||
+  { echo "The ThreadSanitizer build could not be configured." >&2; exit 2; }
+cmake --build "$build" --parallel "$(nproc)" ||
+  { echo "The ThreadSanitizer build failed: nothing was checked." >&2; exit 2; }
 rm -rf "$reports"
 mkdir -p "$reports"
-# Every process writes its reports to a file of its own; a test whose process
-# reported anything fails with status 66, so the test outcome says little here.
-TSAN_OPTIONS="halt_on_error=0:second_deadlock_stack=1:log_path=$reports/report" \
-  ctest --test-dir "$build" --parallel "$(nproc)" --timeout 900 "$@" >"$reports/ctest.log" 2>&1 || true
+# Every process writes its reports to a file of its own and exits as it would
+# have without them, so a test that fails here failed on its own.
+set +e
+TSAN_OPTIONS="halt_on_error=0:exitcode=0:second_deadlock_stack=1:log_path=$reports/report" \
+  ctest --test-dir "$build" --parallel "$(nproc)" --timeout 900 --no-tests=error "$@" >"$reports/ctest.log" 2>&1
+tests=$?
+set -e
 tail -n 3 "$reports/ctest.log"
-shopt -s nullglob
-files=("$reports"/report.*)
-if [ ${#files[@]} -eq 0 ]; then
-  echo "No ThreadSanitizer report."
-  exit 0
+verdict=0
+"$root/scripts/tools/thread-verdict.sh" "$root" "$reports" || verdict=$?
+if [ $tests -ne 0 ]; then
+  # A run that did not go through checked less than it should have.
+  echo "The test run failed (ctest status $tests): see $reports/ctest.log" >&2
+  sed -n '/The following tests FAILED/,$p' "$reports/ctest.log" >&2
+  [ $verdict -ne 0 ] || verdict=3
 fi
-cat "${files[@]}" | awk -f "$root/scripts/tools/thread-reports.awk" >"$reports/own.txt"
-if [ -s "$reports/own.txt" ]; then
-  echo "Reports to read: $reports/own.txt"
-  grep -c '^WARNING' "$reports/own.txt" | sed 's/$/ report(s)/'
-  exit 1
-fi
-echo "No report about this project's code."
+exit $verdict

@@ -80,6 +80,7 @@ QSize PresetList::minimumSizeHint() const { return sizeHint(); }
 void PresetList::setPresets(std::vector<Uuid> ids) {
     if (ids == ids_) return refreshRows();
     ids_ = std::move(ids);
+    ++contentGeneration_;
     // The stop stays with its preset; a preset gone leaves it to the row that
     // takes its place (the one before, after the last).
     if (ids_.empty()) {
@@ -98,6 +99,7 @@ void PresetList::setPresets(std::vector<Uuid> ids) {
 }
 
 void PresetList::refreshRows() {
+    ++contentGeneration_;
     for (auto& [id, row] : rows_) {
         // A placed row's index is where its top lies.
         const auto index = static_cast<size_t>(row->y() / pitch());
@@ -251,7 +253,10 @@ void PresetList::placeRows() {
 
 PresetRow* PresetList::placedRow(size_t index) const {
     if (index >= ids_.size()) return nullptr;
-    return row(textOf(ids_[index]));
+    char text[Uuid::kTextLength];
+    ids_[index].writeText(text);
+    const auto found = rows_.find(QLatin1String(text, Uuid::kTextLength));
+    return found == rows_.end() ? nullptr : found->second;
 }
 
 std::optional<size_t> PresetList::indexOf(const PresetRow* row) const {

@@ -52,12 +52,16 @@ public:
     size_t count() const { return ids_.size(); }
     // The rows placed, in the list's order (which is their order on screen).
     const std::vector<PresetRow*>& placedRows() const { return placed_; }
-    // The row placed at an index, if any.
+    // The row placed at an index, if any (asked for every item when a reader
+    // counts the list: it makes no text).
     PresetRow* placedRow(size_t index) const;
     // The index of a placed row; none for a row put aside or of another list.
     std::optional<size_t> indexOf(const PresetRow* row) const;
     // What the row at an index shows (made or not); empty past the end.
     PresetRowContent contentAt(size_t index) const;
+    // Goes up whenever what a row shows may have changed (other presets, or
+    // the rows told to read their content again).
+    quint64 contentGeneration() const { return contentGeneration_; }
     // Where the row at an index lies, in this widget's coordinates.
     QRect rowRect(size_t index) const;
     // The index of the row under a point of this widget, if any.
@@ -110,7 +114,7 @@ private:
 
     ContentSource content_;
     std::vector<Uuid> ids_;
-    std::map<QString, PresetRow*> rows_;  // by preset id, the rows placed
+    std::map<QString, PresetRow*, std::less<>> rows_;  // by preset id, the rows placed
     std::vector<PresetRow*> spare_;  // hidden, for reuse
     std::vector<PresetRow*> placed_;  // the placed rows in the list's order, as last chained for Tab
     // The stop: the preset whose row takes Tab, its index, and which button.
@@ -128,6 +132,7 @@ private:
     int rowHeight_ = 0;
     int minimumWidth_ = 0;
     int rowsMade_ = 0;
+    quint64 contentGeneration_ = 0;
 };
 
 }  // namespace lumenta

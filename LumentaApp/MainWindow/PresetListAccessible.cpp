@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -28,7 +29,9 @@ QAccessibleInterface* childUnder(const QAccessibleInterface* parent, int x, int 
 
 // A preset whose row is not made: an item of the list at an index, offscreen
 // and without children. It stays valid until the list changes (the list's
-// interface then releases it) and answers nothing once the list is gone.
+// interface then releases it) and answers nothing once the list is gone. Its
+// name and description are made when first asked for and kept until the rows
+// would read their content again.
 class PresetItemInterface final : public QAccessibleInterface {
 public:
     PresetItemInterface(PresetList* list, size_t index) : list_(list), index_(index) {}
@@ -48,11 +51,13 @@ public:
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
 
     QString text(QAccessible::Text kind) const override {
-        if (!isValid()) return {};
-        const PresetRowContent content = list_->contentAt(index_);
-        if (kind == QAccessible::Name) return PresetRow::spokenName(content.name, index_ + 1, list_->count());
-        if (kind == QAccessible::Description) return content.detail;
-        return {};
+        if ((kind != QAccessible::Name && kind != QAccessible::Description) || !isValid()) return {};
+        if (!texts_ || texts_->generation != list_->contentGeneration()) {
+            const PresetRowContent content = list_->contentAt(index_);
+            texts_ = Texts{list_->contentGeneration(), PresetRow::spokenName(content.name, index_ + 1, list_->count()),
+                           content.detail};
+        }
+        return kind == QAccessible::Name ? texts_->name : texts_->description;
     }
     void setText(QAccessible::Text, const QString&) override {}
 
@@ -69,8 +74,15 @@ public:
     }
 
 private:
+    struct Texts {
+        quint64 generation = 0;  // the list's content generation they were read at
+        QString name;
+        QString description;
+    };
+
     QPointer<PresetList> list_;
     size_t index_;
+    mutable std::optional<Texts> texts_;
 };
 
 class PresetListInterface final : public QAccessibleWidget {
@@ -94,6 +106,7 @@ public:
         return static_cast<int>(std::min<size_t>(list()->count(), static_cast<size_t>(INT_MAX)));
     }
 
+    // Asked for every item when a reader counts the list: no text is made here.
     QAccessibleInterface* child(int index) const override {
         if (index < 0 || index >= childCount()) return nullptr;
         const auto at = static_cast<size_t>(index);

@@ -9,7 +9,8 @@ namespace lumenta {
 // without a row is an offscreen item without children, named and described as
 // its row would be, made only when a client asks for it and released when the
 // list changes. Each item is named with its place ("Desk, 5 of 2,000"); every
-// answer is read from the live widgets, and a stale index gets nothing.
+// answer follows the live list (an item's texts are kept until the rows read
+// their content again), and a stale index gets nothing.
 class PresetListAccessible {
 public:
     // Registers the interfaces (once per process).

@@ -1,10 +1,38 @@
 # Reads ThreadSanitizer reports and prints those about this project's own code:
 # a data race whose two accesses both start in our sources (or in a header
-# compiled into them), any other report with a lock taken in our sources.
+# compiled into them; an access whose stack is lost counts as either), any
+# other report with a stack that starts in them.
 # Qt, D-Bus and libstdc++ are not built with the sanitizer, which cannot see
 # their locks and atomics; reports that start inside them (Qt's painting pool
 # and event queue, D-Bus's connection locks) or that free an exception whose
 # count libstdc++ keeps are left out and counted on standard error.
+#
+# Our sources are the files under the clone's own folders. The environment
+# variable THREAD_REPORTS_ROOTS holds the clone's root, one path a line (the
+# path as given and with its links resolved: the compiler names a file as it
+# was handed it); a file named relative to the build folder (../../Platform/…,
+# as ccache's base_dir writes them) is ours too. The roots are compared as
+# plain text, never as patterns: a folder name may hold any character.
+BEGIN {
+    kinds = split("LumentaApp DisplayCore DisplayMac DisplayCLI Platform tests bench tools", folders, " ")
+    roots = 0
+    count = split(ENVIRON["THREAD_REPORTS_ROOTS"], given, "\n")
+    for (i = 1; i <= count; i++) {
+        path = given[i]
+        while (length(path) > 1 && substr(path, length(path)) == "/") path = substr(path, 1, length(path) - 1)
+        if (path == "") continue
+        if (path == "/") path = ""
+        for (f = 1; f <= kinds; f++) prefixes[++roots] = " " path "/" folders[f] "/"
+    }
+    for (f = 1; f <= kinds; f++) prefixes[++roots] = " ../../" folders[f] "/"
+    if (roots == kinds) print "thread-reports.awk: no root in THREAD_REPORTS_ROOTS; only relative paths count as ours" > "/dev/stderr"
+}
+function ours(frame,    i) {
+    if (index(frame, " /usr/include/")) return 1
+    for (i = 1; i <= roots; i++)
+        if (index(frame, prefixes[i])) return 1
+    return 0
+}
 function flush() {
     if (report == "") return
     total++
@@ -21,7 +49,10 @@ function flush() {
     kind = $0
     sub(/^WARNING: ThreadSanitizer: /, "", kind)
     sub(/ \(pid=.*/, "", kind)
-    report = $0; stack = 0; own[1] = own[2] = 0; anyOwn = 0; library = 0; looking = 0; inStack = 0
+    report = $0; stack = 0; own[1] = own[2] = 0; anyOwn = 0; library = 0; inStack = 0
+    # Some reports (an unlock of a mutex not held, a double lock) give their
+    # stack right under the warning, without a heading.
+    looking = 1
     next
 }
 report == "" { next }
@@ -30,10 +61,16 @@ report == "" { next }
 /^  (Write|Read|Previous|Atomic|Mutex .* acquired)/ { stack++; looking = 1; inStack = 1; next }
 /^  [A-Z]/ { looking = 0; inStack = 0; next }
 inStack && /exception_ptr::_M_release/ { library = 1 }
+# An access whose stack the sanitizer no longer has is not known to be a
+# library's: the report stands on the other one.
+looking && /^    \[failed to restore the stack\]/ {
+    if (stack >= 1 && stack <= 2) own[stack] = 1
+    looking = 0
+}
 looking && /^    #[0-9]+ / {
     if ($0 ~ /libsanitizer|\(libtsan/) next
-    mine = ($0 ~ /\.\.\/\.\.\/(LumentaApp|DisplayCore|DisplayMac|DisplayCLI|Platform|tests|bench)\// || $0 ~ / \/usr\/include\//)
-    if (stack <= 2) own[stack] = mine
+    mine = ours($0)
+    if (stack >= 1 && stack <= 2) own[stack] = mine
     if (mine) anyOwn = 1
     looking = 0
 }

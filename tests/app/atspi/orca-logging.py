@@ -21,9 +21,12 @@ event_manager.EventManager.registerKeystrokeListener = lambda *args, **kwargs: N
 _println = debug.println
 
 
-def println(*args, **kwargs):
-    # Flushed at once: the file must be whole when Orca is stopped.
-    _println(*args, **kwargs)
+def println(level, text="", timestamp=False):
+    # Spoken lines carry the time, to measure how long a key takes to be heard;
+    # flushed at once: the file must be whole when Orca is stopped.
+    if isinstance(text, str) and text.startswith("SPEECH OUTPUT:"):
+        timestamp = True
+    _println(level, text, timestamp)
     if debug.debugFile:
         debug.debugFile.flush()
 
@@ -41,10 +44,9 @@ def where_am_i():
 
 GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGUSR1, where_am_i)
 sys.argv = ["/usr/bin/orca"] + sys.argv[1:]
-# Orca's launcher refuses to start beside another Orca of the same user, also
-# one serving another session's bus: each session here has its own, so the
-# check is left out and sessions may run side by side.
-launcher = {"__name__": "orca_launcher"}
+# The session is private (its own X display and buses): an Orca of the same
+# user elsewhere on the machine is no other screen reader of this session.
+launcher = {"__name__": "orca_launcher", "__file__": "/usr/bin/orca"}
 exec(compile(open("/usr/bin/orca").read(), "/usr/bin/orca", "exec"), launcher)
 launcher["otherOrcas"] = lambda: []
 sys.exit(launcher["main"]())

@@ -113,6 +113,33 @@ TEST(MainWindowAccessibility, ThePresetsListsItemsFollowALibraryThatShrinksAndGr
     probe.revisit();
 }
 
+// What an item says follows its preset while the list keeps its presets: a
+// rename and a display of it missing change the name and description of an
+// item whose row is not made, also after a client has read them once.
+TEST(MainWindowAccessibility, APresetsItemSaysWhatItsPresetIsNow) {
+    test::PresetLibraryRig library(20, {860, 600});
+    QAccessibleInterface* list = listInterface(library);
+    ASSERT_NE(list, nullptr);
+    QAccessibleInterface* last = list->child(19);
+    ASSERT_NE(last, nullptr);
+    ASSERT_EQ(last->object(), nullptr) << "the last row was made: the window is too tall for this test";
+    EXPECT_EQ(last->text(QAccessible::Name), QStringLiteral("Preset 20, 20 of 20"));
+    EXPECT_TRUE(last->text(QAccessible::Description).startsWith(QStringLiteral("2 displays · ")));
+
+    library.rig.store().renamePreset(library.rig.store().preferences().presets.at(19).id, "Travel");
+    library.settleFully();
+    ASSERT_EQ(list->child(19), last) << "the same presets: the same item";
+    EXPECT_EQ(last->text(QAccessible::Name), QStringLiteral("Travel, 20 of 20"));
+
+    Preferences preferences = library.rig.store().preferences();
+    preferences.presets.at(19).configurations.push_back(test::configuration("gone"));
+    library.rig.store().setPreferences(preferences);
+    library.settleFully();
+    ASSERT_EQ(list->child(19), last);
+    EXPECT_EQ(last->text(QAccessible::Description), QStringLiteral("1 of 3 displays disconnected"));
+    EXPECT_EQ(last->text(QAccessible::Name), QStringLiteral("Travel, 20 of 20"));
+}
+
 // The focus is on "Apply" or the actions menu of a row: each says the row's
 // place after its name, "Apply" then its help; an arrow moving the focus to
 // the next row lands on a button saying the next place.
