@@ -52,7 +52,7 @@ void MainScene::fitToScreen(const QSize& wanted, bool centre) {
     const QMargins frame = ScreenFit::frameOf(*this);
     awaitingFrame_ = !(testAttribute(Qt::WA_WState_Created) && frameGeometry() != geometry()) &&
                      !(windowFlags() & Qt::FramelessWindowHint);
-    const QSize room = ScreenFit::room(frame, screen->availableGeometry().size());
+    const QSize room = ScreenFit::deviceRoom(frame, screen->availableGeometry(), ScreenFit::deviceScale(screen));
     // The full minimum first (a screen may have grown since it was lowered).
     const QSize full(kMinimumContentWidth, kMinimumContentHeight);
     if (content_->minimumSize() != full) content_->setMinimumSize(full);
