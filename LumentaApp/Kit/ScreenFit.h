@@ -77,8 +77,9 @@ QScreen* screenOf(const QWidget& window);
 // geometry: `wanted` where it fits, else the largest that fits, not below
 // the window's minimum size unless the screen is smaller still (the minimum
 // then gives way). With `centre` the window is centred, else it keeps its
-// place when that fits and moves the least when not. Nothing is set that the
-// window already has.
+// place when that fits and moves the least when not. At a fractional scale
+// the frame's device pixels, not only its points, stay inside. Nothing is set
+// that the window already has.
 void fit(QWidget& window, const QSize& wanted, bool centre);
 
 // Whether `event`, sent to a shown window, may be the first after the window
