@@ -7,6 +7,7 @@
 #include "LumentaApp/Kit/Look.h"
 #include "LumentaApp/Kit/Metrics.h"
 #include "LumentaApp/Kit/SymbolView.h"
+#include "LumentaApp/Kit/ValueWidth.h"
 
 #include <QHBoxLayout>
 #include <QSignalBlocker>
@@ -34,7 +35,10 @@ PercentSlider::PercentSlider(MainQueue& queue, bool suns, QWidget* parent) : QWi
     percent_->setTone(Look::Tone::secondary);
     percent_->setMaximumLines(1);
     percent_->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
-    percent_->setFixedWidth(40);
+    percent_->setObjectName("percent");
+    // As wide as "100%" in the label's font: a desktop font larger than the
+    // kit's would otherwise cut it to "10…".
+    ValueWidth::hold(percent_, ValueWidth::widestPercent());
     line->addWidget(percent_);
     connect(slider_, &CommittingSlider::valueEdited, this, [this](double value) {
         // A change away from the committed value waits for its delayed commit;

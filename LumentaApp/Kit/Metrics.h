@@ -88,5 +88,8 @@ inline constexpr int kSpinnerIntervalMs = 80;
 inline constexpr int kSliderSteps = 10000;
 inline constexpr double kSliderCommitDelay = 0.3;
 inline constexpr double kSliderCommitTolerance = 0.001;
+// The value text beside a slider: a frame at least this wide, widened to hold
+// the widest value whole in the font in use (desktop fonts run larger).
+inline constexpr int kSliderValueWidth = 40;
 
 }  // namespace lumenta::metrics

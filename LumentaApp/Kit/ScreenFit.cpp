@@ -7,6 +7,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 
 namespace lumenta::ScreenFit {
 
@@ -28,7 +29,94 @@ int shiftedInside(int start, int length, int low, int high) {
     return std::max(moved, low);
 }
 
+// The device pixels of `points` and back, as Qt rounds them (to the nearest,
+// halves away from zero), lengths and offsets from the screen's origin alike.
+int toPixels(int points, double factor) { return qRound(points * factor); }
+int toPoints(int pixels, double factor) { return qRound(pixels * (1.0 / factor)); }
+
+// The least and the most pixels that come out as `points`.
+int fewestPixels(int points, double factor) {
+    int pixels = static_cast<int>(std::floor((points - 0.5) * factor)) - 1;
+    while (toPoints(pixels, factor) < points) ++pixels;
+    return pixels;
+}
+int mostPixels(int points, double factor) {
+    int pixels = static_cast<int>(std::ceil((points + 0.5) * factor)) + 1;
+    while (toPoints(pixels, factor) > points) --pixels;
+    return pixels;
+}
+
+// One axis of insideDevicePixels: a start and length in points.
+struct Span {
+    int start;
+    int length;
+};
+
+// Rounding moves an edge by less than two points: no more than this is taken off.
+constexpr int kMostShortening = 3;
+
+// `span` moved the least, then made shorter by a point at a time, until its
+// pixels with the frame's around them lie in [low, high); as it is when that
+// takes more than rounding explains (a frame larger than the area).
+Span spanInside(const Span& span, int origin, double factor, int frameBefore, int frameAfter, int low, int high) {
+    const auto at = [&](int start) { return origin + toPixels(start - origin, factor); };
+    for (int length = span.length; length >= std::max(span.length - kMostShortening, 1); --length) {
+        // Where the window's first pixel may go: the frame before it and the
+        // window with the frame after it both inside.
+        const int first = low + frameBefore;
+        const int last = high - frameAfter - toPixels(length, factor);
+        if (first > last) continue;
+        int start = span.start;
+        for (int step = 0; step <= kMostShortening && at(start) < first; ++step) ++start;
+        for (int step = 0; step <= kMostShortening && at(start) > last; ++step) --start;
+        if (at(start) >= first && at(start) <= last) return {start, length};
+    }
+    return span;
+}
+
 }  // namespace
+
+QRect DeviceScale::toDevice(const QRect& window) const {
+    return {QPoint(origin.x() + toPixels(window.x() - origin.x(), factor),
+                   origin.y() + toPixels(window.y() - origin.y(), factor)),
+            QSize(toPixels(window.width(), factor), toPixels(window.height(), factor))};
+}
+
+QRect DeviceScale::deviceArea(const QRect& area) const {
+    // Each edge as far in as pixels that round to it allow.
+    const int left = origin.x() + mostPixels(area.x() - origin.x(), factor);
+    const int top = origin.y() + mostPixels(area.y() - origin.y(), factor);
+    const int right = origin.x() + fewestPixels(area.x() - origin.x(), factor) + fewestPixels(area.width(), factor);
+    const int bottom = origin.y() + fewestPixels(area.y() - origin.y(), factor) + fewestPixels(area.height(), factor);
+    return {QPoint(left, top), QPoint(right - 1, bottom - 1)};
+}
+
+QMargins DeviceScale::deviceFrame(const QMargins& frame) const {
+    const auto most = [this](int side) { return side > 0 ? mostPixels(side, factor) : 0; };
+    return {most(frame.left()), most(frame.top()), most(frame.right()), most(frame.bottom())};
+}
+
+DeviceScale deviceScale(const QScreen* screen) {
+    if (!screen || !(screen->devicePixelRatio() > 0)) return {};
+    return {screen->geometry().topLeft(), screen->devicePixelRatio()};
+}
+
+QRect insideDevicePixels(const QRect& window, const QMargins& frame, const QRect& area, const DeviceScale& scale) {
+    if (scale.factor == 1) return window;
+    const QRect pixels = scale.deviceArea(area);
+    const QMargins edges = scale.deviceFrame(frame);
+    const Span x = spanInside({window.x(), window.width()}, scale.origin.x(), scale.factor, edges.left(),
+                              edges.right(), pixels.left(), pixels.left() + pixels.width());
+    const Span y = spanInside({window.y(), window.height()}, scale.origin.y(), scale.factor, edges.top(),
+                              edges.bottom(), pixels.top(), pixels.top() + pixels.height());
+    return {x.start, y.start, x.length, y.length};
+}
+
+QSize deviceRoom(const QMargins& frame, const QRect& area, const DeviceScale& scale) {
+    const QRect whole(area.topLeft() + QPoint(std::max(frame.left(), 0), std::max(frame.top(), 0)),
+                      room(frame, area.size()));
+    return insideDevicePixels(whole, frame, area, scale).size();
+}
 
 QMargins frameAllowance() {
     return {kBorderAllowance, kTitleBarAllowance, kBorderAllowance, kBorderAllowance};
@@ -82,12 +170,14 @@ void fit(QWidget& window, const QSize& wanted, bool centre) {
     const QMargins frame = frameOf(window);
     const QSize minimum = window.minimumSize().expandedTo(window.minimumSizeHint());
     const QSize size = fittedSize(wanted, minimum, frame, area.size());
-    // A screen smaller than the window's minimum: the minimum gives way.
-    if (minimum.width() > size.width() || minimum.height() > size.height()) {
-        window.setMinimumSize(minimum.boundedTo(size));
-    }
-    const QRect placed =
+    QRect placed =
         centre ? centred(size, frame, area) : movedInside(QRect(window.geometry().topLeft(), size), frame, area);
+    // At a fractional scale the frame's pixels can end past the area's by a pixel.
+    placed = insideDevicePixels(placed, frame, area, deviceScale(screen));
+    // A screen smaller than the window's minimum: the minimum gives way.
+    if (minimum.width() > placed.width() || minimum.height() > placed.height()) {
+        window.setMinimumSize(minimum.boundedTo(placed.size()));
+    }
     if (window.geometry() != placed) window.setGeometry(placed);
 }
 

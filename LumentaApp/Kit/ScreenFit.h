@@ -35,6 +35,37 @@ QRect movedInside(const QRect& window, const QMargins& frame, const QRect& area)
 // A window of `size` centred in `area`, frame included.
 QRect centred(const QSize& size, const QMargins& frame, const QRect& area);
 
+// How a screen turns points into device pixels, as Qt maps a window to the
+// window system at a scale factor: the position scaled from the screen's
+// top-left, the size on its own, each rounded to the nearest pixel. At a
+// fractional scale the two roundings can put a window's far edge a pixel past
+// where its points end, and the screen's own geometry in points was rounded
+// from its pixels too.
+struct DeviceScale {
+    QPoint origin;  // the screen's top-left, the same in points and pixels
+    double factor = 1;
+
+    // The device pixels of a window at `window` (in points).
+    QRect toDevice(const QRect& window) const;
+    // The pixels `area`, a screen's geometry reported in points, surely holds:
+    // the least any pixel geometry that rounds to it can hold.
+    QRect deviceArea(const QRect& area) const;
+    // The most pixels each side of a frame reported in points can have.
+    QMargins deviceFrame(const QMargins& frame) const;
+};
+
+// The scale of `screen` (one where there is none).
+DeviceScale deviceScale(const QScreen* screen);
+
+// `window`, already placed inside `area` in points, moved the least and then
+// made smaller by whole points until its frame's device pixels lie inside
+// the area's. Unchanged wherever they already do (always at scale 1).
+QRect insideDevicePixels(const QRect& window, const QMargins& frame, const QRect& area, const DeviceScale& scale);
+
+// The largest window whose frame's device pixels fit in `area`: room(), less
+// what rounding to pixels takes at the scale.
+QSize deviceRoom(const QMargins& frame, const QRect& area, const DeviceScale& scale);
+
 // The frame `window` has, or the allowance when it is decorated and the
 // window manager has not framed it yet; none for a frameless window.
 QMargins frameOf(const QWidget& window);
@@ -46,8 +77,9 @@ QScreen* screenOf(const QWidget& window);
 // geometry: `wanted` where it fits, else the largest that fits, not below
 // the window's minimum size unless the screen is smaller still (the minimum
 // then gives way). With `centre` the window is centred, else it keeps its
-// place when that fits and moves the least when not. Nothing is set that the
-// window already has.
+// place when that fits and moves the least when not. At a fractional scale
+// the frame's device pixels, not only its points, stay inside. Nothing is set
+// that the window already has.
 void fit(QWidget& window, const QSize& wanted, bool centre);
 
 // Whether `event`, sent to a shown window, may be the first after the window

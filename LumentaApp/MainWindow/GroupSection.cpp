@@ -7,6 +7,7 @@
 #include "LumentaApp/Kit/GlyphButton.h"
 #include "LumentaApp/Kit/Look.h"
 #include "LumentaApp/Kit/Metrics.h"
+#include "LumentaApp/Kit/ValueWidth.h"
 #include "LumentaApp/MainWindow/ConfirmDialog.h"
 #include "LumentaApp/MainWindow/FormRows.h"
 #include "LumentaApp/MainWindow/ToneLabel.h"
@@ -24,7 +25,6 @@ namespace lumenta {
 namespace {
 
 constexpr int kSliderRowMinimumWidth = 240;
-constexpr int kPercentWidth = 40;
 
 QString percentText(double value) {
     const double clamped = std::isfinite(value) ? std::clamp(value, 0.0, 1.0) : 1.0;
@@ -88,7 +88,7 @@ GroupSection::GroupSection(AppStore& store, DisplayGroup group, QWidget* parent)
     percent_ = new ToneLabel({}, controls);
     percent_->setObjectName("percent");
     percent_->setTone(Look::Tone::secondary);
-    percent_->setFixedWidth(kPercentWidth);
+    ValueWidth::hold(percent_, ValueWidth::widestPercent());
     percent_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     line->addWidget(percent_);
     sliderRow_ = FormRows::row(label, controls);

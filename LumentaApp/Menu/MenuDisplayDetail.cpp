@@ -160,6 +160,9 @@ QWidget* MenuDisplayDetail::row(const QString& title, QWidget* control, QWidget*
     auto* label = new QLabel(title, box);
     label->setFont(Look::font(Look::TextStyle::callout));
     MenuPicker::labelInRow(control, label);
+    // A picker shows its entry at the size of the title beside it, not at the
+    // size the desktop's font and style give pickers.
+    if (qobject_cast<MenuPicker*>(control)) control->setFont(label->font());
     control->setParent(box);
     line->addWidget(label);
     line->addStretch(1);

@@ -37,9 +37,13 @@ bool MainScene::event(QEvent* event) {
     const bool result = QMainWindow::event(event);
     // The window manager framed the window: fitted again with that frame where
     // it runs off the screen, or was made smaller than wanted for the frame
-    // allowed for.
-    if (awaitingFrame_ && isVisible() && event->type() == QEvent::Resize) awaitingFrame_ = false;
-    if (awaitingFrame_ && isVisible() && ScreenFit::framingEvent(*event) && frameGeometry() != geometry()) {
+    // allowed for. A resize that brings the frame is the window manager's (at a
+    // fractional scale it rounds the size to its steps of whole pixels); any
+    // other resize keeps the size it sets.
+    const bool framed = frameGeometry() != geometry();
+    if (awaitingFrame_ && isVisible() && event->type() == QEvent::Resize && !framed) awaitingFrame_ = false;
+    if (awaitingFrame_ && isVisible() && framed &&
+        (ScreenFit::framingEvent(*event) || event->type() == QEvent::Resize)) {
         awaitingFrame_ = false;
         if (!ScreenFit::fits(*this) || size() != wanted_) fitToScreen(wanted_, centred_);
     }
@@ -52,7 +56,7 @@ void MainScene::fitToScreen(const QSize& wanted, bool centre) {
     const QMargins frame = ScreenFit::frameOf(*this);
     awaitingFrame_ = !(testAttribute(Qt::WA_WState_Created) && frameGeometry() != geometry()) &&
                      !(windowFlags() & Qt::FramelessWindowHint);
-    const QSize room = ScreenFit::room(frame, screen->availableGeometry().size());
+    const QSize room = ScreenFit::deviceRoom(frame, screen->availableGeometry(), ScreenFit::deviceScale(screen));
     // The full minimum first (a screen may have grown since it was lowered).
     const QSize full(kMinimumContentWidth, kMinimumContentHeight);
     if (content_->minimumSize() != full) content_->setMinimumSize(full);

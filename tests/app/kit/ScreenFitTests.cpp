@@ -68,5 +68,64 @@ TEST(ScreenFit, ACentredWindowHasItsFrameInTheMiddleOfTheArea) {
     EXPECT_EQ(ScreenFit::centred({2000, 1000}, kFrame, area).topLeft(), QPoint(1, 48));
 }
 
+// Where a fractional scale rounds a window a pixel past the screen. The
+// expected rectangles are worked out by hand from Qt's mapping: a position
+// scaled from the screen's top-left and a size, each rounded to the nearest
+// pixel; a frame side or an area reported in points may hold any pixels that
+// round to it.
+TEST(ScreenFit, AtAFractionalScaleTheFramesDevicePixelsStayInsideTheArea) {
+    // Borders of one point, a title bar of 15 and a handle of 3 below, as a
+    // window manager's frame of 1, 22 and 5 pixels reads at 1.5.
+    const QMargins frame(1, 15, 1, 3);
+    struct Case {
+        const char* name;
+        QRect window;
+        QRect area;
+        ScreenFit::DeviceScale scale;
+        QRect expected;
+    } cases[] = {
+        {"scale 1: as placed", {1, 15, 1364, 750}, {0, 0, 1366, 768}, {{0, 0}, 1}, {1, 15, 1364, 750}},
+        // 1366 × 768 pixels read as 911 × 512 points. The window filling the
+        // room ends at pixel 2 + 1364 on the right (plus a border of up to 2)
+        // and at 23 + 741 below (plus up to 5): a point less each way holds.
+        {"1366 × 768 at 1.5, filling the room", {1, 15, 909, 494}, {0, 0, 911, 512}, {{0, 0}, 1.5},
+         {1, 15, 908, 493}},
+        {"1366 × 768 at 1.5, with room to spare: as placed", {101, 15, 700, 400}, {0, 0, 911, 512}, {{0, 0}, 1.5},
+         {101, 15, 700, 400}},
+        // Pixels 30 to 768 (a 30-pixel panel on top) read as 20 to 512.
+        {"a panel on top, at its lower edge: moved up", {1, 112, 700, 397}, {0, 20, 911, 492}, {{0, 0}, 1.5},
+         {1, 111, 700, 397}},
+        // A second screen to the right of a first of 1920 pixels: its points
+        // count from 1920 too.
+        {"a screen right of another", {1921, 15, 909, 494}, {1920, 0, 911, 512}, {{1920, 0}, 1.5},
+         {1921, 15, 908, 493}},
+        // At 2 every point is two pixels, but an odd pixel size rounds up:
+        // 1367 × 769 pixels read as 684 × 385 points.
+        {"an odd pixel size at 2", {1, 15, 682, 367}, {0, 0, 684, 385}, {{0, 0}, 2}, {1, 15, 681, 366}},
+        // A frame larger than the area: as placed, its top and left inside.
+        {"no room for the frame", {1, 15, 2000, 1000}, {0, 0, 911, 512}, {{0, 0}, 1.5}, {1, 15, 2000, 1000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ScreenFit::insideDevicePixels(c.window, frame, c.area, c.scale), c.expected);
+    }
+}
+
+TEST(ScreenFit, ADeviceScaleMapsAsQtRoundsAndReadsAreasAndFramesCautiously) {
+    const ScreenFit::DeviceScale scale{{0, 0}, 1.5};
+    EXPECT_EQ(scale.toDevice({1, 15, 909, 494}), QRect(2, 23, 1364, 741));
+    EXPECT_EQ(scale.toDevice({2, 16, 909, 494}), QRect(3, 24, 1364, 741));
+    // 911 points are 1366 or 1367 pixels: the area surely holds 1366.
+    EXPECT_EQ(scale.deviceArea({0, 0, 911, 512}), QRect(0, 0, 1366, 768));
+    EXPECT_EQ(scale.deviceArea({0, 20, 911, 492}), QRect(0, 30, 1366, 738));
+    // A border of 1 point is 1 or 2 pixels, a title bar of 15 up to 23.
+    EXPECT_EQ(scale.deviceFrame({1, 15, 1, 3}), QMargins(2, 23, 2, 5));
+    EXPECT_EQ(ScreenFit::DeviceScale{}.deviceFrame({1, 15, 1, 3}), QMargins(1, 15, 1, 3));
+    EXPECT_EQ(ScreenFit::DeviceScale{}.deviceArea({0, 20, 911, 492}), QRect(0, 20, 911, 492));
+    // The room the main window may take: a point less each way at 1.5.
+    EXPECT_EQ(ScreenFit::deviceRoom({1, 15, 1, 3}, {0, 0, 911, 512}, scale), QSize(908, 493));
+    EXPECT_EQ(ScreenFit::deviceRoom({1, 15, 1, 3}, {0, 0, 1366, 768}, {}), QSize(1364, 750));
+}
+
 }  // namespace
 }  // namespace lumenta
