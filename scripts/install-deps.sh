@@ -7,7 +7,7 @@ packages=(
   nlohmann-json3-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libxcb1-dev libxcb-xfixes0-dev
-  xvfb fonts-dejavu-core
+  xvfb fonts-dejavu-core openbox x11-utils
   edid-decode desktop-file-utils libglib2.0-bin dbus-daemon at-spi2-core
 )
 
