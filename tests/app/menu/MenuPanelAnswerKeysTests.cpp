@@ -152,7 +152,10 @@ TEST(MenuPanelAnswerKeys, EscapeRevertsFromAnywhereAndReturnPressesTheFocusedBut
         EXPECT_EQ(static_cast<int>(hosted.outcome()), static_cast<int>(c.outcome));
         EXPECT_EQ(hosted.store().menuDetailID().value_or("list"), c.pageAfter);
         QWidget* focus = hosted.focus();
-        ASSERT_NE(focus, nullptr) << "the focus fell out of the panel";
+        if (!focus) {
+            ADD_FAILURE() << "the focus fell out of the panel";
+            continue;
+        }
         EXPECT_TRUE(focus->isVisible() && focus->isEnabled()) << focus->objectName().toStdString();
     }
 }
