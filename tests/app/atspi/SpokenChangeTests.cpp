@@ -124,7 +124,8 @@ TEST(LiveAccessibility, AChangeFromADisplayPageIsSpokenOnceAndTheFocusStaysInThe
         QWidget* focus = window.view->window()->focusWidget();
         ASSERT_NE(focus, nullptr) << "the focus fell out of the window";
         EXPECT_TRUE(focus->isVisible() && focus->isEnabled()) << focus->objectName().toStdString();
-        if (focus != target) {
+        const bool moved = focus != target;
+        if (moved) {
             EXPECT_EQ(focus->objectName(), QStringLiteral("revert"));
             // A reader follows the focus there.
             const QStringList hops = focused(ear);
@@ -147,9 +148,11 @@ TEST(LiveAccessibility, AChangeFromADisplayPageIsSpokenOnceAndTheFocusStaysInThe
         focus = window.view->window()->focusWidget();
         ASSERT_NE(focus, nullptr) << "the focus fell out of the window at the revert";
         EXPECT_EQ(focus, target) << focus->objectName().toStdString();
-        const QStringList back = focused(ear);
-        ASSERT_FALSE(back.isEmpty()) << "no focus heard at the revert";
-        EXPECT_EQ(back.back(), QAccessible::queryAccessibleInterface(target)->text(QAccessible::Name));
+        if (moved) {
+            const QStringList back = focused(ear);
+            ASSERT_FALSE(back.isEmpty()) << "no focus heard at the revert";
+            EXPECT_EQ(back.back(), QAccessible::queryAccessibleInterface(target)->text(QAccessible::Name));
+        }
     }
 }
 
@@ -196,6 +199,8 @@ TEST(LiveAccessibility, AChangeFromThePanelMovesTheHeardFocusToRevertAndBack) {
         QWidget* focus = rig.panel->focusWidget();
         ASSERT_NE(focus, nullptr);
         QTest::keyClick(focus, Qt::Key_Escape);
+        const QDeadlineTimer answered(20000);
+        while (rig.store().hasPendingChange() && !answered.hasExpired()) QTest::qWait(5);
         hear(ear);
         ASSERT_FALSE(rig.store().hasPendingChange());
         EXPECT_EQ(rig.panel->focusWidget(), target);
