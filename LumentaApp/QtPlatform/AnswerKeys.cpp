@@ -93,6 +93,15 @@ void AnswerKeys::focusChanged(QWidget* old, QWidget* now) {
     queueCheck();
 }
 
+void AnswerKeys::noteInput(QObject* receiver) {
+    // A change begins with a press: the control that has the focus then is
+    // where it came from, also in a window that is told of no focus change.
+    const auto* widget = qobject_cast<QWidget*>(receiver);
+    QWidget* top = host_->window();
+    if (!widget || widget->window() != top || pushedOut_) return;
+    if (QWidget* focus = top->focusWidget(); usable(focus)) held_ = focus;
+}
+
 void AnswerKeys::queueCheck() {
     if (checkQueued_) return;
     checkQueued_ = true;
@@ -122,7 +131,9 @@ void AnswerKeys::checkFocus() {
 }
 
 bool AnswerKeys::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress) noteInput(watched);
     if (event->type() != QEvent::KeyPress) return false;
+    noteInput(watched);
     const auto* key = static_cast<QKeyEvent*>(event);
     const bool isReturn = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     const bool isEscape = key->key() == Qt::Key_Escape;

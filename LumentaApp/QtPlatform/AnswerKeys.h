@@ -66,6 +66,7 @@ protected:
 
 private:
     void focusChanged(QWidget* old, QWidget* now);
+    void noteInput(QObject* receiver);
     void queueCheck();
     bool usable(const QWidget* widget) const;
     void give(QWidget* widget);
