@@ -217,6 +217,7 @@ MainView::MainView(AppStore& store, AppUpdater& updater, QWidget* parent)
                       return sidebar_;
                   },
                   .area = confirmation_,
+                  .fillsEmptyWindow = true,
               });
     qApp->installEventFilter(this);
 

@@ -43,7 +43,8 @@ bool AnswerKeys::isPushButton(const QWidget* widget) {
 QWidget* AnswerKeys::firstControl(QWidget* within) {
     if (!within) return nullptr;
     // In the order Tab takes: the chain is a ring through the window.
-    for (QWidget* next = within->nextInFocusChain(); next && next != within; next = next->nextInFocusChain()) {
+    QWidget* top = within->window();
+    for (QWidget* next = top->nextInFocusChain(); next && next != top; next = next->nextInFocusChain()) {
         if (!within->isAncestorOf(next)) continue;
         if ((next->focusPolicy() & Qt::TabFocus) && next->isVisible() && next->isEnabled()) return next;
     }
@@ -89,6 +90,7 @@ void AnswerKeys::focusChanged(QWidget* old, QWidget* now) {
     pushedOut_ = pushedOut_ || pushedOut;
     const bool inWindow = now && now->window() == top;
     if (inWindow && !pushedOut) held_ = now;
+    if (old && top->isAncestorOf(old) && !now) lost_ = true;
     if (!pushedOut && inWindow) return;
     queueCheck();
 }
@@ -111,6 +113,7 @@ void AnswerKeys::queueCheck() {
 void AnswerKeys::checkFocus() {
     checkQueued_ = false;
     const bool pushedOut = std::exchange(pushedOut_, false);
+    const bool lost = std::exchange(lost_, false);
     const bool ended = std::exchange(ended_, false);
     QWidget* top = host_->window();
     if (!top->isVisible()) return;
@@ -127,7 +130,7 @@ void AnswerKeys::checkFocus() {
         return;
     }
     // Where Qt moved it on is kept.
-    if (!usable(focus)) give(resting());
+    if (!usable(focus) && (pushedOut || lost || question_.fillsEmptyWindow)) give(resting());
 }
 
 bool AnswerKeys::eventFilter(QObject* watched, QEvent* event) {

@@ -38,6 +38,9 @@ public:
         std::function<QWidget*()> restingFocus;
         // The question's own widget (the bar or the card).
         QWidget* area = nullptr;
+        // A window shown with nothing focused gets its resting place too; else
+        // only a focus lost from one of its controls does.
+        bool fillsEmptyWindow = false;
     };
 
     AnswerKeys(QWidget* host, Question question);
@@ -58,7 +61,7 @@ public:
     // Whether Return presses `widget`, as Space does: a push button, not a
     // switch, check box or radio button.
     static bool isPushButton(const QWidget* widget);
-    // The first enabled control Tab reaches inside `within`, or null.
+    // The first enabled control of `within` in its window's Tab order, or null.
     static QWidget* firstControl(QWidget* within);
 
 protected:
@@ -79,6 +82,8 @@ private:
     bool checkQueued_ = false;
     // The focused control was disabled or hidden since the last check.
     bool pushedOut_ = false;
+    // A control of the window lost the focus to nothing since the last check.
+    bool lost_ = false;
     // The control the person last had the focus on (Qt's own moves away from a
     // disabled or hidden control do not count).
     QPointer<QWidget> held_;
