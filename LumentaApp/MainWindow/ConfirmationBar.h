@@ -35,8 +35,8 @@ public:
     void setShown(bool shown);
     bool isShown() const;
     BannerReveal* reveal() const { return reveal_; }
-    // The keys of the bar: Return keeps (or keeps current), Escape reverts while
-    // counting down. True when the key did something.
+    // The bar's answers to the window's keys (see AnswerKeys): Return keeps (or
+    // keeps current), Escape reverts while counting down. True when one acted.
     bool handleReturn();
     bool handleEscape();
 

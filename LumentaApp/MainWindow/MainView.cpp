@@ -22,28 +22,23 @@
 #include "LumentaApp/MainWindow/Sidebar.h"
 #include "LumentaApp/MainWindow/UpdateStatusFooter.h"
 #include "LumentaApp/MainWindow/VirtualDisplaysView.h"
+#include "LumentaApp/QtPlatform/AnswerKeys.h"
 #include "LumentaApp/QtPlatform/Announcer.h"
 #include "LumentaApp/QtPlatform/QtFilePanels.h"
 #include "LumentaApp/State/AppStore.h"
 #include "LumentaApp/State/AppUpdater.h"
 
-#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
-#include <QComboBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMoveEvent>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStackedLayout>
-#include <QTextEdit>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -86,16 +81,6 @@ QString withShortcut(const QString& text, const QKeySequence& keys) {
 QString pageTitle(AppPage page) {
     const auto raw = rawValue(page);
     return QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size()));
-}
-
-// Return and Escape belong to a text entry while it has the focus.
-bool isTextEntry(const QWidget* widget) {
-    if (!widget) return false;
-    if (qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget) ||
-        qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget))
-        return true;
-    const auto* combo = qobject_cast<const QComboBox*>(widget);
-    return combo && combo->isEditable();
 }
 
 // The sidebar column's background.
@@ -222,15 +207,18 @@ MainView::MainView(AppStore& store, AppUpdater& updater, QWidget* parent)
     connect(&store_, &AppStore::pendingSecondsChanged, this, &MainView::refreshBanners);
     connect(&store_, &AppStore::errorMessageChanged, this, &MainView::refreshBanners);
     connect(&store_, &AppStore::noticeChanged, this, &MainView::refreshBanners);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-        // Qt hands the focus of a control that was disabled or hidden to the
-        // next one in the chain, wherever that is, and drops that of one deleted.
-        const bool pushedOut = old && window()->isAncestorOf(old) && (!old->isEnabled() || !old->isVisible());
-        focusPushedOut_ = focusPushedOut_ || pushedOut;
-        if (focusCheckQueued_ || (!pushedOut && now && now->window() == window())) return;
-        focusCheckQueued_ = true;
-        QMetaObject::invokeMethod(this, &MainView::keepFocusInWindow, Qt::QueuedConnection);
-    });
+    answer_ = std::make_unique<AnswerKeys>(
+        this, AnswerKeys::Question{
+                  .keep = [this] { return confirmation_->handleReturn(); },
+                  .revert = [this] { return confirmation_->handleEscape(); },
+                  .answerFocus = [this] { return confirmation_->focusTarget(); },
+                  .restingFocus = [this]() -> QWidget* {
+                      if (QWidget* first = AnswerKeys::firstControl(detail_)) return first;
+                      return sidebar_;
+                  },
+                  .area = confirmation_,
+                  .fillsEmptyWindow = true,
+              });
     qApp->installEventFilter(this);
 
     refreshDetail();
@@ -307,6 +295,9 @@ void MainView::refreshDetail() {
 void MainView::refreshBanners() {
     const auto& seconds = store_.pendingSeconds();
     if (seconds) confirmation_->setSeconds(*seconds);
+    // The keys and the focus follow first: a focus on the bar's buttons would
+    // hop on as they hide.
+    answer_->setShown(seconds.has_value());
     confirmation_->setShown(seconds.has_value());
     if (const auto& error = store_.errorMessage()) {
         message_->show(QString::fromStdString(*error), QStringLiteral("exclamationmark.triangle.fill"),
@@ -335,7 +326,7 @@ void MainView::speak() {
     // The control the change came from may have gone with it or be disabled
     // while the change waits (a window in the background is told of no focus
     // change: it is looked at here too).
-    if (store_.pendingSeconds()) keepFocusInWindow();
+    if (store_.pendingSeconds()) answer_->checkFocus();
     const AppStore::PendingPhase now = store_.pendingPhase();
     const AppStore::PendingPhase before = spoken_;
     spoken_ = now;
@@ -346,6 +337,9 @@ void MainView::speak() {
         spokenMessage_ = message;
         return;
     }
+    // The question is over: its words leave the window, where a reader coming
+    // to them later would hear a stale countdown.
+    if (now == AppStore::PendingPhase::none && before != AppStore::PendingPhase::none) announcer_->withdraw();
     // Another window of the app in front (the menu-bar panel) says it itself.
     if (QWidget* active = QApplication::activeWindow(); active && active != window()) {
         spokenMessage_ = message;
@@ -369,31 +363,6 @@ void MainView::speak() {
     }
     if (!message.isEmpty() && message != spokenMessage_) announcer_->announce(message);
     spokenMessage_ = message;
-}
-
-void MainView::keepFocusInWindow() {
-    focusCheckQueued_ = false;
-    QWidget* top = window();
-    if (!top->isVisible()) return;
-    const QWidget* focus = top->focusWidget();
-    const bool pushedOut = std::exchange(focusPushedOut_, false);
-    const bool waiting = confirmation_->isVisible() && confirmation_->isShown();
-    // Where Qt moved it on is kept, unless a change waits for its answer.
-    if (focus && focus->isVisible() && focus->isEnabled() && !(pushedOut && waiting)) return;
-    if (waiting) {
-        confirmation_->focusTarget()->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    // The page's first control, in the order Tab takes.
-    for (QWidget* next = detail_ ? detail_->nextInFocusChain() : nullptr; next && next != detail_;
-         next = next->nextInFocusChain()) {
-        if (!detail_->isAncestorOf(next)) continue;
-        if ((next->focusPolicy() & Qt::TabFocus) && next->isVisible() && next->isEnabled()) {
-            next->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-    }
-    sidebar_->setFocus(Qt::OtherFocusReason);
 }
 
 void MainView::refreshToolbar() {
@@ -473,13 +442,6 @@ bool MainView::event(QEvent* event) {
     return handled;
 }
 
-bool MainView::handlesKey(QObject* watched) const {
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || widget->window() != window() || !confirmation_->isShown()) return false;
-    // The key goes first to the focused widget; a parent sees it only after.
-    return !isTextEntry(widget) && !isTextEntry(window()->focusWidget()) && !isTextEntry(QApplication::focusWidget());
-}
-
 void MainView::keepPageInPlace(int shift) {
     auto* area = qobject_cast<QAbstractScrollArea*>(detail_);
     if (!area || shift == 0) return;
@@ -519,14 +481,6 @@ bool MainView::eventFilter(QObject* watched, QEvent* event) {
     if (watched == stackHolder_ && event->type() == QEvent::Move) {
         const auto* move = static_cast<QMoveEvent*>(event);
         keepPageInPlace(move->pos().y() - move->oldPos().y());
-    }
-    if (event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const bool isReturn = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        const bool isEscape = key->key() == Qt::Key_Escape;
-        if ((isReturn || isEscape) && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && handlesKey(watched)) {
-            if (isReturn ? confirmation_->handleReturn() : confirmation_->handleEscape()) return true;
-        }
     }
     return QWidget::eventFilter(watched, event);
 }

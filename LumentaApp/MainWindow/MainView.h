@@ -22,6 +22,7 @@ namespace lumenta {
 class ElidedLabel;
 
 class Announcer;
+class AnswerKeys;
 class AppUpdater;
 class ConfirmationBar;
 class FilePanels;
@@ -89,12 +90,8 @@ private:
     // its deadline, a new message; a countdown's next second only renews the words.
     void queueSpeech();
     void speak();
-    // The control that had the focus went away or was disabled: the focus goes
-    // to the keep bar's Revert, else to the page's first control.
-    void keepFocusInWindow();
     QWidget* makePage(AppPage page);
     Key keyFor(const std::optional<SidebarItem>& selection) const;
-    bool handlesKey(QObject* watched) const;
     // The page moved down by `shift` (a banner came) or up (one went): scroll it
     // by as much, so what is under the pointer stays where it was; a page at its
     // top stays there and moves with the banner.
@@ -127,9 +124,8 @@ private:
     AppStore::PendingPhase spoken_ = AppStore::PendingPhase::none;
     QString spokenMessage_;
     bool speechQueued_ = false;
-    bool focusCheckQueued_ = false;
-    // The control that had the focus was disabled or hidden since the last check.
-    bool focusPushedOut_ = false;
+    // Return, Escape and the focus around a change that waits for its answer.
+    std::unique_ptr<AnswerKeys> answer_;
 };
 
 }  // namespace lumenta

@@ -15,6 +15,7 @@
 #include "LumentaApp/Menu/MenuPendingCard.h"
 #include "LumentaApp/Menu/MenuPresetsRow.h"
 #include "LumentaApp/Menu/MenuRowButton.h"
+#include "LumentaApp/QtPlatform/AnswerKeys.h"
 #include "LumentaApp/QtPlatform/Announcer.h"
 #include "LumentaApp/State/AppStore.h"
 #include "LumentaApp/State/AppUpdater.h"
@@ -170,6 +171,17 @@ MenuPanel::MenuPanel(AppStore& store, AppUpdater& updater, std::function<void()>
     connect(&store, &AppStore::hardwareValuesChanged, this, &MenuPanel::refresh);
     connect(&store, &AppStore::hardwareBusyChanged, this, &MenuPanel::refresh);
     connect(&updater, &AppUpdater::statusChanged, this, &MenuPanel::refreshList);
+    answer_ = std::make_unique<AnswerKeys>(
+        this, AnswerKeys::Question{
+                  .keep = [this] { return answerCard(pendingCard_->trailing()); },
+                  .revert = [this] { return answerCard(pendingCard_->leading()); },
+                  .answerFocus = [this] { return pendingCard_->leading(); },
+                  .restingFocus = [this]() -> QWidget* {
+                      if (QWidget* first = AnswerKeys::firstControl(pageSlot_->page())) return first;
+                      return AnswerKeys::firstControl(this);
+                  },
+                  .area = pendingCard_,
+              });
     refresh();
 }
 
@@ -208,6 +220,9 @@ void MenuPanel::refreshCard() {
     if (fadeOut_ && card != MenuPanelRules::Card::none) finishFadeOut();
     // The pending card fades out when the change ends and nothing takes its place.
     if (pendingShown_ && card == MenuPanelRules::Card::none) fadeOutPendingCard();
+    // The keys and the focus follow first: a focus on the card's buttons would
+    // hop on as they hide.
+    answer_->setShown(pendingNow);
     if (!fadeOut_) {
         pendingCard_->setVisible(pendingNow);
         cardSlot_->setVisible(card != MenuPanelRules::Card::none);
@@ -516,19 +531,15 @@ QSize MenuPanel::sizeHint() const {
     return {kWidth, height};
 }
 
+bool MenuPanel::answerCard(QAbstractButton* button) {
+    if (cardSlot_->isHidden() || pendingCard_->isHidden() || !button->isEnabled()) return false;
+    button->click();
+    return true;
+}
+
 void MenuPanel::keyPressEvent(QKeyEvent* event) {
-    if (!cardSlot_->isHidden() && !pendingCard_->isHidden()) {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-            pendingCard_->trailing()->click();
-            return;
-        }
-        if (event->key() == Qt::Key_Escape) {
-            pendingCard_->leading()->click();
-            return;
-        }
-    }
     // Return opens a focused display row, as Space does (the row's button
-    // leaves Return to its window). The pending card's keep comes first.
+    // leaves Return to its window).
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         if (auto* row = qobject_cast<MenuRowButton*>(focusWidget()); row && isAncestorOf(row)) {
             row->click();

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+class QAbstractButton;
 class QLabel;
 class QPropertyAnimation;
 class QScrollArea;
@@ -22,6 +23,7 @@ class QVBoxLayout;
 namespace lumenta {
 
 class Announcer;
+class AnswerKeys;
 class AppUpdater;
 class Divider;
 class ItemButton;
@@ -114,6 +116,8 @@ private:
     void speakPendingCard();
     void dismiss();
     void openMain();
+    // Presses a button of the pending card while the card shows.
+    bool answerCard(QAbstractButton* button);
 
     AppStore& store_;
     AppUpdater& updater_;
@@ -164,6 +168,8 @@ private:
     MenuFooter* footer_ = nullptr;
     MenuDisplayDetail* detail_ = nullptr;
     TabOrder tabOrder_;
+    // Return, Escape and the focus around a change that waits for its answer.
+    std::unique_ptr<AnswerKeys> answer_;
     int rowsBuilt_ = 0;
 };
 

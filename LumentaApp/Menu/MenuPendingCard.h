@@ -15,8 +15,9 @@ class MenuCardButton;
 class RollingDigits;
 
 // The keep-or-revert card: a countdown with "Revert" and "Keep", or, once the
-// automatic restore failed, "Try Again" and "Keep Current". Escape acts as the
-// leading button, Return as the trailing one.
+// automatic restore failed, "Try Again" and "Keep Current". In its panel,
+// Escape acts as the leading button, and Return as the trailing one unless the
+// focus is on another push button (see AnswerKeys).
 class MenuPendingCard : public MenuCardFrame {
     Q_OBJECT
 public:

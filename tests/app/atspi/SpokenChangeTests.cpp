@@ -10,7 +10,11 @@
 #include "LumentaApp/Kit/SegmentedControl.h"
 #include "LumentaApp/Kit/Switch.h"
 #include "LumentaApp/MainWindow/Sidebar.h"
+#include "LumentaApp/Kit/KitButton.h"
+#include "LumentaApp/Menu/MenuChoiceGrid.h"
+#include "LumentaApp/Menu/MenuDisplayDetail.h"
 #include "LumentaApp/Menu/MenuPendingCard.h"
+#include "LumentaApp/Menu/MenuResolutionSections.h"
 #include "LumentaApp/QtPlatform/Announcer.h"
 #include "tests/app/atspi/BusListener.h"
 #include "tests/app/support/AccessibilityProbe.h"
@@ -127,7 +131,8 @@ TEST(LiveAccessibility, AChangeFromADisplayPageIsSpokenOnceAndTheFocusStaysInThe
         QWidget* focus = window.view->window()->focusWidget();
         ASSERT_NE(focus, nullptr) << "the focus fell out of the window";
         EXPECT_TRUE(focus->isVisible() && focus->isEnabled()) << focus->objectName().toStdString();
-        if (focus != target) {
+        const bool moved = focus != target;
+        if (moved) {
             EXPECT_EQ(focus->objectName(), QStringLiteral("revert"));
             // A reader follows the focus there.
             const QStringList hops = focused(ear);
@@ -141,14 +146,75 @@ TEST(LiveAccessibility, AChangeFromADisplayPageIsSpokenOnceAndTheFocusStaysInThe
         hear(ear);
         EXPECT_EQ(spoken(ear), QStringList{});
 
-        // The deadline reverts the change: that is spoken once.
+        // The deadline reverts the change: that is spoken once, and the focus
+        // goes back to the control the change came from, where a reader follows it.
         window.harness.advance(20);
         hear(ear);
         ASSERT_FALSE(window.store().hasPendingChange());
         EXPECT_EQ(spoken(ear), QStringList{kReverted});
         focus = window.view->window()->focusWidget();
         ASSERT_NE(focus, nullptr) << "the focus fell out of the window at the revert";
-        EXPECT_TRUE(focus->isVisible() && focus->isEnabled()) << focus->objectName().toStdString();
+        EXPECT_EQ(focus, target) << focus->objectName().toStdString();
+        if (moved) {
+            const QStringList back = focused(ear);
+            ASSERT_FALSE(back.isEmpty()) << "no focus heard at the revert";
+            EXPECT_EQ(back.back(), QAccessible::queryAccessibleInterface(target)->text(QAccessible::Name));
+        }
+    }
+}
+
+KitButton* otherPanelResolution(test::PanelRig& rig) {
+    for (KitButton* tile : rig.panel->detail()->sections()->resolutions()->buttons()) {
+        if (tile->isEnabled() && tile->isVisible() && !tile->isActive()) return tile;
+    }
+    return nullptr;
+}
+
+// The same in the panel: Space on Display On or a resolution tile of a
+// display's page moves the focus to the card's Revert, which a reader hears;
+// Escape reverts, and the focus is heard back on the control.
+TEST(LiveAccessibility, AChangeFromThePanelMovesTheHeardFocusToRevertAndBack) {
+    turnAccessibilityOn();
+    BusListener ear;
+    LUMENTA_REQUIRE_LIVE_ACCESSIBILITY(listening(ear));
+    for (const char* control : {"power", "resolution"}) {
+        SCOPED_TRACE(control);
+        test::PanelRig rig;
+        rig.panel->setAnnouncer(std::make_shared<Announcer>(rig.panel.get()));
+        rig.panel->navigate(std::string("ext"), false);
+        rig.panel->show();
+        rig.panel->activateWindow();
+        const QDeadlineTimer active(20000);
+        while (!rig.panel->isActiveWindow() && !active.hasExpired()) QTest::qWait(5);
+        QWidget* target = std::string(control) == "power" ? rig.panel->findChild<QWidget*>(QStringLiteral("power"))
+                                                          : otherPanelResolution(rig);
+        ASSERT_NE(target, nullptr);
+        target->setFocus();
+        afresh(ear);
+
+        QTest::keyClick(target, Qt::Key_Space);
+        const QDeadlineTimer deadline(20000);
+        while (!rig.store().hasPendingChange() && !deadline.hasExpired()) QTest::qWait(5);
+        ASSERT_TRUE(rig.store().hasPendingChange());
+        hear(ear);
+        EXPECT_EQ(spoken(ear), QStringList{kAsked});
+        QStringList hops = focused(ear);
+        ASSERT_FALSE(hops.isEmpty()) << "no focus heard";
+        EXPECT_EQ(hops.back(), QStringLiteral("Revert"));
+
+        ear.heard.clear();
+        QWidget* focus = rig.panel->focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, Qt::Key_Escape);
+        const QDeadlineTimer answered(20000);
+        while (rig.store().hasPendingChange() && !answered.hasExpired()) QTest::qWait(5);
+        hear(ear);
+        ASSERT_FALSE(rig.store().hasPendingChange());
+        EXPECT_EQ(rig.panel->focusWidget(), target);
+        hops = focused(ear);
+        ASSERT_FALSE(hops.isEmpty()) << "no focus heard at the revert";
+        EXPECT_EQ(hops.back(), QAccessible::queryAccessibleInterface(target)->text(QAccessible::Name));
+        rig.panel->hide();
     }
 }
 

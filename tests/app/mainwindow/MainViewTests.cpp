@@ -197,8 +197,9 @@ TEST(MainViewBanners, ReturnInATextFieldNeverKeepsAPendingChange) {
     QTest::keyClick(field, Qt::Key_Return);
     EXPECT_TRUE(window.store().hasPendingChange());
 
-    window.find<QPushButton>("refreshDisplays")->setFocus();
-    QTest::keyClick(window.find<QPushButton>("refreshDisplays"), Qt::Key_Return);
+    // Out of the field, on a control with no Return of its own, Return keeps.
+    window.view->sidebar()->setFocus();
+    QTest::keyClick(window.view->sidebar(), Qt::Key_Return);
     EXPECT_FALSE(window.store().hasPendingChange());
     EXPECT_FALSE(bar->isVisible());
 }

@@ -139,7 +139,7 @@ TEST(MenuPanelKeys, TabFollowsTheReadingOrderOnEveryPage) {
     }
 }
 
-TEST(MenuPanelKeys, ReturnOrSpaceOnAFocusedRowOpensItUnlessAChangeWaits) {
+TEST(MenuPanelKeys, ReturnOrSpaceOnAFocusedRowOpensIt) {
     PanelRig rig(threeDisplays());
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
         SCOPED_TRACE(QKeySequence(key).toString().toStdString());
@@ -150,14 +150,15 @@ TEST(MenuPanelKeys, ReturnOrSpaceOnAFocusedRowOpensItUnlessAChangeWaits) {
         QTest::keyClick(header, key);
         EXPECT_EQ(rig.store().menuDetailID(), std::optional<std::string>("other"));
     }
-    // With the keep-or-revert card up, Return keeps the change wherever focus is.
+    // With the keep-or-revert card up too: Return keeps only where the focus
+    // has no Return of its own.
     rig.panel->navigate(std::nullopt, false);
     rig.store().changeMode(otherMode(rig.display("ext")), rig.display("ext"));
     QWidget* header = rig.panel->row("other")->header();
     header->setFocus(Qt::TabFocusReason);
     QTest::keyClick(header, Qt::Key_Return);
-    EXPECT_FALSE(rig.store().hasPendingChange());
-    EXPECT_EQ(rig.store().menuDetailID(), std::nullopt);
+    EXPECT_TRUE(rig.store().hasPendingChange());
+    EXPECT_EQ(rig.store().menuDetailID(), std::optional<std::string>("other"));
 }
 
 // Whether `widget`, which has focus, is drawn otherwise than without it.

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+class QWidget;
+
+namespace lumenta {
+
+// Return, Escape and the focus of one window around a change that waits for
+// its answer (the main window's keep bar, the panel's card).
+//
+// Keys, once no control of the window took them (a text entry keeps both):
+// - Return presses the focused push button, change or not; elsewhere, while
+//   the question shows, it keeps the change.
+// - Escape answers the question's cancel button wherever the focus is.
+// An open menu or picker is a window of its own: its Escape closes it first.
+//
+// Focus: while the question shows, a control of the window that lost the
+// focus to the change (disabled, hidden or deleted) hands it to the question's
+// cancel button. When the question goes, a focus left in it or lost goes back
+// to the control that had it when the change began, if that still shows and
+// is enabled, else to the host's resting place.
+class AnswerKeys final : public QObject {
+    Q_OBJECT
+public:
+    struct Question {
+        // Return's answer while the question shows (Keep); true when it acted.
+        std::function<bool()> keep;
+        // Escape's answer (Revert); true when it acted.
+        std::function<bool()> revert;
+        // The button that takes the focus while the question shows.
+        std::function<QWidget*()> answerFocus;
+        // The first control of what the window shows, where a lost focus goes
+        // when there is no better place; may be null.
+        std::function<QWidget*()> restingFocus;
+        // The question's own widget (the bar or the card).
+        QWidget* area = nullptr;
+        // A window shown with nothing focused gets its resting place too; else
+        // only a focus lost from one of its controls does.
+        bool fillsEmptyWindow = false;
+    };
+
+    AnswerKeys(QWidget* host, Question question);
+    ~AnswerKeys() override;
+
+    // The question comes into view or goes; called with the new state before
+    // the area is shown or hidden.
+    void setShown(bool shown);
+    bool isShown() const { return shown_; }
+    // Looks at the window's focus now. A window in the background is told of
+    // no focus change, so its host asks here when its state changed.
+    void checkFocus();
+    // The control that had the focus when the change began, while it lives.
+    QWidget* origin() const { return origin_; }
+
+    // Whether Return and Escape belong to `widget` alone (a text entry).
+    static bool isTextEntry(const QWidget* widget);
+    // Whether Return presses `widget`, as Space does: a push button, not a
+    // switch, check box or radio button.
+    static bool isPushButton(const QWidget* widget);
+    // The first enabled control of `within` in its window's Tab order, or null.
+    static QWidget* firstControl(QWidget* within);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void focusChanged(QWidget* old, QWidget* now);
+    void noteInput(QObject* receiver);
+    void queueCheck();
+    bool usable(const QWidget* widget) const;
+    void give(QWidget* widget);
+
+    QWidget* host_;
+    Question question_;
+    bool shown_ = false;
+    // The question went and its focus has not been placed since.
+    bool ended_ = false;
+    bool checkQueued_ = false;
+    // The focused control was disabled or hidden since the last check.
+    bool pushedOut_ = false;
+    // A control of the window lost the focus to nothing since the last check.
+    bool lost_ = false;
+    // The control the person last had the focus on (Qt's own moves away from a
+    // disabled or hidden control do not count).
+    QPointer<QWidget> held_;
+    QPointer<QWidget> origin_;
+};
+
+}  // namespace lumenta
