@@ -206,13 +206,34 @@ TEST(WorkspaceMap, ATurnedDisplaysTileHasItsTurnedShape) {
     EXPECT_FALSE(studio->frame().intersects(panel->frame()));
     EXPECT_EQ(ScreenTile::detail(test::find(harness.store->displays(), "demo-studio")), "1440 × 2560");
 
+    // The panel dropped under the turned monitor lands against its lower edge (a
+    // lifted tile follows the pointer, so the release is at its own centre).
+    const double scale = page.map()->layout().scale;
+    const QPoint start = panel->rect().center();
+    const QPoint by(int(std::lround(1512 * scale)), int(std::lround(2560 * scale)));
+    QTest::mousePress(panel, Qt::LeftButton, {}, start);
+    QTest::mouseMove(panel, start + by);
+    QTest::mouseRelease(panel, Qt::LeftButton, {}, start);
+    // Each display's extent as the backend has it: its origin and its mode's size.
+    const auto extent = [&](const char* id) {
+        const Display display = test::find(harness.store->displays(), id);
+        return DisplayRect{.x = display.origin.x, .y = display.origin.y,
+                           .width = static_cast<int32_t>(display.currentMode->width),
+                           .height = static_cast<int32_t>(display.currentMode->height)};
+    };
+    const DisplayRect panelRect = extent("demo-built-in");
+    const DisplayRect studioRect = extent("demo-studio");
+    EXPECT_EQ(panelRect.y, studioRect.maxY());
+    EXPECT_TRUE(panelRect.touches(studioRect));
+
+    // The ghost of the turned monitor's own drag.
     const QPoint from = studio->rect().center();
     QTest::mousePress(studio, Qt::LeftButton, {}, from);
     QTest::mouseMove(studio, from + QPoint(0, 20));
     const std::optional<QRectF> ghost = page.map()->ghost();
     ASSERT_TRUE(ghost.has_value());
     EXPECT_NEAR(aspect(*ghost), 1440.0 / 2560.0, 0.01);
-    QTest::mouseRelease(studio, Qt::LeftButton, {}, from + QPoint(0, 20));
+    QTest::mouseRelease(studio, Qt::LeftButton, {}, from);
 }
 
 TEST(WorkspaceMap, NoDragWhileMirroring) {
