@@ -181,7 +181,8 @@ TEST(WorkspaceMap, AMirrorsTileLeavesItsSourcesTextsReadable) {
 
 // The demo's Studio Monitor turned to 90°: its tile stands upright in the shape of
 // its 1440 × 2560 desktop, beside the landscape panel without overlapping it, its
-// caption the mode's own width and height, and the ghost of a drag has its shape.
+// caption the mode's own width and height; a drop under it lands against its
+// lower edge, and the ghost of its own drag has its shape.
 TEST(WorkspaceMap, ATurnedDisplaysTileHasItsTurnedShape) {
     DemoBackend demo;
     DisplayConfiguration turned = DisplayConfiguration::from(demo.displays[1]);
