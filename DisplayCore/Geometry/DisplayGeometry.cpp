@@ -2,18 +2,16 @@
 
 #include "DisplayCore/Model/Display.h"
 
-#include <cmath>
 #include <limits>
-#include <utility>
 
 namespace lumenta {
 
 std::optional<DisplaySize> Display::logicalSize() const {
     if (!currentMode) return std::nullopt;
-    int64_t width = currentMode->width;
-    int64_t height = currentMode->height;
-    // 90, 270 and -90 exchange the sides; so does a NaN or infinite rotation (its remainder is NaN).
-    if (std::fmod(rotation, 180.0) != 0) std::swap(width, height);
+    // A listed mode is in the display's present orientation: a display turned a
+    // quarter lists its modes with the sides already exchanged.
+    const int64_t width = currentMode->width;
+    const int64_t height = currentMode->height;
     // Refused (absent): a mode too large for 32-bit desktop coordinates.
     constexpr int64_t lowest = std::numeric_limits<int32_t>::min();
     constexpr int64_t highest = std::numeric_limits<int32_t>::max();

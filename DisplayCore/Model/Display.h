@@ -43,8 +43,9 @@ struct Display {
 
     friend bool operator==(const Display&, const Display&) = default;
 
-    // The extent in the desktop: the current mode's size, sides exchanged at 90 or 270 degrees.
-    // Absent without a current mode.
+    // The extent in the desktop: the current mode's size. Backends list a turned
+    // display's modes as it shows them (portrait at 90 or 270 degrees), so the
+    // rotation changes nothing here. Absent without a current mode.
     std::optional<DisplaySize> logicalSize() const;
     std::optional<DisplayRect> bounds() const;
 };

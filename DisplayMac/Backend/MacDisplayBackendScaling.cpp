@@ -76,6 +76,13 @@ void MacDisplayBackend::stopScaling(const std::vector<uint32_t>& systemIDs) {
     if (collected.empty()) return;
 
     WindowServer& windowServer = *platform_.windowServer;
+    // The place each display was given, with the virtual display it took it from.
+    struct Taken {
+        uint32_t physical;
+        uint32_t virtualID;
+        DisplayOrigin origin;
+    };
+    std::vector<Taken> taken;
     std::exception_ptr failure;
     try {
         // Each display takes back the place its virtual display had.
@@ -84,7 +91,10 @@ void MacDisplayBackend::stopScaling(const std::vector<uint32_t>& systemIDs) {
                 if (windowServer.mirrorsDisplay(physical) != scaling.virtualID) continue;
                 const auto place = CursorAnchor::rect(windowServer.bounds(scaling.virtualID));
                 windowServer.configureMirror(transaction, physical, kNullDisplay);
-                if (place) windowServer.configureOrigin(transaction, physical, place->x, place->y);
+                if (!place) continue;
+                windowServer.configureOrigin(transaction, physical, place->x, place->y);
+                taken.push_back({.physical = physical, .virtualID = scaling.virtualID,
+                                 .origin = {.x = place->x, .y = place->y}});
             }
         });
 
@@ -98,6 +108,34 @@ void MacDisplayBackend::stopScaling(const std::vector<uint32_t>& systemIDs) {
     }
 
     for (const auto& [physical, scaling] : collected) finishScaling(physical, scaling);
+
+    // Until its virtual display has gone, a display stands over it, and the system
+    // arranges the two as if both stayed: it can push the display off the place it
+    // took (a pixel up, say, to keep the pair against its neighbour). With the
+    // virtual display gone, a display found elsewhere is given that place again.
+    if (!failure) {
+        try {
+            std::vector<Taken> moved;
+            for (const Taken& entry : taken) {
+                if (isOnline(entry.virtualID) || !windowServer.isActive(entry.physical) ||
+                    windowServer.mirrorsDisplay(entry.physical) != kNullDisplay) {
+                    continue;
+                }
+                const auto now = CursorAnchor::rect(windowServer.bounds(entry.physical));
+                if (now && (now->x != entry.origin.x || now->y != entry.origin.y)) moved.push_back(entry);
+            }
+            if (!moved.empty()) {
+                transact("Turn off More Space", [&](DisplayTransaction& transaction) {
+                    for (const Taken& entry : moved) {
+                        check(windowServer.configureOrigin(transaction, entry.physical, entry.origin.x, entry.origin.y),
+                              "Arrange display");
+                    }
+                });
+            }
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
     if (failure) std::rethrow_exception(failure);
 }
 

@@ -5,6 +5,7 @@
 #include "LumentaApp/Kit/Brand.h"
 #include "LumentaApp/Kit/FocusRing.h"
 #include "LumentaApp/Kit/Look.h"
+#include "LumentaApp/Kit/ShownText.h"
 #include "LumentaApp/Kit/Spring.h"
 
 #include <QKeyEvent>
@@ -62,7 +63,10 @@ void ScreenTile::show(const Display& display, const QString& name, bool selected
                             display_.isMain == display.isMain && display_.mirrorSourceID == display.mirrorSourceID &&
                             detail(display_) == detail(display);
     display_ = display;
-    name_ = name;
+    if (name_ != name) {
+        name_ = name;
+        shownName_ = ShownText::cut(name);
+    }
     selected_ = selected;
     const QString objectName = QStringLiteral("tile:%1").arg(QString::fromStdString(display.id));
     if (this->objectName() != objectName) setObjectName(objectName);
@@ -175,7 +179,7 @@ void ScreenTile::paintEvent(QPaintEvent*) {
     painter.setPen(Look::primary(palette()));
     painter.setFont(nameFont);
     painter.drawText(QRectF(inner.left(), y, inner.width(), nameMetrics.height()), Qt::AlignCenter,
-                     nameMetrics.elidedText(name_, Qt::ElideRight, inner.width()));
+                     nameMetrics.elidedText(shownName_, Qt::ElideRight, inner.width()));
     if (!detailText.isEmpty()) {
         y += nameMetrics.height() + 2;
         painter.setPen(Look::primary(palette(), 0.75));

@@ -35,6 +35,8 @@ public:
     // The deep shadow of a lifted tile, in its parent's points (drawn by the map, beneath the tiles).
     void paintShadow(QPainter& painter) const;
     const std::string& displayID() const { return display_.id; }
+    // The part of the name the tile lays out: its start, however long the name.
+    const QString& shownName() const { return shownName_; }
     // "Mirrored", or the current mode's width × height, or nothing.
     static QString detail(const Display& display);
     // The tiles of displays that mirror this one lie on its lower half: its
@@ -67,7 +69,9 @@ private:
     QRectF box() const;
 
     Display display_;
+    // The whole name (for assistive clients) and the part that is drawn.
     QString name_;
+    QString shownName_;
     bool selected_ = false;
     bool lifted_ = false;
     bool hovering_ = false;

@@ -124,6 +124,32 @@ TEST(MacDisplayBackendDiscovery, AMirroringDisplayKeepsItsNameAndItsOwnPlace) {
     EXPECT_EQ(back.origin, (DisplayOrigin{.x = 1512, .y = -98}));
 }
 
+// The system lists a turned display's modes turned (a portrait DELL offers
+// 1080 × 1920): the reported display stands in the desktop exactly where and as
+// large as the window server has it, at every angle.
+TEST(MacDisplayBackendDiscovery, ATurnedDisplayHasTheExtentTheWindowServerGivesIt) {
+    BackendHarness harness(shippedMachine("desk.json"));
+    const std::string dell = "9C5E0B11-4F0A-4B5A-8D47-2B3C1E6A7F10";
+    WindowServer& windowServer = *harness.machine.platform.windowServer;
+    for (const double degrees : {90.0, 180.0, 270.0, 0.0}) {
+        SCOPED_TRACE(degrees);
+        DisplayConfiguration turned = unchanged(harness.find(dell));
+        turned.rotation = degrees;
+        harness.backend->apply({turned});
+        for (const Display& display : harness.backend->discover()) {
+            SCOPED_TRACE(display.name);
+            const DesktopRect shown = windowServer.bounds(display.systemID);
+            EXPECT_EQ(display.bounds(), (DisplayRect{.x = static_cast<int32_t>(shown.x),
+                                                     .y = static_cast<int32_t>(shown.y),
+                                                     .width = static_cast<int32_t>(shown.width),
+                                                     .height = static_cast<int32_t>(shown.height)}));
+        }
+        const bool portrait = degrees == 90 || degrees == 270;
+        EXPECT_EQ(harness.find(dell).bounds(),
+                  (DisplayRect{.x = 1512, .y = -98, .width = portrait ? 1080 : 1920, .height = portrait ? 1920 : 1080}));
+    }
+}
+
 TEST(MacDisplayBackendDiscovery, AMirroringVirtualDisplayKeepsTheNameItWasListedUnder) {
     BackendHarness harness(testMachine(kThreeDisplays));
     VirtualDisplayController controller(harness.machine.platform.virtualDisplayClasses);

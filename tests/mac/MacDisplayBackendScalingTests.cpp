@@ -5,6 +5,8 @@
 #include "DisplayMac/Backend/MacDisplayBackend.h"
 #include "tests/mac/BackendHarness.h"
 
+#include <functional>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -192,6 +194,47 @@ TEST_F(ScaledMonitor, EndAllNeverFailsAndAlwaysEmptiesTheTable) {
     harness.backend->endAllScaling();
     EXPECT_THAT(harness.backend->scalings(), IsEmpty());
     EXPECT_EQ(liveVirtualDisplays(*harness.machine.mac), 0u);
+}
+
+// On the desk the HP (1920 × 1080 at (−1920, −98), left of the built-in panel) runs
+// More Space at 2160 × 1216, which grows it leftwards to (−2160, −98). When More
+// Space ends, the HP takes its virtual display's place while that display is still
+// there; once it has gone, the HP is back against the panel at its own height,
+// and a later turn-off and turn-on brings it back there.
+TEST(MacDisplayBackendScaling, TheDisplayKeepsItsHeightWhenMoreSpaceEndsAndAfterATurnOffAndOn) {
+    BackendHarness harness(shippedMachine("desk.json"));
+    const std::string hp = "E3A1C6D2-7B84-4C09-9F2E-5D6B8A0C1E47";
+    const DisplayOrigin own{.x = -1920, .y = -98};
+    const DisplayOrigin grown{.x = -2160, .y = -98};
+    // Every display as it is, the HP changed: what the engine hands the backend.
+    const auto applyWithHP = [&](const std::function<void(DisplayConfiguration&)>& change) {
+        std::vector<DisplayConfiguration> configurations;
+        for (const Display& display : harness.backend->discover()) {
+            configurations.push_back(unchanged(display));
+            if (display.id == hp) change(configurations.back());
+        }
+        harness.backend->apply(configurations);
+        harness.machine.advance(500);
+    };
+    const auto moreSpace = [&](DisplayConfiguration& configuration) {
+        configuration.mode = modeOf(harness.find(hp), "scaled:2160x1216");
+    };
+    ASSERT_EQ(harness.find(hp).origin, own);
+
+    applyWithHP(moreSpace);
+    ASSERT_EQ(harness.find(hp).origin, grown);
+    harness.backend->stopScaling({3});
+    harness.machine.advance(500);
+    EXPECT_EQ(harness.find(hp).origin, own);
+
+    applyWithHP(moreSpace);
+    ASSERT_EQ(harness.find(hp).origin, grown);
+    applyWithHP([](DisplayConfiguration& configuration) { configuration.isEnabled = false; });
+    ASSERT_FALSE(harness.find(hp).isEnabled);
+    applyWithHP([](DisplayConfiguration& configuration) { configuration.isEnabled = true; });
+    EXPECT_EQ(harness.find(hp).origin, own);
+    applyWithHP(moreSpace);
+    EXPECT_EQ(harness.find(hp).origin, grown);
 }
 
 TEST(MacDisplayBackendScaling, StopWithNothingToStopBeginsNoTransaction) {

@@ -1,3 +1,4 @@
+#include "DisplayCore/Demo/DemoBackend.h"
 #include "LumentaApp/DisplayPage/ArrangementPage.h"
 #include "LumentaApp/DisplayPage/BrightnessSection.h"
 #include "LumentaApp/DisplayPage/DetailsSection.h"
@@ -176,6 +177,64 @@ TEST(WorkspaceMap, AMirrorsTileLeavesItsSourcesTextsReadable) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(rig.tile("a")->geometry().intersects(rig.tile("b")->geometry()));
     EXPECT_GT(rig.tile("a")->textBox().height(), sourceTexts.height());
+}
+
+// The demo's Studio Monitor turned to 90°: its tile stands upright in the shape of
+// its 1440 × 2560 desktop, beside the landscape panel without overlapping it, its
+// caption the mode's own width and height; a drop under it lands against its
+// lower edge, and the ghost of its own drag has its shape.
+TEST(WorkspaceMap, ATurnedDisplaysTileHasItsTurnedShape) {
+    DemoBackend demo;
+    DisplayConfiguration turned = DisplayConfiguration::from(demo.displays[1]);
+    turned.rotation = 90;
+    demo.apply({turned});
+    StoreHarness harness(demo.displays);
+    harness.start();
+    ArrangementPage page(*harness.store);
+    page.resize(700, 600);
+    page.show();
+    QCoreApplication::processEvents();
+    const auto tile = [&](const char* id) {
+        return page.map()->findChild<ScreenTile*>(QStringLiteral("tile:") + id);
+    };
+    ScreenTile* panel = tile("demo-built-in");
+    ScreenTile* studio = tile("demo-studio");
+    ASSERT_TRUE(panel && studio);
+    // A frame is the scaled extent less 2 points on each side.
+    const auto aspect = [](const QRectF& frame) { return (frame.width() + 4) / (frame.height() + 4); };
+    EXPECT_NEAR(aspect(studio->frame()), 1440.0 / 2560.0, 0.01);
+    EXPECT_NEAR(aspect(panel->frame()), 1512.0 / 982.0, 0.01);
+    EXPECT_FALSE(studio->frame().intersects(panel->frame()));
+    EXPECT_EQ(ScreenTile::detail(test::find(harness.store->displays(), "demo-studio")), "1440 × 2560");
+
+    // The panel dropped under the turned monitor lands against its lower edge (a
+    // lifted tile follows the pointer, so the release is at its own centre).
+    const double scale = page.map()->layout().scale;
+    const QPoint start = panel->rect().center();
+    const QPoint by(int(std::lround(1512 * scale)), int(std::lround(2560 * scale)));
+    QTest::mousePress(panel, Qt::LeftButton, {}, start);
+    QTest::mouseMove(panel, start + by);
+    QTest::mouseRelease(panel, Qt::LeftButton, {}, start);
+    // Each display's extent as the backend has it: its origin and its mode's size.
+    const auto extent = [&](const char* id) {
+        const Display display = test::find(harness.store->displays(), id);
+        return DisplayRect{.x = display.origin.x, .y = display.origin.y,
+                           .width = static_cast<int32_t>(display.currentMode->width),
+                           .height = static_cast<int32_t>(display.currentMode->height)};
+    };
+    const DisplayRect panelRect = extent("demo-built-in");
+    const DisplayRect studioRect = extent("demo-studio");
+    EXPECT_EQ(panelRect.y, studioRect.maxY());
+    EXPECT_TRUE(panelRect.touches(studioRect));
+
+    // The ghost of the turned monitor's own drag.
+    const QPoint from = studio->rect().center();
+    QTest::mousePress(studio, Qt::LeftButton, {}, from);
+    QTest::mouseMove(studio, from + QPoint(0, 20));
+    const std::optional<QRectF> ghost = page.map()->ghost();
+    ASSERT_TRUE(ghost.has_value());
+    EXPECT_NEAR(aspect(*ghost), 1440.0 / 2560.0, 0.01);
+    QTest::mouseRelease(studio, Qt::LeftButton, {}, from);
 }
 
 TEST(WorkspaceMap, NoDragWhileMirroring) {

@@ -1,9 +1,11 @@
 #include "LumentaApp/DisplayPage/ArrangementPage.h"
 #include "LumentaApp/DisplayPage/LabeledRow.h"
+#include "LumentaApp/DisplayPage/ScreenTile.h"
 #include "LumentaApp/DisplayPage/WorkspaceMap.h"
 #include "LumentaApp/Kit/ElidedLabel.h"
 #include "LumentaApp/Kit/Metrics.h"
 #include "LumentaApp/Kit/MenuPicker.h"
+#include "LumentaApp/Kit/ShownText.h"
 #include "tests/app/displaypage/PageRig.h"
 
 #include <QAbstractButton>
@@ -95,6 +97,30 @@ TEST(PageLongNames, ArrangementPageHoldsAtTheSmallestSize) {
         expectInsideTheViewport(page, id);
         expectWholeRowTitles(page, id);
     }
+}
+
+// A display named by a settings file with a million characters: its tile on the
+// map lays out only the name's start, whatever it is asked to paint (shown,
+// hovered, selected), while assistive clients still get the whole name.
+TEST(PageLongNames, AMapTileLaysOutOnlyTheStartOfAnEndlessName) {
+    StoreHarness harness({StoreHarness::builtInDisplay(), StoreHarness::external("ext")});
+    AppStore& store = harness.start();
+    const QString endless = QStringLiteral("Desk ").repeated(200'000);
+    Preferences preferences = store.preferences();
+    preferences.displayNames["ext"] = endless.toStdString();
+    store.setPreferences(preferences);
+    ArrangementPage page(store);
+    page.resize(kSmallest);
+    page.show();
+    flushPage();
+    ScreenTile* tile = page.map()->findChild<ScreenTile*>(QStringLiteral("tile:ext"));
+    ASSERT_NE(tile, nullptr);
+    page.map()->setSelection(std::string("ext"));
+    flushPage();
+    EXPECT_FALSE(tile->grab().isNull());
+    EXPECT_LE(tile->shownName().size(), ShownText::kLongest + 1);
+    EXPECT_TRUE(tile->shownName() == ShownText::cut(endless)) << tile->shownName().size();
+    EXPECT_TRUE(tile->accessibleName().startsWith(endless)) << tile->accessibleName().size();
 }
 
 TEST(PageLongNames, ScrollingEndsBelowTheTechnicalDetails) {

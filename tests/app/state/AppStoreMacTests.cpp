@@ -273,6 +273,77 @@ TEST(AppStoreOnTheSimulatedMac, EveryChangeLeavesACompleteArrangementAndItsSucce
     EXPECT_EQ(dellRect.maxX(), builtInRect.x) << "DELL is left of the built-in display";
 }
 
+// The DELL turned to portrait and kept for the session (1080 × 1920 at (1512, −98)).
+// A Move by edge, as the Arrangement section makes it, lands the moved display
+// where it was asked to go, touching its anchor, and the window server moves no
+// other display. Where the place beside the anchor is taken on the desk as it
+// ships, a first move clears it.
+TEST(AppStoreOnTheSimulatedMac, MovesBesideATurnedDisplayLandWhereAsked) {
+    constexpr const char* kBuiltIn = "37D8832A-2D66-02CA-B9F7-8F30A301B230";
+    const std::map<std::string, DisplayID> systemIDs{{kBuiltIn, 1}, {kDell, 2}, {kHP, 3}};
+    struct Move {
+        const char* moved;
+        const char* anchor;
+        ArrangementEdge edge;
+    };
+    struct Case {
+        const char* name;
+        std::optional<Move> first;
+        Move move;
+    };
+    const Case cases[] = {
+        {"HP right of the DELL", std::nullopt, {kHP, kDell, ArrangementEdge::right}},
+        {"HP below the DELL", std::nullopt, {kHP, kDell, ArrangementEdge::below}},
+        {"HP above the DELL", std::nullopt, {kHP, kDell, ArrangementEdge::above}},
+        {"HP left of the DELL", Move{kDell, kBuiltIn, ArrangementEdge::below}, {kHP, kDell, ArrangementEdge::left}},
+        {"DELL left of the HP", std::nullopt, {kDell, kHP, ArrangementEdge::left}},
+        {"DELL right of the built-in", std::nullopt, {kDell, kBuiltIn, ArrangementEdge::right}},
+        {"DELL above the built-in", std::nullopt, {kDell, kBuiltIn, ArrangementEdge::above}},
+        {"DELL below the HP", std::nullopt, {kDell, kHP, ArrangementEdge::below}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreOnDesk desk;
+        ASSERT_EQ(desk.desk.mac->commit({{2, "rotation", 90.0}}, true), 0);
+        desk.desk.advance(500);
+        AppStore& store = desk.harness.start();
+
+        // The window server's rectangle of each display.
+        const auto shown = [&] {
+            std::map<std::string, DisplayRect> rects;
+            const auto machine = desk.desk.mac->view();
+            for (const auto& [id, systemID] : systemIDs) {
+                const auto& bounds = machine.find(systemID)->bounds;
+                rects[id] = DisplayRect{.x = static_cast<int32_t>(bounds.x), .y = static_cast<int32_t>(bounds.y),
+                                        .width = static_cast<int32_t>(bounds.width),
+                                        .height = static_cast<int32_t>(bounds.height)};
+            }
+            return rects;
+        };
+        ASSERT_EQ(shown().at(kDell), (DisplayRect{.x = 1512, .y = -98, .width = 1080, .height = 1920}));
+        const auto moveBeside = [&](const Move& move) {
+            const Display moved = desk.find(move.moved);
+            const DisplayOrigin asked =
+                Arrangement::origin(*moved.logicalSize(), *desk.find(move.anchor).bounds(), move.edge);
+            const auto before = shown();
+            store.place(moved, asked);
+            settle(desk);
+            ASSERT_EQ(store.errorMessage(), std::nullopt) << *store.errorMessage();
+            const auto after = shown();
+            EXPECT_EQ(desk.find(move.moved).origin, asked);
+            EXPECT_EQ((DisplayOrigin{.x = after.at(move.moved).x, .y = after.at(move.moved).y}), asked);
+            EXPECT_TRUE(after.at(move.moved).touches(after.at(move.anchor)));
+            for (const auto& [id, rect] : after) {
+                if (id != move.moved) {
+                    EXPECT_EQ(rect, before.at(id)) << id << " moved";
+                }
+            }
+        };
+        if (c.first) moveBeside(*c.first);
+        moveBeside(c.move);
+    }
+}
+
 TEST(AppStoreOnTheSimulatedMac, AVirtualDisplayComesAndGoesWithoutARefresh) {
     StoreOnDesk desk;
     AppStore& store = desk.harness.start();

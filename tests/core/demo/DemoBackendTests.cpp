@@ -236,6 +236,28 @@ TEST(DemoBackend, AQuarterTurnTransposesTheModes) {
     EXPECT_EQ(backend.displays[1].currentMode->pixelHeight, 5120);
 }
 
+// The Studio Monitor turned by a quarter stands in the desktop as it shows: 1440
+// wide and 2560 high at 90° and 270°, 2560 × 1440 again at 0° and 180°.
+TEST(DemoBackend, ATurnedDisplayHasItsTurnedShapeInTheDesktop) {
+    DemoBackend backend;
+    for (const double degrees : {90.0, 180.0, 270.0, 0.0}) {
+        SCOPED_TRACE(degrees);
+        auto configuration = DisplayConfiguration::from(backend.displays[1]);
+        configuration.rotation = degrees;
+        backend.apply({configuration});
+        const Display& studio = backend.displays[1];
+        const bool portrait = degrees == 90 || degrees == 270;
+        const DisplaySize expected = portrait ? DisplaySize{.width = 1440, .height = 2560}
+                                              : DisplaySize{.width = 2560, .height = 1440};
+        EXPECT_EQ(studio.logicalSize(), expected);
+        EXPECT_EQ(studio.bounds(), DisplayRect::from(studio.origin, expected));
+        // Its caption's width and height, the mode's own, agree with its extent.
+        EXPECT_EQ(studio.currentMode->width, expected.width);
+        // Beside the built-in panel, touching it, overlapping nothing.
+        EXPECT_TRUE(backend.displays[0].bounds()->touches(*studio.bounds()));
+    }
+}
+
 TEST(DemoBackend, AModeChosenWithAQuarterTurnIsNamedInThePresentOrientation) {
     DemoBackend backend;
     auto configuration = DisplayConfiguration::from(backend.displays[1]);

@@ -18,26 +18,18 @@ Display displayWith(int64_t width, int64_t height, double rotation) {
                                               .pixelWidth = width, .pixelHeight = height}};
 }
 
-TEST(DisplayGeometry, LogicalSizeFollowsRotation) {
-    struct Case {
-        double rotation;
-        bool exchanged;
-    };
-    const Case cases[] = {
-        {.rotation = 0, .exchanged = false},       {.rotation = 180, .exchanged = false},
-        {.rotation = -180, .exchanged = false},    {.rotation = 360, .exchanged = false},
-        {.rotation = -0.0, .exchanged = false},    {.rotation = 90, .exchanged = true},
-        {.rotation = 270, .exchanged = true},      {.rotation = -90, .exchanged = true},
-        {.rotation = 45, .exchanged = true},       {.rotation = kNaN, .exchanged = true},
-        {.rotation = kInfinity, .exchanged = true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.rotation);
-        const auto display = displayWith(1920, 1080, c.rotation);
-        const DisplaySize expected = c.exchanged ? DisplaySize{.width = 1080, .height = 1920}
-                                                 : DisplaySize{.width = 1920, .height = 1080};
-        EXPECT_EQ(display.logicalSize(), expected);
-        EXPECT_EQ(display.bounds(), DisplayRect::from(display.origin, expected));
+// Backends list a turned display's modes as it shows them: a display at 90° whose
+// current mode reads 1080 × 1920 stands 1080 wide and 1920 high in the desktop.
+// The rotation never exchanges the sides a second time.
+TEST(DisplayGeometry, LogicalSizeIsTheCurrentModeAsListedWhateverTheRotation) {
+    for (const double rotation : {0.0, 90.0, 180.0, 270.0, -90.0, -0.0, 45.0, kNaN, kInfinity}) {
+        SCOPED_TRACE(rotation);
+        for (const DisplaySize size : {DisplaySize{.width = 1920, .height = 1080},
+                                       DisplaySize{.width = 1080, .height = 1920}}) {
+            const auto display = displayWith(size.width, size.height, rotation);
+            EXPECT_EQ(display.logicalSize(), size);
+            EXPECT_EQ(display.bounds(), (DisplayRect{.x = -1080, .y = 40, .width = size.width, .height = size.height}));
+        }
     }
 }
 
