@@ -1,5 +1,7 @@
 #include "tests/app/atspi/BusListener.h"
 
+#include "tests/app/support/AtspiRelations.h"
+
 #include <QAccessible>
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -67,8 +69,6 @@ QWidget& markerWidget() {
     }();
     return *widget;
 }
-
-constexpr uint32_t kRelationLabelledBy = 2;
 
 QString pathOf(QWidget& widget) {
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&widget);
@@ -213,29 +213,9 @@ QString BusListener::text(const Heard& heard) {
 
 QStringList BusListener::labelledBy(const Heard& heard) {
     const QDBusMessage reply = ask(heard.service, heard.path, kAccessible, QStringLiteral("GetRelationSet"));
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {};
-    std::vector<Heard> labels;
-    const QDBusArgument relations = reply.arguments().front().value<QDBusArgument>();
-    relations.beginArray();
-    while (!relations.atEnd()) {
-        uint type = 0;
-        relations.beginStructure();
-        relations >> type;
-        relations.beginArray();
-        while (!relations.atEnd()) {
-            QString service;
-            QDBusObjectPath path;
-            relations.beginStructure();
-            relations >> service >> path;
-            relations.endStructure();
-            if (type == kRelationLabelledBy) labels.push_back({.service = service, .path = path.path()});
-        }
-        relations.endArray();
-        relations.endStructure();
-    }
-    relations.endArray();
     QStringList names;
-    for (const Heard& label : labels) names << name(label);
+    for (const RelationTarget& label : labelledByTargets(reply))
+        names << name({.service = label.service, .path = label.path});
     return names;
 }
 

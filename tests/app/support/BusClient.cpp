@@ -1,5 +1,7 @@
 #include "tests/app/support/BusClient.h"
 
+#include "tests/app/support/AtspiRelations.h"
+
 #include <QAccessible>
 #include <QDBusArgument>
 #include <QDBusMessage>
@@ -14,7 +16,6 @@ namespace {
 
 const QString kConnectionName = QStringLiteral("lumentaTestClient");
 const QString kAccessible = QStringLiteral("org.a11y.atspi.Accessible");
-constexpr uint kLabelledBy = 2;  // AT-SPI's relation type
 
 }  // namespace
 
@@ -59,25 +60,7 @@ QStringList BusClient::labelledBy(const QString& path) {
         await(QDBusMessage::createMethodCall(app_, path, kAccessible, QStringLiteral("GetRelationSet")));
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {reply.errorMessage()};
     QStringList paths;
-    const auto relations = reply.arguments().front().value<QDBusArgument>();
-    relations.beginArray();
-    while (!relations.atEnd()) {
-        uint type = 0;
-        relations.beginStructure();
-        relations >> type;
-        relations.beginArray();
-        while (!relations.atEnd()) {
-            QString service;
-            QDBusObjectPath object;
-            relations.beginStructure();
-            relations >> service >> object;
-            relations.endStructure();
-            if (type == kLabelledBy) paths << object.path();
-        }
-        relations.endArray();
-        relations.endStructure();
-    }
-    relations.endArray();
+    for (const RelationTarget& label : labelledByTargets(reply)) paths << label.path;
     return paths;
 }
 
