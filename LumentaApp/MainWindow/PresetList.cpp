@@ -122,6 +122,13 @@ PresetRow* PresetList::row(const QString& presetID) const {
     return found == rows_.end() ? nullptr : found->second;
 }
 
+PresetRow* PresetList::row(const Uuid& presetID) const {
+    char text[Uuid::kTextLength];
+    presetID.writeText(text);
+    const auto found = rows_.find(QLatin1String(text, Uuid::kTextLength));
+    return found == rows_.end() ? nullptr : found->second;
+}
+
 QRect PresetList::shownRect() const {
     // Against the rows' full height: a layout that has not caught up with a
     // longer list yet must not hide the rows it will make room for.
@@ -182,7 +189,7 @@ void PresetList::placeRows() {
         // The stop goes with the view while the focus is elsewhere: Tab into
         // the list lands on a row that shows.
         const auto stopIndex = static_cast<int>(stopIndex_);
-        const bool stopFocused = focused && stop_ && focused == row(textOf(*stop_));
+        const bool stopFocused = focused && stop_ && focused == row(*stop_);
         if (!stop_ || (!stopFocused && !wanted.contains(stopIndex) && firstWhole)) {
             stopIndex_ = static_cast<size_t>(firstWhole.value_or(0));
             stop_ = ids_[stopIndex_];
@@ -242,7 +249,7 @@ void PresetList::placeRows() {
     chainStop();
     if (leavingWithFocus) {
         // To the stop, the row that took its place; else to the page around.
-        PresetRow* stop = stop_ ? row(textOf(*stop_)) : nullptr;
+        PresetRow* stop = stop_ ? row(*stop_) : nullptr;
         if (stop && stop != leavingWithFocus)
             buttonOf(stop, stopColumn_)->setFocus(FocusRing::keyboardInUse() ? Qt::TabFocusReason : Qt::OtherFocusReason);
         else
@@ -253,10 +260,7 @@ void PresetList::placeRows() {
 
 PresetRow* PresetList::placedRow(size_t index) const {
     if (index >= ids_.size()) return nullptr;
-    char text[Uuid::kTextLength];
-    ids_[index].writeText(text);
-    const auto found = rows_.find(QLatin1String(text, Uuid::kTextLength));
-    return found == rows_.end() ? nullptr : found->second;
+    return row(ids_[index]);
 }
 
 std::optional<size_t> PresetList::indexOf(const PresetRow* row) const {
@@ -289,7 +293,7 @@ QWidget* PresetList::buttonOf(PresetRow* row, Column column) {
 }
 
 QWidget* PresetList::tabStop() const {
-    PresetRow* stop = stop_ ? row(textOf(*stop_)) : nullptr;
+    PresetRow* stop = stop_ ? row(*stop_) : nullptr;
     return stop ? buttonOf(stop, stopColumn_) : nullptr;
 }
 

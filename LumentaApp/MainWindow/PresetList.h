@@ -49,6 +49,8 @@ public:
 
     // The row showing a preset, when it is made.
     PresetRow* row(const QString& presetID) const;
+    // The same by the preset's id, without making its text.
+    PresetRow* row(const Uuid& presetID) const;
     size_t count() const { return ids_.size(); }
     // The rows placed, in the list's order (which is their order on screen).
     const std::vector<PresetRow*>& placedRows() const { return placed_; }
