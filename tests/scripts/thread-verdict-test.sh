@@ -108,41 +108,31 @@ for entry in "${cases[@]}"; do
   fi
 done
 
+# The verdict's status alone over a folder of reports.
+expect_status() {
+  local name=$1 reports=$2 expected=$3 status=0
+  "$verdict" "$clone" "$reports" >/dev/null 2>&1 || status=$?
+  if [ "$status" -ne "$expected" ]; then
+    echo "FAIL: $name: status $status, expected $expected"
+    failures=$((failures + 1))
+  else
+    echo "ok: $name"
+  fi
+}
+
 # A race whose earlier access lost its stack: it stands on the other access.
 for where in "$clone|1" "$outside|0"; do
   IFS='|' read -r folder expected <<<"$where"
   mkdir -p "$work/lost-$expected"
   sed "s|@ROOT@|$folder|g" "$repo/tests/scripts/fixtures/lost-stack-report.txt" >"$work/lost-$expected/report.4242"
-  status=0
-  "$verdict" "$clone" "$work/lost-$expected" >/dev/null 2>&1 || status=$?
-  if [ "$status" -ne "$expected" ]; then
-    echo "FAIL: race with a lost stack, first access in $folder: status $status, expected $expected"
-    failures=$((failures + 1))
-  else
-    echo "ok: race with a lost stack, first access in ${folder#"$work"/}"
-  fi
+  expect_status "race with a lost stack, first access in ${folder#"$work"/}" "$work/lost-$expected" "$expected"
 done
 
 # No report at all, and a process whose sanitizer gave up: only the first is
 # a clean verdict.
-mkdir -p "$work/empty"
-status=0
-"$verdict" "$clone" "$work/empty" >/dev/null 2>&1 || status=$?
-if [ "$status" -ne 0 ]; then
-  echo "FAIL: no report: status $status, expected 0"
-  failures=$((failures + 1))
-else
-  echo "ok: no report"
-fi
-mkdir -p "$work/fatal"
+mkdir -p "$work/empty" "$work/fatal"
+expect_status "no report" "$work/empty" 0
 printf '%s\n' "FATAL: ThreadSanitizer: unexpected memory mapping 0x7f0000000000-0x7f0000001000" >"$work/fatal/report.4242"
-status=0
-"$verdict" "$clone" "$work/fatal" >/dev/null 2>&1 || status=$?
-if [ "$status" -ne 2 ]; then
-  echo "FAIL: sanitizer gave up: status $status, expected 2"
-  failures=$((failures + 1))
-else
-  echo "ok: sanitizer gave up"
-fi
+expect_status "sanitizer gave up" "$work/fatal" 2
 
 [ "$failures" -eq 0 ] || { echo "$failures case(s) failed"; exit 1; }
