@@ -59,6 +59,16 @@ QPalette AppPalette::adjusted(const QPalette& base) {
             Look::blended(Look::faded(ink, kDisabledTextShare), base.color(QPalette::Active, background));
         if (palette.color(QPalette::Disabled, text) != disabled) palette.setColor(QPalette::Disabled, text, disabled);
     }
+    // A field's placeholder from its own text: a desktop theme that names only
+    // the basic colours leaves Qt's default, dark on a dark field.
+    QColor ink = base.color(QPalette::Active, QPalette::Text);
+    ink.setAlpha(255);
+    const QColor placeholder =
+        Look::blended(Look::faded(ink, kPlaceholderTextShare), base.color(QPalette::Active, QPalette::Base));
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        if (palette.color(group, QPalette::PlaceholderText) != placeholder)
+            palette.setColor(group, QPalette::PlaceholderText, placeholder);
+    }
     return palette;
 }
 

@@ -12,6 +12,8 @@ class AppPalette {
 public:
     // Share of the enabled text colour a disabled text keeps over its background.
     static constexpr double kDisabledTextShare = 0.6;
+    // Share of the field's text colour a placeholder keeps over the field.
+    static constexpr double kPlaceholderTextShare = 0.5;
 
     // Applies the roles now and again after every change of the application's
     // palette (a theme switch). Safe to call more than once.

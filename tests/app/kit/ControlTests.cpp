@@ -143,6 +143,24 @@ TEST(MenuPicker, ADisabledPickerIsDimmedLikeTheKitsLabels) {
     }
 }
 
+TEST(AppPalette, APlaceholderReadsOnItsFieldWhateverTheThemeLeftIt) {
+    // A desktop theme that names the basic colours only keeps Qt's default
+    // placeholder, dark: on a dark field it vanished.
+    for (const auto& [given, name] : {std::pair{test::lightPalette(), "light"}, std::pair{test::darkPalette(), "dark"}}) {
+        SCOPED_TRACE(name);
+        QPalette theme = given;
+        theme.setColor(QPalette::PlaceholderText, QColor(0x12, 0x14, 0x15));
+        const QPalette palette = AppPalette::adjusted(theme);
+        const QColor field = palette.color(QPalette::Active, QPalette::Base);
+        const QColor placeholder = palette.color(QPalette::Active, QPalette::PlaceholderText);
+        const QColor text = palette.color(QPalette::Active, QPalette::Text);
+        // Readable, and quieter than what a person types.
+        EXPECT_GE(test::Contrast::ratio(placeholder, field), 3.0) << placeholder.name().toStdString() << " on " << field.name().toStdString();
+        EXPECT_LT(test::Contrast::ratio(placeholder, field), test::Contrast::ratio(text, field));
+        EXPECT_EQ(palette.color(QPalette::Inactive, QPalette::PlaceholderText), placeholder);
+    }
+}
+
 TEST(AdaptiveGridLayout, ColumnsFollowTheWidth) {
     struct Case {
         int width;
