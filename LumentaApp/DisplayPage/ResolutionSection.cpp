@@ -233,6 +233,7 @@ void ResolutionSection::rebuildTiles(const std::vector<ResolutionGroup>& visible
             gridLayout_->addWidget(tile);
             tiles_.emplace_back(id, tile);
         }
+        tabOrder_.follow(this);
     }
     const bool pending = store_.hasPendingChange();
     for (size_t i = 0; i < visible.size(); ++i) {

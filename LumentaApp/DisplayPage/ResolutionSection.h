@@ -4,6 +4,7 @@
 #include "DisplayCore/Scaling/ResolutionGroup.h"
 #include "LumentaApp/DisplayPage/ResolutionFilter.h"
 #include "LumentaApp/Kit/FormSection.h"
+#include "LumentaApp/Kit/TabOrder.h"
 
 #include <vector>
 
@@ -62,6 +63,9 @@ private:
     QWidget* grid_ = nullptr;
     AdaptiveGridLayout* gridLayout_ = nullptr;
     std::vector<std::pair<std::string, ResolutionTile*>> tiles_;
+    // Tiles made again (the display lists other modes, as after a rotation)
+    // take their place in the Tab order, not the end of the window's chain.
+    TabOrder tabOrder_;
     LinkButton* showAllButton_ = nullptr;
 };
 

@@ -197,6 +197,31 @@ TEST(DisplayHeader, PowerSwitchFollowsThePolicy) {
     }
 }
 
+TEST(ResolutionSection, TilesMadeAgainKeepTheirPlaceInTheTabOrder) {
+    PageRig rig;
+    DisplayPage& page = rig.open("ext");
+    // The display lists its modes turned, as after a rotation: every tile is made again.
+    Display& listed = rig.harness.backend->displays[1];
+    for (DisplayMode& mode : listed.modes) mode = mode.transposed();
+    if (listed.currentMode) listed.currentMode = listed.currentMode->transposed();
+    rig.store().refreshDisplays();
+    flush();
+    // Tab reaches the tiles before the rotation below them, as the page reads.
+    QList<QWidget*> chain;
+    for (QWidget* next = page.nextInFocusChain(); next && next != &page; next = next->nextInFocusChain())
+        if (page.isAncestorOf(next)) chain << next;
+    const auto firstNamed = [&chain](const QString& prefix) {
+        for (qsizetype i = 0; i < chain.size(); ++i)
+            if (chain[i]->objectName().startsWith(prefix)) return i;
+        return qsizetype(-1);
+    };
+    const qsizetype tile = firstNamed(QStringLiteral("resolution:"));
+    const qsizetype rotation = firstNamed(QStringLiteral("rotation"));
+    ASSERT_GE(tile, 0);
+    ASSERT_GE(rotation, 0);
+    EXPECT_LT(tile, rotation);
+}
+
 TEST(DisplayHeader, PowerSwitchOpensTheCountdown) {
     PageRig rig;
     DisplayPage& page = rig.open("ext");
