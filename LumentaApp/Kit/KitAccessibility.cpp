@@ -10,6 +10,7 @@
 #include "LumentaApp/Kit/KitButton.h"
 #include "LumentaApp/Kit/KitButtonAccessible.h"
 #include "LumentaApp/Kit/LeafAccessible.h"
+#include "LumentaApp/Kit/LineEditAccessible.h"
 #include "LumentaApp/Kit/LitScreen.h"
 #include "LumentaApp/Kit/MenuPicker.h"
 #include "LumentaApp/Kit/MenuPickerAccessible.h"
@@ -24,6 +25,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTimer>
 #include <QToolButton>
 
@@ -139,6 +141,13 @@ QAccessibleInterface* kitFactory(const QString& className, QObject* object) {
     if (className == QLatin1String("QToolButton")) {
         auto* tool = qobject_cast<QToolButton*>(widget);
         if (tool && tool->popupMode() == QToolButton::InstantPopup) return new MenuButtonAccessible(tool);
+    }
+    // Where Qt would give a text field its own interface, which loops for ever
+    // when asked for the word at the end of the text. A spin box's field is
+    // left to its box, as Qt leaves it.
+    if (className == QLatin1String("QLineEdit")) {
+        auto* field = qobject_cast<QLineEdit*>(widget);
+        if (field && field->objectName() != QLatin1String("qt_spinbox_lineedit")) return new LineEditAccessible(field);
     }
     // Where Qt would give a scroll area its own interface, which reads its
     // child list without checking the index.

@@ -1,6 +1,7 @@
 #include "LumentaApp/Kit/MenuPickerAccessible.h"
 
 #include "LumentaApp/Kit/MenuPicker.h"
+#include "LumentaApp/Kit/TextBoundaries.h"
 
 #include <QAbstractItemView>
 #include <QKeySequence>
@@ -96,6 +97,21 @@ QString MenuPickerAccessible::text(int startOffset, int endOffset) const {
 }
 
 int MenuPickerAccessible::characterCount() const { return static_cast<int>(shownEntry().size()); }
+
+QString MenuPickerAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                               int* startOffset, int* endOffset) const {
+    return TextBoundaries::before(shownEntry(), offset, boundaryType, startOffset, endOffset);
+}
+
+QString MenuPickerAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                              int* startOffset, int* endOffset) const {
+    return TextBoundaries::after(shownEntry(), offset, boundaryType, startOffset, endOffset);
+}
+
+QString MenuPickerAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                                           int* endOffset) const {
+    return TextBoundaries::at(shownEntry(), offset, boundaryType, startOffset, endOffset);
+}
 
 void MenuPickerAccessible::selection(int, int* startOffset, int* endOffset) const {
     if (startOffset) *startOffset = 0;

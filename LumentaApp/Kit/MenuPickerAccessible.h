@@ -15,7 +15,8 @@ class MenuPicker;
 // Its read-only text is the whole shown entry (empty while nothing is
 // chosen): a reader that takes the title from the relation reads a combo
 // box's value from its text when no child reports a selection, and Qt's
-// bridge carries no selection of a list.
+// bridge carries no selection of a list. Its pieces (the word at an offset and
+// the like) come from TextBoundaries, which answers at the end of the entry.
 class MenuPickerAccessible final : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit MenuPickerAccessible(MenuPicker* picker);
@@ -38,6 +39,12 @@ public:
     // The text: the shown entry, with no caret, selection or attributes.
     QString text(int startOffset, int endOffset) const override;
     int characterCount() const override;
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                             int* endOffset) const override;
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                            int* endOffset) const override;
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                         int* endOffset) const override;
     void selection(int selectionIndex, int* startOffset, int* endOffset) const override;
     int selectionCount() const override { return 0; }
     void addSelection(int, int) override {}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QAccessible>
+#include <QString>
+
+namespace lumenta {
+
+// What an assistive client asks of a text: the character, word, sentence,
+// line or paragraph at, before or after an offset. Every text interface of the
+// app answers through here; Qt's own answers loop for ever at the end of a
+// text for words and sentences.
+//
+// The text is cut into pieces: characters (graphemes), words and the runs
+// between them, sentences, lines and paragraphs (each ending after its line
+// break, so a text ending in a break has an empty last line). Offsets:
+// - 0 to the length are valid; -1 stands for the end, as in Qt.
+// - Inside the text, "at" is the piece holding the character at the offset.
+// - At the end, "at" is nothing for a character (there is none), the last
+//   line (empty after a final break) for a line or paragraph, and the last
+//   piece for a word or sentence, as a reader reading the word at a caret that
+//   has just passed it expects.
+// - "Before" and "after" are the pieces next to the "at" piece; at the edges
+//   they are empty, at 0–0 before and at length–length after. Before the end
+//   of "Right" by words is thus nothing: "Right" itself is at the end.
+// - Any other offset (below -1, past the end) answers empty at -1–-1, as Qt
+//   answers an offset it does not know.
+// No boundary (QAccessible::NoBoundary) is the whole text, with nothing
+// before or after it.
+class TextBoundaries {
+public:
+    static QString at(const QString& text, int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                      int* endOffset);
+    static QString before(const QString& text, int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                          int* endOffset);
+    static QString after(const QString& text, int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                         int* endOffset);
+
+    // An offset of an edit held to the text: -1 and offsets past the end are
+    // the end; -1 when it is below -1 (the edit is refused).
+    static int editOffset(int offset, int length);
+};
+
+}  // namespace lumenta
