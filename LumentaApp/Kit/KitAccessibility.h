@@ -10,12 +10,13 @@ class KitAccessibility {
 public:
     // Installs the factory that gives the kit's self-painting buttons, switches
     // and sliders their interfaces (a segment of a segmented control is a
-    // radio button, checked while selected), every scroll area one that checks its child
-    // indexes, a tool button that pops its menu up at once actions that open
-    // it, a picker the labels that title it, and a text field one that
-    // answers a reader's questions of its words at the end; and keeps clients from being
-    // told of every label a disabled container takes along. Called once at
-    // start, before any window is built; repeat calls do nothing.
+    // radio button, checked while selected), every scroll area one that checks
+    // its child indexes, a tool button that pops its menu up at once actions
+    // that open it, a picker the labels that title it, and a text field one
+    // that answers a reader's questions of its words at the end of its text;
+    // and keeps clients from being told of every label a disabled container
+    // takes along. Called once at start, before any window is built; repeat
+    // calls do nothing.
     static void install();
 
     // Hides a drawing that says nothing of its own (a picture beside a named

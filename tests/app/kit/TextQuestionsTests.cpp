@@ -330,13 +330,13 @@ TEST_F(FieldText, EditsOutsideTheTextAreHeldToIt) {
         if (c.op == Op::insert) edit->insertText(c.start, c.text);
         if (c.op == Op::remove) edit->deleteText(c.start, c.end);
         if (c.op == Op::replace) edit->replaceText(c.start, c.end, c.text);
-        EXPECT_EQ(field->text(), c.after);
+        EXPECT_EQ(field->text().toStdString(), c.after.toStdString());
     }
     // A field's own limit still holds.
     field->setMaxLength(12);
     field->setText(QStringLiteral("Home office"));
     edit->insertText(INT_MAX, QStringLiteral("ef"));
-    EXPECT_EQ(field->text(), QStringLiteral("Home officee"));
+    EXPECT_EQ(field->text().toStdString(), "Home officee");
 }
 
 }  // namespace
