@@ -54,7 +54,7 @@ QString answer(const QString& text, int start, int end, int* startOffset, int* e
 
 QString piece(const QString& text, Side side, int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
               int* endOffset) {
-    const int length = static_cast<int>(std::min<qsizetype>(text.size(), INT_MAX - 1));
+    const int length = static_cast<int>(std::min<qsizetype>(text.size(), INT_MAX));
     if (offset == -1) offset = length;
     if (offset < 0 || offset > length) return answer(text, -1, -1, startOffset, endOffset);
 
