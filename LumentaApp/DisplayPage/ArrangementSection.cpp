@@ -66,6 +66,8 @@ ArrangementSection::ArrangementSection(AppStore& store, const Display& display, 
             edge_ = kAllArrangementEdges[static_cast<size_t>(index)];
     });
     auto* of = new ElidedLabel(QStringLiteral("of"));
+    // A word of the row's phrase, at the size of its title and its pickers.
+    of->setTextFont(positionRow_->titleLabel()->font());
     of->setTone(Look::Tone::secondary);
     of->setMaximumLines(1);
     anchorPicker_ = new MenuPicker;

@@ -39,7 +39,8 @@ MapLayout MapLayout::make(const std::vector<Display>& displays, QSizeF size) {
     }
     layout.bounds = unionRect;
     if (rects.empty() || !(unionRect.width() > 0) || !(unionRect.height() > 0)) return layout;
-    const double scale = std::min(size.width() * kFill / unionRect.width(), size.height() * kFill / unionRect.height());
+    const auto room = [](double side) { return std::max(side - 2 * kMargin, side / 2); };
+    const double scale = std::min(room(size.width()) / unionRect.width(), room(size.height()) / unionRect.height());
     if (!(scale > 0) || !std::isfinite(scale)) return layout;
     layout.scale = scale;
     layout.offset = QPointF((size.width() - unionRect.width() * scale) / 2, (size.height() - unionRect.height() * scale) / 2);

@@ -17,11 +17,13 @@
 namespace lumenta {
 
 // How the desktop fits into the arrangement map: the union of the displays'
-// bounds fills 70 % of the map in its tighter direction, centred, and each
-// display's tile is inset by 2 points on every side (so touching screens show a
-// 4-point gap) but never smaller than 8 × 8.
+// bounds fills the map in its tighter direction but for a margin on each side
+// (room to drop a display beside the others), centred, and each display's tile
+// is inset by 2 points on every side (so touching screens show a 4-point gap)
+// but never smaller than 8 × 8. A map too small for its margins keeps half its
+// room for them.
 struct MapLayout {
-    static constexpr double kFill = 0.7;
+    static constexpr double kMargin = 16;
     static constexpr double kInset = 2;
     static constexpr double kMinimumTile = 8;
     // Map points within which a drop is pulled onto a neighbour's edge.

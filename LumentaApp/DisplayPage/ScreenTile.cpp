@@ -3,6 +3,7 @@
 #include "LumentaApp/DisplayPage/ScreenTileAccessible.h"
 #include "LumentaApp/Kit/Animation.h"
 #include "LumentaApp/Kit/Brand.h"
+#include "LumentaApp/Kit/ElidedLabel.h"
 #include "LumentaApp/Kit/FocusRing.h"
 #include "LumentaApp/Kit/Look.h"
 #include "LumentaApp/Kit/ShownText.h"
@@ -14,6 +15,7 @@
 #include <QVariantAnimation>
 
 #include <algorithm>
+#include <utility>
 
 namespace lumenta {
 namespace {
@@ -21,6 +23,30 @@ namespace {
 // Springs of the tiles: moving to new origins, and lifting.
 constexpr double kMoveResponse = 0.35;
 constexpr double kLiftResponse = 0.2;
+
+// The name and the detail: small, the name in a heavier weight.
+QFont nameFont(const QFont& base) {
+    QFont font = base;
+    font.setPixelSize(11);
+    font.setWeight(QFont::DemiBold);
+    return font;
+}
+QFont detailFont(const QFont& base) {
+    QFont font = base;
+    font.setPixelSize(10);
+    return font;
+}
+// Points between the name and the detail; lines each may wrap onto.
+constexpr double kLineGap = 2;
+constexpr int kMostLines = 2;
+
+double lineHeight(const QFont& font) { return QFontMetricsF(font).height(); }
+
+// The height the lines take, drawn in the fonts made from `base`.
+double heightOf(const ScreenTile::TextLines& lines, const QFont& base) {
+    return lines.name.size() * lineHeight(nameFont(base)) +
+           (lines.detail.isEmpty() ? 0 : kLineGap + lines.detail.size() * lineHeight(detailFont(base)));
+}
 
 QAccessibleInterface* screenTileFactory(const QString& className, QObject* object) {
     if (className == QLatin1String(ScreenTile::staticMetaObject.className()) && object && object->isWidgetType())
@@ -131,6 +157,24 @@ QRectF ScreenTile::textBox() const {
     return inner;
 }
 
+ScreenTile::TextLines ScreenTile::textLines() const {
+    const QRectF inner = textBox();
+    const int width = std::max(static_cast<int>(inner.width()), 1);
+    const QString detailText = detail(display_);
+    const auto laidOut = [&](int nameLines, int detailLines) {
+        TextLines lines{ElidedLabel::lines(shownName_, nameFont(font()), width, nameLines), {}};
+        if (!detailText.isEmpty())
+            lines.detail = ElidedLabel::lines(detailText, detailFont(font()), width, detailLines);
+        return lines;
+    };
+    // The most lines the box holds, the detail's second line kept before the name's.
+    for (const auto& [nameLines, detailLines] : {std::pair{kMostLines, kMostLines}, std::pair{1, kMostLines}}) {
+        TextLines lines = laidOut(nameLines, detailLines);
+        if (heightOf(lines, font()) <= inner.height()) return lines;
+    }
+    return laidOut(1, 1);
+}
+
 void ScreenTile::paintShadow(QPainter& painter) const {
     if (lift_ <= 0 || !isVisible()) return;
     // Soft layers widening and fading out, 4 points below the tile.
@@ -166,26 +210,26 @@ void ScreenTile::paintEvent(QPaintEvent*) {
         painter.restore();
     }
     const QRectF inner = textBox();
-    QFont nameFont = font();
-    nameFont.setPixelSize(11);
-    nameFont.setWeight(QFont::DemiBold);
-    QFont detailFont = font();
-    detailFont.setPixelSize(10);
-    const QFontMetricsF nameMetrics(nameFont);
-    const QFontMetricsF detailMetrics(detailFont);
-    const QString detailText = detail(display_);
-    const double total = nameMetrics.height() + (detailText.isEmpty() ? 0 : 2 + detailMetrics.height());
-    double y = inner.center().y() - total / 2;
+    const QFont nameFace = nameFont(font());
+    const QFont detailFace = detailFont(font());
+    const double nameHeight = lineHeight(nameFace);
+    const double detailHeight = lineHeight(detailFace);
+    const TextLines lines = textLines();
+    double y = inner.center().y() - heightOf(lines, font()) / 2;
     painter.setPen(Look::primary(palette()));
-    painter.setFont(nameFont);
-    painter.drawText(QRectF(inner.left(), y, inner.width(), nameMetrics.height()), Qt::AlignCenter,
-                     nameMetrics.elidedText(shownName_, Qt::ElideRight, inner.width()));
-    if (!detailText.isEmpty()) {
-        y += nameMetrics.height() + 2;
+    painter.setFont(nameFace);
+    for (const QString& line : lines.name) {
+        painter.drawText(QRectF(inner.left(), y, inner.width(), nameHeight), Qt::AlignCenter, line);
+        y += nameHeight;
+    }
+    if (!lines.detail.isEmpty()) {
+        y += kLineGap;
         painter.setPen(Look::primary(palette(), 0.75));
-        painter.setFont(detailFont);
-        painter.drawText(QRectF(inner.left(), y, inner.width(), detailMetrics.height()), Qt::AlignCenter,
-                         detailMetrics.elidedText(detailText, Qt::ElideRight, inner.width()));
+        painter.setFont(detailFace);
+        for (const QString& line : lines.detail) {
+            painter.drawText(QRectF(inner.left(), y, inner.width(), detailHeight), Qt::AlignCenter, line);
+            y += detailHeight;
+        }
     }
     const double pen = selected_ ? 2 : 1;
     painter.setPen(QPen(selected_ ? tint : Look::primary(palette(), 0.18), pen));

@@ -44,6 +44,15 @@ public:
     void setTextsOnTop(bool onTop);
     // Where the name and the detail are drawn, in the tile's own points.
     QRectF textBox() const;
+    // The lines drawn in the text box. A name or detail too wide for one line
+    // wraps onto a second where the box has the height for it, the detail
+    // first (a turned display's tile is narrow but tall); only what even two
+    // lines cannot hold ends in "…".
+    struct TextLines {
+        QStringList name;
+        QStringList detail;
+    };
+    TextLines textLines() const;
 
 signals:
     void pressedAt(QPoint global);

@@ -63,9 +63,20 @@ bool MenuPicker::setEntries(const QStringList& entries) {
 }
 
 void MenuPicker::setTitleLabels(const QList<QWidget*>& labels) {
+    for (const QPointer<QWidget>& label : titleLabels_)
+        if (label) label->removeEventFilter(this);
     titleLabels_.clear();
     for (QWidget* label : labels)
         if (label) titleLabels_ << label;
+    if (!titleLabels_.isEmpty()) {
+        titleLabels_.front()->installEventFilter(this);
+        followTitleFont();
+    }
+}
+
+void MenuPicker::followTitleFont() {
+    const QWidget* title = titleLabels_.isEmpty() ? nullptr : titleLabels_.front().data();
+    if (title && font() != title->font()) setFont(title->font());
 }
 
 QList<QWidget*> MenuPicker::titleLabels() const {
@@ -123,6 +134,10 @@ void MenuPicker::keyPressEvent(QKeyEvent* event) {
 }
 
 bool MenuPicker::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FontChange && !titleLabels_.isEmpty() && watched == titleLabels_.front()) {
+        followTitleFont();
+        return false;
+    }
     // Space in the open menu chooses the highlighted entry, as Return does.
     if (watched == view() && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);

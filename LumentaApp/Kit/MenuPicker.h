@@ -22,7 +22,7 @@ namespace lumenta {
 class MenuPicker : public QComboBox {
     Q_OBJECT
 public:
-    static constexpr int kMaximumWidth = 220;
+    static constexpr int kMaximumWidth = 260;
     static constexpr int kMinimumWidth = 100;
 
     explicit MenuPicker(QWidget* parent = nullptr);
@@ -39,7 +39,10 @@ public:
     QString entry(int index) const;
 
     // The labels that say what the picker chooses, in reading order (a row's
-    // title, then any word between it and the picker).
+    // title, then any word between it and the picker). The picker shows its
+    // entries in the first label's font, and follows it when it changes, so
+    // an entry reads at the size of the title beside it rather than at the
+    // size the desktop's font and style give pickers.
     void setTitleLabels(const QList<QWidget*>& labels);
     QList<QWidget*> titleLabels() const;
     // A row's rule: `control`, when it is a picker not yet labelled, is
@@ -62,6 +65,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Takes the first title label's font, when it differs.
+    void followTitleFont();
+
     int selected_ = -1;
     QList<QPointer<QWidget>> titleLabels_;
 };

@@ -92,7 +92,11 @@ QRect DeviceScale::deviceArea(const QRect& area) const {
 }
 
 QMargins DeviceScale::deviceFrame(const QMargins& frame) const {
-    const auto most = [this](int side) { return side > 0 ? mostPixels(side, factor) : 0; };
+    // A window without a frame has no pixels around it. Any side of a frame may
+    // hide pixels, a side read as no point too: above scale 2 a one-pixel
+    // border rounds to 0 points.
+    if (frame.isNull()) return {};
+    const auto most = [this](int side) { return side >= 0 ? mostPixels(side, factor) : 0; };
     return {most(frame.left()), most(frame.top()), most(frame.right()), most(frame.bottom())};
 }
 

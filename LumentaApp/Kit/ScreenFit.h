@@ -50,7 +50,8 @@ struct DeviceScale {
     // The pixels `area`, a screen's geometry reported in points, surely holds:
     // the least any pixel geometry that rounds to it can hold.
     QRect deviceArea(const QRect& area) const;
-    // The most pixels each side of a frame reported in points can have.
+    // The most pixels each side of a frame reported in points can have; a side
+    // of 0 points may still be a pixel wide. None for no frame at all.
     QMargins deviceFrame(const QMargins& frame) const;
 };
 

@@ -8,7 +8,10 @@
 #include "LumentaApp/DisplayPage/ScreenTile.h"
 #include "LumentaApp/DisplayPage/WorkspaceMap.h"
 #include "LumentaApp/Kit/CommittingSlider.h"
+#include "LumentaApp/MainWindow/MainView.h"
 #include "LumentaApp/State/AppStore.h"
+#include "tests/app/support/DeskDisplays.h"
+#include "tests/app/support/MainWindowRig.h"
 #include "tests/app/support/StoreHarness.h"
 #include "tests/support/Builders.h"
 
@@ -235,6 +238,49 @@ TEST(WorkspaceMap, ATurnedDisplaysTileHasItsTurnedShape) {
     ASSERT_TRUE(ghost.has_value());
     EXPECT_NEAR(aspect(*ghost), 1440.0 / 2560.0, 0.01);
     QTest::mouseRelease(studio, Qt::LeftButton, {}, from);
+}
+
+// The desk with its DELL turned to 90°, beside the wide panel and HP, in the
+// main window at its default size and on a 1366 × 768 screen at scale 1.75
+// (780 × 439 points), where the window's minimum gives way: the narrow upright
+// tile shows the DELL's size whole, wrapped where one line is too narrow, and
+// its name.
+TEST(WorkspaceMap, ATurnedDisplayBesideWideOnesShowsItsSizeWhole) {
+    struct Case {
+        const char* name;
+        QSize window;
+    } cases[] = {
+        {"the default size", {1040, 760}},
+        {"1366 × 768 at 1.75", {778, 405}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::MainWindowRig rig(test::deskDisplays(true));
+        rig.view->setMinimumSize(c.window);
+        rig.view->resize(c.window);
+        rig.select(SidebarItem::page(AppPage::arrangement));
+        ASSERT_EQ(rig.view->size(), c.window);
+        auto* dell = rig.view->findChild<ScreenTile*>(QStringLiteral("tile:dell"));
+        ASSERT_NE(dell, nullptr);
+        ASSERT_TRUE(dell->isVisible());
+        ASSERT_LT(dell->width(), dell->height()) << "upright";
+        const ScreenTile::TextLines lines = dell->textLines();
+        EXPECT_EQ(lines.detail.join(QLatin1Char(' ')), QStringLiteral("1080 × 1920")) << dell->width() << " wide";
+        EXPECT_EQ(lines.name.join(QLatin1Char(' ')), QStringLiteral("DELL U2723QE")) << dell->width() << " wide";
+        // The lines fit the tile's text box.
+        const QRectF box = dell->textBox();
+        QFont name = dell->font();
+        name.setPixelSize(11);
+        name.setWeight(QFont::DemiBold);
+        QFont detail = dell->font();
+        detail.setPixelSize(10);
+        for (const QString& line : lines.name) EXPECT_LE(QFontMetricsF(name).horizontalAdvance(line), box.width());
+        for (const QString& line : lines.detail)
+            EXPECT_LE(QFontMetricsF(detail).horizontalAdvance(line), box.width());
+        EXPECT_LE(lines.name.size() * QFontMetricsF(name).height() + 2 +
+                      lines.detail.size() * QFontMetricsF(detail).height(),
+                  box.height());
+    }
 }
 
 TEST(WorkspaceMap, NoDragWhileMirroring) {

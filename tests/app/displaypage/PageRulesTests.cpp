@@ -49,16 +49,29 @@ Display placed(const std::string& id, int32_t x, int32_t y, int64_t w, int64_t h
     });
 }
 
-TEST(MapLayout, FitsTheDesktopIntoSeventyPercentOfTheMap) {
+TEST(MapLayout, FitsTheDesktopIntoTheMapButForAMargin) {
     const QSizeF map(500, 260);
     {
         const MapLayout layout = MapLayout::make({placed("a", 0, 0, 1920, 1080)}, map);
-        // Height is the tighter direction: 260 × 0.7 / 1080.
-        EXPECT_DOUBLE_EQ(layout.scale, 182.0 / 1080);
+        // Height is the tighter direction: (260 − 2 × 16) / 1080.
+        EXPECT_DOUBLE_EQ(layout.scale, 228.0 / 1080);
         const QRectF frame = layout.frames.at("a");
-        EXPECT_NEAR(frame.height(), 182 - 4, 1e-9);
-        EXPECT_NEAR(frame.top(), 39 + 2, 1e-9);
+        EXPECT_NEAR(frame.height(), 228 - 4, 1e-9);
+        EXPECT_NEAR(frame.top(), 16 + 2, 1e-9);
         EXPECT_NEAR(frame.center().x(), 250, 1e-9);
+    }
+    {
+        // A wide desktop fills the width instead: (500 − 2 × 16) / 5760.
+        const MapLayout layout = MapLayout::make(
+            {placed("a", 0, 0, 1920, 1080), placed("b", 1920, 0, 1920, 1080), placed("c", 3840, 0, 1920, 1080)}, map);
+        EXPECT_DOUBLE_EQ(layout.scale, 468.0 / 5760);
+        EXPECT_NEAR(layout.frames.at("a").left(), 16 + 2, 1e-9);
+        EXPECT_NEAR(layout.frames.at("c").right(), 500 - 16 - 2, 1e-9);
+    }
+    {
+        // A map too small for its margins keeps half its room for them.
+        const MapLayout layout = MapLayout::make({placed("a", 0, 0, 1920, 1080)}, QSizeF(40, 20));
+        EXPECT_DOUBLE_EQ(layout.scale, 10.0 / 1080);
     }
     {
         const MapLayout layout =

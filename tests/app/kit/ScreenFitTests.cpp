@@ -111,6 +111,53 @@ TEST(ScreenFit, AtAFractionalScaleTheFramesDevicePixelsStayInsideTheArea) {
     }
 }
 
+// A window manager's frame of whole pixels, read in points as Qt reads it (each
+// side rounded to the nearest point), on a 1366 × 768 screen with a panel on
+// top, at every common scale. Above scale 2 a border of one pixel reads as no
+// point at all, yet it still takes its pixel.
+TEST(ScreenFit, AFrameOfWholePixelsStaysInsideTheWorkAreaAtEveryScale) {
+    const QRect screenPixels(0, 0, 1366, 768);
+    const QRect workPixels(0, 4, 1366, 764);  // a panel of 4 pixels on top
+    const QMargins frames[] = {{1, 1, 1, 1}, {1, 24, 1, 1}};
+    const double scales[] = {1, 1.25, 1.5, 1.75, 2, 2.25, 2.5, 2.75, 3};
+    const auto toPoints = [](int pixels, double scale) { return qRound(pixels / scale); };
+    for (const double scale : scales) {
+        // Qt's points: the screen's size on its own, the work area from the screen's top-left.
+        const QRect area(toPoints(workPixels.x(), scale), toPoints(workPixels.y(), scale),
+                         toPoints(workPixels.width(), scale), toPoints(workPixels.height(), scale));
+        const ScreenFit::DeviceScale device{screenPixels.topLeft(), scale};
+        for (const QMargins& framePixels : frames) {
+            const QMargins read(toPoints(framePixels.left(), scale), toPoints(framePixels.top(), scale),
+                                toPoints(framePixels.right(), scale), toPoints(framePixels.bottom(), scale));
+            // A frame read as no points at all is taken for one not there yet (frameOf).
+            const QMargins frame = read.isNull() ? ScreenFit::frameAllowance() : read;
+            const QSize room = ScreenFit::deviceRoom(frame, area, device);
+            const QSize small(room.width() / 2, room.height() / 2);
+            struct Placing {
+                const char* name;
+                QRect window;
+            } placings[] = {
+                {"filling the room", {area.topLeft() + QPoint(frame.left(), frame.top()), room}},
+                {"at the top left", {area.topLeft(), small}},
+                {"at the bottom right", {area.bottomRight() - QPoint(small.width(), small.height()), small}},
+                {"centred", ScreenFit::centred(small, frame, area)},
+            };
+            for (const Placing& placing : placings) {
+                SCOPED_TRACE(testing::Message() << "scale " << scale << ", a title bar of " << framePixels.top()
+                                                << " pixels, " << placing.name);
+                const QRect moved = ScreenFit::movedInside(placing.window, frame, area);
+                const QRect placed = ScreenFit::insideDevicePixels(moved, frame, area, device);
+                const QRect framed = device.toDevice(placed).marginsAdded(framePixels);
+                EXPECT_TRUE(workPixels.contains(framed)) << "the frame's pixels " << framed.x() << ", " << framed.y()
+                                                         << " to " << framed.right() << ", " << framed.bottom();
+                // It keeps its size but for what the rounding costs.
+                EXPECT_GE(placed.width(), placing.window.width() - 1);
+                EXPECT_GE(placed.height(), placing.window.height() - 1);
+            }
+        }
+    }
+}
+
 TEST(ScreenFit, ADeviceScaleMapsAsQtRoundsAndReadsAreasAndFramesCautiously) {
     const ScreenFit::DeviceScale scale{{0, 0}, 1.5};
     EXPECT_EQ(scale.toDevice({1, 15, 909, 494}), QRect(2, 23, 1364, 741));
@@ -121,6 +168,10 @@ TEST(ScreenFit, ADeviceScaleMapsAsQtRoundsAndReadsAreasAndFramesCautiously) {
     // A border of 1 point is 1 or 2 pixels, a title bar of 15 up to 23.
     EXPECT_EQ(scale.deviceFrame({1, 15, 1, 3}), QMargins(2, 23, 2, 5));
     EXPECT_EQ(ScreenFit::DeviceScale{}.deviceFrame({1, 15, 1, 3}), QMargins(1, 15, 1, 3));
+    // Above scale 2 a border of 0 points may be a pixel wide; no frame has none.
+    const ScreenFit::DeviceScale large{{0, 0}, 2.25};
+    EXPECT_EQ(large.deviceFrame({0, 10, 0, 0}), QMargins(1, 23, 1, 1));
+    EXPECT_EQ(large.deviceFrame({}), QMargins());
     EXPECT_EQ(ScreenFit::DeviceScale{}.deviceArea({0, 20, 911, 492}), QRect(0, 20, 911, 492));
     // The room the main window may take: a point less each way at 1.5.
     EXPECT_EQ(ScreenFit::deviceRoom({1, 15, 1, 3}, {0, 0, 911, 512}, scale), QSize(908, 493));

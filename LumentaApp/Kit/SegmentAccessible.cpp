@@ -1,4 +1,4 @@
-#include "LumentaApp/Kit/SegmentedControlAccessible.h"
+#include "LumentaApp/Kit/SegmentAccessible.h"
 
 #include "LumentaApp/Kit/ChipButton.h"
 
