@@ -9,6 +9,7 @@
 #include "LumentaApp/Menu/MenuPanel.h"
 #include "LumentaApp/MainWindow/PresetRow.h"
 #include "LumentaApp/MainWindow/Sidebar.h"
+#include "LumentaApp/MainWindow/SidebarDisplayRow.h"
 #include "tests/app/support/MainWindowRig.h"
 #include "tests/support/Builders.h"
 
@@ -110,6 +111,7 @@ QWidget* currentTile(OpenMenuRig& rig, const char* title) {
 
 struct Case {
     const char* name;
+    const char* label;  // the test's name
     // Shows the view and puts the person where the case starts.
     std::function<void(OpenMenuRig&)> arrange;
     // Opens the menu or list; it may run a loop of its own until it closes.
@@ -124,11 +126,16 @@ struct Case {
     std::function<std::string(OpenMenuRig&)> state = {};
 };
 
+// The displays, the library's size, any error and the activity.
 std::string describeDisplays(OpenMenuRig& rig) {
     std::string text = rig.store().hasPendingChange() ? "pending;" : "";
     for (const Display& display : rig.store().displays())
         text += display.id + (display.isEnabled ? " on " : " off ") + std::to_string(std::lround(display.rotation)) + ";";
-    return text + std::to_string(rig.store().preferences().presets.size()) + " presets";
+    text += std::to_string(rig.store().preferences().presets.size()) + " presets;";
+    if (rig.store().errorMessage()) text += *rig.store().errorMessage() + ";";
+    // The activity, newest first: a command leaves its line even when refused.
+    for (const std::string& message : rig.harness().messages()) text += message + ";";
+    return text;
 }
 
 void rotateExt(OpenMenuRig& rig) {
@@ -183,6 +190,7 @@ void mirrorOffersThird(OpenMenuRig& rig) {
 
 const Case kCases[] = {
     {.name = "a resolution tile's menu over the deadline's revert of 90°",
+     .label = "TileMenuOverTheRevert",
      .arrange =
          [](OpenMenuRig& rig) {
              selectExt(rig);
@@ -195,6 +203,7 @@ const Case kCases[] = {
      .shows = showsLandscapeTiles,
      .state = describeDisplays},
     {.name = "a resolution tile's menu, opened by key, over a rotation asked by an assistive client",
+     .label = "TileMenuByKeyOverARotation",
      .arrange = selectExt,
      .open = [](OpenMenuRig& rig) { openContextMenu(currentTile(rig, "2560 × 1440"), QContextMenuEvent::Keyboard); },
      .underneath = rotateExt,
@@ -209,6 +218,7 @@ const Case kCases[] = {
          },
      .state = describeDisplays},
     {.name = "a resolution tile's menu over another process's rotation",
+     .label = "TileMenuOverAnotherProcessRotation",
      .arrange = selectExt,
      .open = [](OpenMenuRig& rig) { openContextMenu(currentTile(rig, "2560 × 1440"), QContextMenuEvent::Mouse); },
      .underneath =
@@ -228,6 +238,7 @@ const Case kCases[] = {
          },
      .state = describeDisplays},
     {.name = "a sidebar row's menu over a display coming",
+     .label = "SidebarMenuOverADisplayComing",
      .arrange = selectExt,
      .open =
          [](OpenMenuRig& rig) {
@@ -247,6 +258,7 @@ const Case kCases[] = {
          },
      .state = describeDisplays},
     {.name = "a sidebar row's menu over the display turned off by another process",
+     .label = "SidebarMenuOverTheDisplayTurnedOffElsewhere",
      .arrange =
          [](OpenMenuRig& rig) {
              rig.changedElsewhere([](std::vector<Display>& displays) { displays.push_back(third()); });
@@ -277,6 +289,7 @@ const Case kCases[] = {
          },
      .state = describeDisplays},
     {.name = "a preset's More actions menu over its preset replaced in the library",
+     .label = "PresetMenuOverItsPresetReplaced",
      .arrange = [](OpenMenuRig& rig) { showPresets(rig, 3); },
      .open = [](OpenMenuRig& rig) { moreButtonOf(rig, 2)->showMenu(); },
      .underneath =
@@ -299,6 +312,7 @@ const Case kCases[] = {
              EXPECT_TRUE(row->isVisible());
          }},
     {.name = "a preset's More actions menu over a preset saved underneath",
+     .label = "PresetMenuOverAPresetSaved",
      .arrange = [](OpenMenuRig& rig) { showPresets(rig, 3); },
      .open = [](OpenMenuRig& rig) { moreButtonOf(rig, 0)->showMenu(); },
      .underneath = [](OpenMenuRig& rig) { EXPECT_TRUE(rig.store().savePreset("Saved underneath")); },
@@ -312,6 +326,7 @@ const Case kCases[] = {
              EXPECT_EQ(row->content().name, "Preset 1");
          }},
     {.name = "a picker's open list over a display coming",
+     .label = "PickerListOverADisplayComing",
      .arrange = selectExt,
      .open = [](OpenMenuRig& rig) { mirrorPicker(rig)->showPopup(); },
      .underneath =
@@ -319,6 +334,7 @@ const Case kCases[] = {
      .closes = false,
      .shows = mirrorOffersThird},
     {.name = "a picker's open list over the deadline's revert of 90°",
+     .label = "PickerListOverTheRevert",
      .arrange =
          [](OpenMenuRig& rig) {
              selectExt(rig);
@@ -329,6 +345,7 @@ const Case kCases[] = {
      .closes = false,
      .shows = showsLandscapeTiles},
     {.name = "the panel's picker list over a display coming",
+     .label = "PanelPickerListOverADisplayComing",
      .arrange =
          [](OpenMenuRig& rig) {
              rig.showPanel();
@@ -342,57 +359,65 @@ const Case kCases[] = {
      .shows = mirrorOffersThird},
 };
 
-TEST(OpenMenus, AViewMadeAgainUnderAnOpenMenuLeavesTheAppWhole) {
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(c.name);
-        OpenMenuRig rig;
-        c.arrange(rig);
-        if (::testing::Test::HasFatalFailure()) return;
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-        // Runs once the menu is up, inside any loop the menu runs itself.
-        QPointer<QWidget> popup;
-        bool opened = false;
-        bool ran = false;
-        bool stillOpen = false;
-        std::string changed;
-        std::string afterEntries;
-        QTimer::singleShot(0, [&] {
-            popup = QApplication::activePopupWidget();
-            opened = popup != nullptr;
-            QList<QPointer<QAction>> entries;
-            if (auto* menu = qobject_cast<QMenu*>(popup.data()))
-                for (QAction* action : menu->actions()) entries << action;
-            c.underneath(rig);
-            rig.settle();  // the deletions the change deferred run here
-            ran = true;
-            stillOpen = popup && popup->isVisible();
-            // An entry still there acts on nothing that has gone.
-            if (c.state) {
-                changed = c.state(rig);
-                for (const QPointer<QAction>& entry : entries)
-                    if (entry) entry->trigger();
-                rig.settle();
-                afterEntries = c.state(rig);
-            }
-            // A menu still open (as a list, harmless) is closed by the
-            // person; this also ends a loop the menu may run.
-            if (QWidget* open = QApplication::activePopupWidget()) open->close();
-        });
-        c.open(rig);
-        for (int round = 0; round < 100 && !ran; ++round) QTest::qWait(5);
-        ASSERT_TRUE(ran);
-        EXPECT_TRUE(opened) << "the menu or list opened";
-        if (c.closes) EXPECT_FALSE(stillOpen) << "the menu closed with its widget";
-        EXPECT_EQ(afterEntries, changed) << "a stale entry acted";
-        rig.settle();
-        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no dialog for a gone preset";
-        c.shows(rig);
+class OpenMenus : public ::testing::TestWithParam<Case> {};
+
+TEST_P(OpenMenus, AViewMadeAgainUnderItLeavesTheAppWhole) {
+    const Case& c = GetParam();
+    SCOPED_TRACE(c.name);
+    OpenMenuRig rig;
+    c.arrange(rig);
+    if (::testing::Test::HasFatalFailure()) return;
+
+    // Runs once the menu is up, inside any loop the menu runs itself.
+    QPointer<QWidget> popup;
+    bool opened = false;
+    bool ran = false;
+    bool stillOpen = false;
+    std::string changed;
+    std::string afterEntries;
+    QTimer::singleShot(0, [&] {
+        popup = QApplication::activePopupWidget();
+        opened = popup != nullptr;
+        QList<QPointer<QAction>> entries;
+        if (auto* menu = qobject_cast<QMenu*>(popup.data()))
+            for (QAction* action : menu->actions()) entries << action;
+        c.underneath(rig);
+        rig.settle();  // the deletions the change deferred run here
+        ran = true;
+        stillOpen = popup && popup->isVisible();
+        // An entry still there acts on nothing that has gone.
+        if (c.state) {
+            changed = c.state(rig);
+            for (const QPointer<QAction>& entry : entries)
+                if (entry) entry->trigger();
+            rig.settle();
+            afterEntries = c.state(rig);
+        }
+        // A menu still open (as a list, harmless) is closed by the
+        // person; this also ends a loop the menu may run.
+        if (QWidget* open = QApplication::activePopupWidget()) open->close();
+    });
+    c.open(rig);
+    for (int round = 0; round < 100 && !ran; ++round) QTest::qWait(5);
+    ASSERT_TRUE(ran);
+    EXPECT_TRUE(opened) << "the menu or list opened";
+    if (c.closes) {
+        EXPECT_FALSE(stillOpen) << "the menu closed with its widget";
     }
+    EXPECT_EQ(afterEntries, changed) << "a stale entry acted";
+    rig.settle();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no dialog for a gone preset";
+    c.shows(rig);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, OpenMenus, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.label); });
 
 // The tile's menu also opens by key, once however it is asked for, and its
 // entry still toggles the favourite.
-TEST(OpenMenus, ATilesMenuOpensByKeyOnceAndItsEntryToggles) {
+TEST(ResolutionTileMenu, OpensByKeyOnceAndItsEntryToggles) {
     OpenMenuRig rig;
     selectExt(rig);
     auto* tile = qobject_cast<ResolutionTile*>(currentTile(rig, "2560 × 1440"));
