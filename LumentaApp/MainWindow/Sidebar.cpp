@@ -287,6 +287,13 @@ QMenu* Sidebar::contextMenuFor(const std::string& id) {
     auto* action = menu->addAction(enabled ? QStringLiteral("Turn Off") : QStringLiteral("Turn On"));
     action->setObjectName(enabled ? "turnOff" : "turnOn");
     action->setEnabled(!pending && (!enabled || !store_.disconnectBlockReason(*display)));
+    // A display turned on or off elsewhere (or gone) leaves the entry wrong:
+    // the menu closes.
+    connect(&store_, &AppStore::displaysChanged, menu, [this, menu, id, enabled] {
+        for (const auto& current : store_.displays())
+            if (current.id == id && current.isEnabled == enabled) return;
+        menu->hide();
+    });
     connect(action, &QAction::triggered, this, [this, id, enabled] {
         for (const auto& current : store_.displays()) {
             if (current.id != id || current.isEnabled != enabled) continue;

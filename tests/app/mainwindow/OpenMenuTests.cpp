@@ -279,9 +279,8 @@ const Case kCases[] = {
                      if (display.id == "ext") display.isEnabled = false;
              });
          },
-     // The row stays (two displays are still on): its "Turn Off" may show,
-     // but acts on nothing now.
-     .closes = false,
+     // The row stays (two displays are still on); its "Turn Off" is wrong now.
+     .closes = true,
      .shows =
          [](OpenMenuRig& rig) {
              EXPECT_FALSE(rig.display("ext").isEnabled);
@@ -414,6 +413,28 @@ TEST_P(OpenMenus, AViewMadeAgainUnderItLeavesTheAppWhole) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, OpenMenus, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.label); });
+
+// An entry of a sidebar row's menu left from before acts only on the display
+// as the menu found it: "Turn Off" for a display another process turned off
+// asks for nothing (no refusal, no activity).
+TEST(SidebarRowMenu, AStaleEntryActsOnNothing) {
+    OpenMenuRig rig;
+    rig.changedElsewhere([](std::vector<Display>& displays) { displays.push_back(third()); });
+    QMenu* menu = rig.rig.view->sidebar()->contextMenuFor("ext");
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 1);
+    QPointer<QAction> turnOff = menu->actions().front();
+    EXPECT_EQ(turnOff->text(), "Turn Off");
+    rig.changedElsewhere([](std::vector<Display>& displays) {
+        for (Display& display : displays)
+            if (display.id == "ext") display.isEnabled = false;
+    });
+    const std::string before = describeDisplays(rig);
+    ASSERT_TRUE(turnOff);
+    turnOff->trigger();
+    rig.settle();
+    EXPECT_EQ(describeDisplays(rig), before);
+}
 
 // The tile's menu also opens by key, once however it is asked for, and its
 // entry still toggles the favourite.
