@@ -11,8 +11,8 @@ namespace lumenta {
 // A menu that belongs to one widget: its context menu or its button's menu.
 // It is the widget's child on the heap and never runs an event loop of its
 // own, so the widget may be deleted while it is open (a view made again under
-// it) and takes the menu with it. It closes as soon as the widget hides or
-// leaves its window, as a view that is made again first does with its old
+// it) and takes the menu with it. It closes as soon as the widget hides or is
+// taken from its parent, as a view that is made again first does with its old
 // widgets, so nothing it offers is chosen for a widget that is gone.
 class WidgetMenu final : public QMenu {
     Q_OBJECT

@@ -46,7 +46,8 @@ void modesFollowRotation(std::vector<Display>& displays) {
         const auto sized = [portrait](int64_t width, int64_t height) {
             return portrait ? test::mode(height, width) : test::mode(width, height);
         };
-        const bool large = !display.currentMode || std::max(display.currentMode->width, display.currentMode->height) > 2000;
+        const auto& current = display.currentMode;
+        const bool large = !current || std::max(current->width, current->height) > 2000;
         display.modes = {sized(1920, 1080), sized(2560, 1440)};
         display.currentMode = large ? display.modes[1] : display.modes[0];
     }
@@ -109,6 +110,9 @@ QWidget* currentTile(OpenMenuRig& rig, const char* title) {
     return rig.find<ResolutionTile>(QStringLiteral("resolution:") + QString::fromUtf8(title));
 }
 
+// A third display comes.
+void thirdComes(std::vector<Display>& displays) { displays.push_back(third()); }
+
 struct Case {
     const char* name;
     const char* label;  // the test's name
@@ -130,7 +134,8 @@ struct Case {
 std::string describeDisplays(OpenMenuRig& rig) {
     std::string text = rig.store().hasPendingChange() ? "pending;" : "";
     for (const Display& display : rig.store().displays())
-        text += display.id + (display.isEnabled ? " on " : " off ") + std::to_string(std::lround(display.rotation)) + ";";
+        text += display.id + (display.isEnabled ? " on " : " off ") +
+                std::to_string(std::lround(display.rotation)) + ";";
     text += std::to_string(rig.store().preferences().presets.size()) + " presets;";
     if (rig.store().errorMessage()) text += *rig.store().errorMessage() + ";";
     // The activity, newest first: a command leaves its line even when refused.
@@ -249,7 +254,7 @@ const Case kCases[] = {
              QApplication::sendEvent(sidebar->viewport(), &request);
          },
      .underneath =
-         [](OpenMenuRig& rig) { rig.changedElsewhere([](std::vector<Display>& displays) { displays.push_back(third()); }); },
+         [](OpenMenuRig& rig) { rig.changedElsewhere(thirdComes); },
      .closes = true,
      .shows =
          [](OpenMenuRig& rig) {
@@ -261,7 +266,7 @@ const Case kCases[] = {
      .label = "SidebarMenuOverTheDisplayTurnedOffElsewhere",
      .arrange =
          [](OpenMenuRig& rig) {
-             rig.changedElsewhere([](std::vector<Display>& displays) { displays.push_back(third()); });
+             rig.changedElsewhere(thirdComes);
              selectExt(rig);
          },
      .open =
@@ -329,7 +334,7 @@ const Case kCases[] = {
      .arrange = selectExt,
      .open = [](OpenMenuRig& rig) { mirrorPicker(rig)->showPopup(); },
      .underneath =
-         [](OpenMenuRig& rig) { rig.changedElsewhere([](std::vector<Display>& displays) { displays.push_back(third()); }); },
+         [](OpenMenuRig& rig) { rig.changedElsewhere(thirdComes); },
      .closes = false,
      .shows = mirrorOffersThird},
     {.name = "a picker's open list over the deadline's revert of 90°",
@@ -353,7 +358,7 @@ const Case kCases[] = {
          },
      .open = [](OpenMenuRig& rig) { mirrorPicker(rig)->showPopup(); },
      .underneath =
-         [](OpenMenuRig& rig) { rig.changedElsewhere([](std::vector<Display>& displays) { displays.push_back(third()); }); },
+         [](OpenMenuRig& rig) { rig.changedElsewhere(thirdComes); },
      .closes = false,
      .shows = mirrorOffersThird},
 };
@@ -419,7 +424,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, OpenMenus, ::testing::ValuesIn(kCases),
 // asks for nothing (no refusal, no activity).
 TEST(SidebarRowMenu, AStaleEntryActsOnNothing) {
     OpenMenuRig rig;
-    rig.changedElsewhere([](std::vector<Display>& displays) { displays.push_back(third()); });
+    rig.changedElsewhere(thirdComes);
     QMenu* menu = rig.rig.view->sidebar()->contextMenuFor("ext");
     ASSERT_NE(menu, nullptr);
     ASSERT_EQ(menu->actions().size(), 1);
