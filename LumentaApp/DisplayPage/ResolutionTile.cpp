@@ -5,8 +5,11 @@
 #include "LumentaApp/Kit/KitButtonAccessible.h"
 #include "LumentaApp/Kit/Metrics.h"
 #include "LumentaApp/Kit/SymbolPainter.h"
+#include "LumentaApp/Kit/WidgetMenu.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace lumenta {
@@ -36,7 +39,8 @@ ResolutionTile::ResolutionTile(const QString& title, const QString& detail, QWid
     // Registered for this tile ahead of the kit's general interface for its buttons.
     QAccessible::registerAccessibleInterface(new ResolutionTileAccessible(this));
     setMinimumWidth(150);
-    setContextMenuPolicy(Qt::ActionsContextMenu);
+    // The tile opens its own menu (see contextMenuEvent).
+    setContextMenuPolicy(Qt::DefaultContextMenu);
     favoriteAction_ = new QAction(QStringLiteral("Add to Favorites"), this);
     favoriteAction_->setObjectName("favorite");
     addAction(favoriteAction_);
@@ -70,6 +74,24 @@ void ResolutionTile::setFavorite(bool favorite) {
 
 QString ResolutionTile::favoriteActionName() const {
     return favorite_ ? QStringLiteral("Remove from favorites") : QStringLiteral("Add to favorites");
+}
+
+void ResolutionTile::contextMenuEvent(QContextMenuEvent* event) {
+    // Qt's menu of the widget's actions would run on the stack as the tile's
+    // child, in a loop of its own: a tile made again meanwhile would take that
+    // menu down with it. The kit's widget menu opens and returns at once.
+    WidgetMenu::popUp(this, {favoriteAction_}, event->globalPos());
+    event->accept();
+}
+
+void ResolutionTile::keyPressEvent(QKeyEvent* event) {
+    // Shift+F10 asks for the context menu as the menu key does.
+    if (event->key() == Qt::Key_F10 && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier) {
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, rect().center(), mapToGlobal(rect().center()));
+        contextMenuEvent(&request);
+        return;
+    }
+    TileButton::keyPressEvent(event);
 }
 
 void ResolutionTile::paintEvent(QPaintEvent* event) {

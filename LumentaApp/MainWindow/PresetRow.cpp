@@ -3,6 +3,7 @@
 #include "LumentaApp/Kit/ElidedLabel.h"
 #include "LumentaApp/Kit/Look.h"
 #include "LumentaApp/Kit/Metrics.h"
+#include "LumentaApp/Kit/WidgetMenu.h"
 #include "LumentaApp/MainWindow/FormRows.h"
 #include "LumentaApp/MainWindow/MainWindowLook.h"
 #include "LumentaApp/MainWindow/ToneLabel.h"
@@ -56,7 +57,9 @@ PresetRow::PresetRow(QWidget* parent) : QWidget(parent) {
     more_->setPopupMode(QToolButton::InstantPopup);
     more_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
     more_->setToolTip(QStringLiteral("More actions"));
-    menu_ = new QMenu(more_);
+    // Closed when the row is put aside or shows another preset: an entry
+    // chosen then would act on a preset the menu was not opened for.
+    menu_ = new WidgetMenu(more_);
     auto* rename = menu_->addAction(QStringLiteral("Rename…"));
     rename->setObjectName("rename");
     update_ = menu_->addAction(QStringLiteral("Update from Current Displays"));
@@ -92,7 +95,10 @@ void PresetRow::setContent(const PresetRowContent& content) {
     const PresetRowContent before = std::exchange(content_, content);
     const bool first = !shown_;
     shown_ = true;
-    if (first || before.id != content.id) setNames(content.id);
+    if (first || before.id != content.id) {
+        if (menu_->isVisible()) menu_->hide();
+        setNames(content.id);
+    }
     if (first || before.name != content.name) {
         name_->setText(content.name);
         updateSpokenNames();
@@ -171,6 +177,7 @@ void PresetRow::clearContent() {
     for (QWidget* button : {static_cast<QWidget*>(apply_), static_cast<QWidget*>(more_)})
         button->setAttribute(Qt::WA_UnderMouse, false);
     if (!shown_) return;
+    if (menu_->isVisible()) menu_->hide();
     shown_ = false;
     content_ = {};
     position_ = count_ = 0;

@@ -1,6 +1,7 @@
 #include "LumentaApp/MainWindow/Sidebar.h"
 
 #include "LumentaApp/Kit/Look.h"
+#include "LumentaApp/Kit/WidgetMenu.h"
 #include "LumentaApp/MainWindow/MainWindowLook.h"
 #include "LumentaApp/MainWindow/SidebarAccessible.h"
 #include "LumentaApp/MainWindow/SidebarDisplayRow.h"
@@ -275,28 +276,32 @@ QMenu* Sidebar::contextMenuFor(const std::string& id) {
     const Display* display = nullptr;
     for (const auto& candidate : store_.displays())
         if (candidate.id == id) display = &candidate;
-    if (!display) return nullptr;
-    auto* menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
+    SidebarDisplayRow* row = displayRow(id);
+    if (!display || !row) return nullptr;
+    // The row's menu: it closes when the row goes (the list made again), and
+    // its entry acts only while the display is still as the menu found it.
+    auto* menu = WidgetMenu::once(row);
     menu->setObjectName(QStringLiteral("contextMenu:") + QString::fromStdString(id));
     const bool pending = store_.hasPendingChange();
-    if (display->isEnabled) {
-        auto* action = menu->addAction(QStringLiteral("Turn Off"));
-        action->setObjectName("turnOff");
-        action->setEnabled(!pending && !store_.disconnectBlockReason(*display));
-        connect(action, &QAction::triggered, this, [this, id] {
-            for (const auto& current : store_.displays())
-                if (current.id == id) return store_.disconnect(current);
-        });
-    } else {
-        auto* action = menu->addAction(QStringLiteral("Turn On"));
-        action->setObjectName("turnOn");
-        action->setEnabled(!pending);
-        connect(action, &QAction::triggered, this, [this, id] {
-            for (const auto& current : store_.displays())
-                if (current.id == id) return store_.reconnect(current);
-        });
-    }
+    const bool enabled = display->isEnabled;
+    auto* action = menu->addAction(enabled ? QStringLiteral("Turn Off") : QStringLiteral("Turn On"));
+    action->setObjectName(enabled ? "turnOff" : "turnOn");
+    action->setEnabled(!pending && (!enabled || !store_.disconnectBlockReason(*display)));
+    // A display turned on or off elsewhere (or gone) leaves the entry wrong:
+    // the menu closes.
+    connect(&store_, &AppStore::displaysChanged, menu, [this, menu, id, enabled] {
+        for (const auto& current : store_.displays())
+            if (current.id == id && current.isEnabled == enabled) return;
+        menu->hide();
+    });
+    connect(action, &QAction::triggered, this, [this, id, enabled] {
+        for (const auto& current : store_.displays()) {
+            if (current.id != id || current.isEnabled != enabled) continue;
+            if (enabled) store_.disconnect(current);
+            else store_.reconnect(current);
+            return;
+        }
+    });
     return menu;
 }
 

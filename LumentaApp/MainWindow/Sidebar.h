@@ -29,7 +29,8 @@ public:
     // The row of an item; null when the sidebar does not show it.
     QListWidgetItem* itemFor(const SidebarItem& item) const;
     SidebarDisplayRow* displayRow(const std::string& id) const;
-    // The context menu of a display row (one item: "Turn Off" or "Turn On").
+    // The context menu of a display row (one item: "Turn Off" or "Turn On"),
+    // not yet shown; deleted once it has closed, and closed with its row.
     QMenu* contextMenuFor(const std::string& id);
     // The caption under a display's name.
     static QString caption(const Display& display);

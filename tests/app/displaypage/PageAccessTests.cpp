@@ -9,6 +9,8 @@
 #include <QAccessibleActionInterface>
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -65,7 +67,15 @@ TEST(ResolutionTileAccess, FavoritesByContextMenuAndNamedAction) {
         ASSERT_NE(tile, nullptr) << name;
         ASSERT_EQ(tile->actions().size(), 1) << name;
         QAction* menuEntry = tile->actions().front();
-        EXPECT_EQ(tile->contextMenuPolicy(), Qt::ActionsContextMenu) << name;
+        {  // the right button opens the menu with the entry
+            QContextMenuEvent request(QContextMenuEvent::Mouse, tile->rect().center(),
+                                      tile->mapToGlobal(tile->rect().center()));
+            QApplication::sendEvent(tile, &request);
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr) << name;
+            EXPECT_EQ(menu->actions(), QList<QAction*>{menuEntry}) << name;
+            menu->close();
+        }
         EXPECT_EQ(menuEntry->text(), "Add to Favorites") << name;
         EXPECT_TRUE(actionsOf(tile)->actionNames().contains("Add to favorites")) << name;
 
