@@ -1,27 +1,34 @@
 #!/usr/bin/env bash
 # The thread check's verdict over real ThreadSanitizer reports: a small program
 # with thread faults (fixtures/ThreadFaults.cpp) is built inside a pretend clone
-# at an awkward path and outside it, run, and its reports judged as
-# scripts/thread-check.sh judges them.
+# at an awkward path and outside it, run under the check's own options from a
+# folder with a space in its path, and its reports judged as
+# scripts/thread-check.sh judges them. Then the check's proof that it sees
+# races, and the check itself around a stand-in build and test run.
 #   tests/scripts/thread-verdict-test.sh <repository root> [<c++ compiler>]
 # Exit status 77 (skipped) where the compiler or the machine cannot run
 # ThreadSanitizer.
 set -uo pipefail
 repo="$1"
 cxx="${2:-c++}"
-verdict="$repo/scripts/tools/thread-verdict.sh"
+tools="$repo/scripts/tools"
+verdict="$tools/thread-verdict.sh"
 fixture="$repo/tests/scripts/fixtures/ThreadFaults.cpp"
 
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+temporary="$(mktemp -d)"
+trap 'rm -rf "$temporary"' EXIT
+work="$temporary/thread check"
 # A clone under a folder with a space and regular-expression characters, and
-# a link to it; a folder outside it with the same folder names.
+# a link to it; a folder outside it with the same folder names. Widgets is a
+# top-level folder of sources the scripts are not told of.
 clone="$work/some dir (a+b)/clone.[1]*"
 outside="$work/elsewhere"
-mkdir -p "$clone/Platform" "$clone/build/tsan" "$outside/Platform"
+mkdir -p "$clone/Platform" "$clone/Widgets" "$clone/build/tsan" "$clone/scripts/tools" "$outside/Platform"
 ln -s "$clone" "$work/link"
 cp "$fixture" "$clone/Platform/"
+cp "$fixture" "$clone/Widgets/"
 cp "$fixture" "$outside/Platform/"
+cp "$tools/race-probe.cpp" "$clone/scripts/tools/"
 
 skip() {
   echo "SKIPPED: $*"
@@ -38,27 +45,33 @@ build() {  # <binary> <folder to build in> <source as named>
 build "$work/in-clone" "$work" "$clone/Platform/ThreadFaults.cpp" &
 build "$work/relative" "$clone/build/tsan" "../../Platform/ThreadFaults.cpp" &
 build "$work/outside" "$work" "$outside/Platform/ThreadFaults.cpp" &
+build "$work/in-widgets" "$work" "$clone/Widgets/ThreadFaults.cpp" &
 for job in $(jobs -p); do wait "$job" || exit $?; done
 
 # Some kernels randomise the address space more than ThreadSanitizer copes
-# with; without randomisation it runs.
+# with; without randomisation it runs. Whether it runs at all is asked with
+# options of no path, on standard error.
 norandom=()
+probe() {
+  TSAN_OPTIONS="halt_on_error=0:exitcode=0" "${norandom[@]}" "$work/outside" race >/dev/null 2>"$work/probe.txt"
+}
+probe
+if grep -qs 'unexpected memory mapping' "$work/probe.txt"; then
+  norandom=(setarch "$(uname -m)" -R)
+  probe
+  grep -qs 'FATAL: ThreadSanitizer' "$work/probe.txt" &&
+    skip "ThreadSanitizer cannot run here: $(grep -h -m1 FATAL "$work/probe.txt")"
+fi
+grep -qs '^WARNING: ThreadSanitizer: data race' "$work/probe.txt" ||
+  skip "ThreadSanitizer reported nothing of a plain race here"
+
+# The programs run with the options the check runs its tests with.
 run() {  # <reports> <binary> <fault>
   mkdir -p "$1"
-  TSAN_OPTIONS="halt_on_error=0:exitcode=0:second_deadlock_stack=1:log_path=$1/report" \
-    "${norandom[@]}" "$2" "$3" >/dev/null 2>"$1/stderr.txt"
+  local options
+  options="$("$tools/thread-options.sh" "$1")" || return
+  TSAN_OPTIONS="$options" "${norandom[@]}" "$2" "$3" >/dev/null 2>"$1/stderr.txt"
 }
-# The sanitizer may give up before it reads its options: look at standard error too.
-run "$work/probe" "$work/outside" race
-if grep -qs 'unexpected memory mapping' "$work/probe"/*; then
-  norandom=(setarch "$(uname -m)" -R)
-  rm -rf "$work/probe"
-  run "$work/probe" "$work/outside" race
-  grep -qs 'FATAL: ThreadSanitizer' "$work/probe"/* &&
-    skip "ThreadSanitizer cannot run here: $(grep -h -m1 FATAL "$work/probe"/*)"
-fi
-grep -qs '^WARNING: ThreadSanitizer: data race' "$work/probe"/report.* ||
-  skip "ThreadSanitizer reported nothing of a plain race here"
 
 failures=0
 # name | binary | fault | root handed to the verdict | expected status | expected report kind ("" for none)
@@ -68,6 +81,9 @@ cases=(
   "race in the clone, root given through a link|in-clone|race|$work/link|1|data race"
   "race in the clone, root given with a trailing slash|in-clone|race|$clone/|1|data race"
   "race outside the clone|outside|race|$clone|0|"
+  "race in a top-level folder found in the clone|in-widgets|race|$clone|1|data race"
+  "race in a shared stream, written by libstdc++ for our functions|in-clone|stream|$clone|1|data race"
+  "race in a shared stream outside the clone|outside|stream|$clone|0|"
   "lock order inverted in the clone|in-clone|order|$clone|1|lock-order-inversion"
   "unheld mutex unlocked in the clone|in-clone|unlock|$clone|1|unlock of an unlocked mutex"
   "unheld mutex unlocked outside the clone|outside|unlock|$clone|0|"
@@ -86,7 +102,7 @@ for entry in "${cases[@]}"; do
   number=$((number + 1))
   reports="$work/reports-$number"
   if ! ls "$reports"/report.* >/dev/null 2>&1; then
-    echo "FAIL: $name: the program wrote no report"
+    echo "FAIL: $name: the program wrote no report: $(head -n 2 "$reports/stderr.txt")"
     failures=$((failures + 1))
     continue
   fi
@@ -120,12 +136,18 @@ expect_status() {
   fi
 }
 
-# A race whose earlier access lost its stack: it stands on the other access.
-for where in "$clone|1" "$outside|0"; do
-  IFS='|' read -r folder expected <<<"$where"
-  mkdir -p "$work/lost-$expected"
-  sed "s|@ROOT@|$folder|g" "$repo/tests/scripts/fixtures/lost-stack-report.txt" >"$work/lost-$expected/report.4242"
-  expect_status "race with a lost stack, first access in ${folder#"$work"/}" "$work/lost-$expected" "$expected"
+# Reports written out with their sources in the clone or outside it:
+#   a race whose earlier access lost its stack: it stands on the other access;
+#   a race whose accesses pass through libc and libstdc++ (its library and
+#   its headers) before they reach the function that asked for them.
+for report in "lost-stack|race with a lost stack" "library-frames|race through libc and libstdc++"; do
+  IFS='|' read -r fixture name <<<"$report"
+  for where in "$clone|1" "$outside|0"; do
+    IFS='|' read -r folder expected <<<"$where"
+    mkdir -p "$work/$fixture-$expected"
+    sed "s|@ROOT@|$folder|g" "$repo/tests/scripts/fixtures/$fixture-report.txt" >"$work/$fixture-$expected/report.4242"
+    expect_status "$name, first access in ${folder#"$work"/}" "$work/$fixture-$expected" "$expected"
+  done
 done
 
 # No report at all, and a process whose sanitizer gave up: only the first is
