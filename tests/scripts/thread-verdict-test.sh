@@ -29,6 +29,17 @@ cp "$fixture" "$clone/Platform/"
 cp "$fixture" "$clone/Widgets/"
 cp "$fixture" "$outside/Platform/"
 cp "$tools/race-probe.cpp" "$clone/scripts/tools/"
+# Two copies of the clone for the check itself: one as it is, one whose
+# verdict finds nothing.
+for copy in "check clone" "blind clone"; do
+  mkdir -p "$work/$copy/scripts" "$work/$copy/Platform"
+  cp -R "$repo/scripts/thread-check.sh" "$tools" "$work/$copy/scripts/"
+  cp "$fixture" "$work/$copy/Platform/"
+done
+cat >"$work/blind clone/scripts/tools/thread-verdict.sh" <<'STANDIN'
+#!/usr/bin/env bash
+echo "No ThreadSanitizer report."
+STANDIN
 
 skip() {
   echo "SKIPPED: $*"
@@ -46,6 +57,8 @@ build "$work/in-clone" "$work" "$clone/Platform/ThreadFaults.cpp" &
 build "$work/relative" "$clone/build/tsan" "../../Platform/ThreadFaults.cpp" &
 build "$work/outside" "$work" "$outside/Platform/ThreadFaults.cpp" &
 build "$work/in-widgets" "$work" "$clone/Widgets/ThreadFaults.cpp" &
+build "$work/check-faults" "$work" "$work/check clone/Platform/ThreadFaults.cpp" &
+build "$work/blind-faults" "$work" "$work/blind clone/Platform/ThreadFaults.cpp" &
 for job in $(jobs -p); do wait "$job" || exit $?; done
 
 # Some kernels randomise the address space more than ThreadSanitizer copes
@@ -141,12 +154,12 @@ expect_status() {
 #   a race whose accesses pass through libc and libstdc++ (its library and
 #   its headers) before they reach the function that asked for them.
 for report in "lost-stack|race with a lost stack" "library-frames|race through libc and libstdc++"; do
-  IFS='|' read -r fixture name <<<"$report"
+  IFS='|' read -r shape name <<<"$report"
   for where in "$clone|1" "$outside|0"; do
     IFS='|' read -r folder expected <<<"$where"
-    mkdir -p "$work/$fixture-$expected"
-    sed "s|@ROOT@|$folder|g" "$repo/tests/scripts/fixtures/$fixture-report.txt" >"$work/$fixture-$expected/report.4242"
-    expect_status "$name, first access in ${folder#"$work"/}" "$work/$fixture-$expected" "$expected"
+    mkdir -p "$work/$shape-$expected"
+    sed "s|@ROOT@|$folder|g" "$repo/tests/scripts/fixtures/$shape-report.txt" >"$work/$shape-$expected/report.4242"
+    expect_status "$name, first access in ${folder#"$work"/}" "$work/$shape-$expected" "$expected"
   done
 done
 
@@ -156,5 +169,70 @@ mkdir -p "$work/empty" "$work/fatal"
 expect_status "no report" "$work/empty" 0
 printf '%s\n' "FATAL: ThreadSanitizer: unexpected memory mapping 0x7f0000000000-0x7f0000001000" >"$work/fatal/report.4242"
 expect_status "sanitizer gave up" "$work/fatal" 2
+
+# The check's proof that it sees races: the race probe under the check's
+# options, over this clone and over one under a path with a space; and under
+# options that name the path unquoted, as the sanitizer stops before main on.
+expect_proof() {  # <name> <root> <options> <expected status>
+  local name=$1 root=$2 options=$3 expected=$4 reports status=0
+  reports="$(mktemp -d "$work/proof.XXXXXX")"
+  [ -n "$options" ] || options="$("$tools/thread-options.sh" "$reports")"
+  TSAN_OPTIONS="$options" "${norandom[@]}" "$tools/thread-proof.sh" "$root" "$reports" "$cxx" "$verdict" \
+    >"$reports.txt" 2>&1 || status=$?
+  if [ "$status" -ne "$expected" ]; then
+    echo "FAIL: $name: status $status, expected $expected"
+    sed 's/^/    /' "$reports.txt"
+    failures=$((failures + 1))
+  else
+    echo "ok: $name"
+  fi
+}
+expect_proof "proof over this clone" "$repo" "" 0
+expect_proof "proof over a clone under a path with a space" "$clone" "" 0
+mkdir -p "$work/unquoted"
+expect_proof "proof with the reports path unquoted in the options" "$clone" \
+  "halt_on_error=0:exitcode=0:log_path=$work/unquoted/report" 2
+
+# The check itself in the two copies of the clone, around a stand-in for cmake
+# (it configures nothing and names the compiler) and for ctest (it runs one
+# program, if any, and says whether it went well).
+stand_ins="$work/stand-ins"
+mkdir -p "$stand_ins"
+cat >"$stand_ins/cmake" <<'STANDIN'
+#!/usr/bin/env bash
+[ "$1" = --build ] && exit 0
+while [ $# -gt 0 ]; do
+  [ "$1" = -B ] && { mkdir -p "$2"; printf 'CMAKE_CXX_COMPILER:FILEPATH=%s\n' "$CHECK_CXX" >"$2/CMakeCache.txt"; }
+  shift
+done
+STANDIN
+cat >"$stand_ins/ctest" <<'STANDIN'
+#!/usr/bin/env bash
+if [ -n "${CHECK_PROGRAM:-}" ]; then
+  "$CHECK_PROGRAM" "$CHECK_FAULT" >/dev/null || { echo "The following tests FAILED: $CHECK_PROGRAM"; exit 8; }
+fi
+echo "100% tests passed, 0 tests failed out of 1"
+STANDIN
+chmod +x "$stand_ins/cmake" "$stand_ins/ctest"
+# name | clone | program the tests run ("" for none) | its fault | expected status
+checks=(
+  "check over a planted race|check clone|$work/check-faults|race|1"
+  "check over a planted race in a shared stream|check clone|$work/check-faults|stream|1"
+  "check over a run without races|check clone|||0"
+  "check whose verdict finds nothing|blind clone|$work/blind-faults|race|2"
+)
+for entry in "${checks[@]}"; do
+  IFS='|' read -r name copy program fault expected <<<"$entry"
+  status=0
+  PATH="$stand_ins:$PATH" CHECK_CXX="$cxx" CHECK_PROGRAM="$program" CHECK_FAULT="$fault" \
+    "${norandom[@]}" bash "$work/$copy/scripts/thread-check.sh" >"$work/check.txt" 2>&1 || status=$?
+  if [ "$status" -ne "$expected" ]; then
+    echo "FAIL: $name: status $status, expected $expected"
+    sed 's/^/    /' "$work/check.txt"
+    failures=$((failures + 1))
+  else
+    echo "ok: $name"
+  fi
+done
 
 [ "$failures" -eq 0 ] || { echo "$failures case(s) failed"; exit 1; }
