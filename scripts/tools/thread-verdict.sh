@@ -42,7 +42,7 @@ source_folders() {
       seen[$folder]=1
       printf '%s\n' "$folder"
     done < <(git -C "$root" ls-files -z)
-    return
+    [ ${#seen[@]} -eq 0 ] || return 0
   fi
   for path in "$root"/*/; do
     folder="$(basename "$path")"
