@@ -21,9 +21,9 @@
 # them) is ours too. The roots are compared as plain text, never as patterns:
 # a folder name may hold any character.
 BEGIN {
-    kinds = split(ENVIRON["THREAD_REPORTS_FOLDERS"], given, "\n")
+    lines = split(ENVIRON["THREAD_REPORTS_FOLDERS"], given, "\n")
     folderCount = 0
-    for (i = 1; i <= kinds; i++) if (given[i] != "") folders[++folderCount] = given[i]
+    for (i = 1; i <= lines; i++) if (given[i] != "") folders[++folderCount] = given[i]
     if (folderCount == 0) print "thread-reports.awk: no folder in THREAD_REPORTS_FOLDERS; nothing counts as ours" > "/dev/stderr"
     roots = 0
     count = split(ENVIRON["THREAD_REPORTS_ROOTS"], given, "\n")
