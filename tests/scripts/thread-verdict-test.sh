@@ -138,9 +138,9 @@ for entry in "${cases[@]}"; do
 done
 
 # The verdict's status alone over a folder of reports.
-expect_status() {
-  local name=$1 reports=$2 expected=$3 status=0
-  "$verdict" "$clone" "$reports" >/dev/null 2>&1 || status=$?
+expect_status() {  # <name> <reports> <expected status> [<root>]
+  local name=$1 reports=$2 expected=$3 root=${4:-$clone} status=0
+  "$verdict" "$root" "$reports" >/dev/null 2>&1 || status=$?
   if [ "$status" -ne "$expected" ]; then
     echo "FAIL: $name: status $status, expected $expected"
     failures=$((failures + 1))
@@ -169,6 +169,9 @@ mkdir -p "$work/empty" "$work/fatal"
 expect_status "no report" "$work/empty" 0
 printf '%s\n' "FATAL: ThreadSanitizer: unexpected memory mapping 0x7f0000000000-0x7f0000001000" >"$work/fatal/report.4242"
 expect_status "sanitizer gave up" "$work/fatal" 2
+# A root with no folder of sources: nothing could count as ours.
+mkdir -p "$work/no sources/build/tsan"
+expect_status "root without sources" "$work/lost-stack-1" 2 "$work/no sources"
 
 # The check's proof that it sees races: the race probe under the check's
 # options, over this clone and over one under a path with a space; and under
