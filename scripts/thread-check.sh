@@ -4,13 +4,18 @@
 # (scripts/tools/thread-verdict.sh).
 # Qt, D-Bus and libstdc++ are not built with the sanitizer, so it cannot see
 # their locks and reports much inside them (Qt's painting pool, its event
-# queue); those are counted and left out. Not part of CI: it takes about an
-# hour on two cores. Extra arguments go to ctest (-R LumentaProcess, say).
+# queue); those are counted and left out. Before the tests it proves that it
+# sees races: a small racy program of ours runs under the same options and its
+# race must be found (scripts/tools/thread-proof.sh). Not part of CI: it takes
+# about an hour on two cores. Extra arguments go to ctest (-R LumentaProcess,
+# say).
 # Exit status: 0 nothing about our code, 1 reports to read, 2 the build or the
-# sanitizer failed, 3 tests failed (their reports may be incomplete).
+# sanitizer failed or the check could not see the probe's race, 3 tests failed
+# (their reports may be incomplete).
 #   ./scripts/thread-check.sh
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+tools="$root/scripts/tools"
 build="$root/build/tsan"
 reports="$build/reports"
 
@@ -24,14 +29,18 @@ rm -rf "$reports"
 mkdir -p "$reports"
 # Every process writes its reports to a file of its own and exits as it would
 # have without them, so a test that fails here failed on its own.
+TSAN_OPTIONS="$("$tools/thread-options.sh" "$reports")" || exit 2
+export TSAN_OPTIONS
+# A clean verdict means something only if a race would have been found.
+cxx="$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")"
+"$tools/thread-proof.sh" "$root" "$reports" "${cxx:-c++}" "$tools/thread-verdict.sh" || exit 2
 set +e
-TSAN_OPTIONS="halt_on_error=0:exitcode=0:second_deadlock_stack=1:log_path=$reports/report" \
-  ctest --test-dir "$build" --parallel "$(nproc)" --timeout 900 --no-tests=error "$@" >"$reports/ctest.log" 2>&1
+ctest --test-dir "$build" --parallel "$(nproc)" --timeout 900 --no-tests=error "$@" >"$reports/ctest.log" 2>&1
 tests=$?
 set -e
 tail -n 3 "$reports/ctest.log"
 verdict=0
-"$root/scripts/tools/thread-verdict.sh" "$root" "$reports" || verdict=$?
+"$tools/thread-verdict.sh" "$root" "$reports" || verdict=$?
 if [ $tests -ne 0 ]; then
   # A run that did not go through checked less than it should have.
   echo "The test run failed (ctest status $tests): see $reports/ctest.log" >&2

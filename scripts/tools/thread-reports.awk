@@ -1,7 +1,12 @@
 # Reads ThreadSanitizer reports and prints those about this project's own code:
-# a data race whose two accesses both start in our sources (or in a header
-# compiled into them; an access whose stack is lost counts as either), any
-# other report with a stack that starts in them.
+# a data race whose two accesses both start in our sources (an access whose
+# stack is lost counts as either), any other report with a stack that starts
+# in them.
+# An access starts where its first frame outside the sanitizer's runtime, libc
+# (libc, ld-linux, libpthread, libm) and libstdc++ (its library, and its
+# headers compiled into our code) lies: a write into a shared stream happens
+# inside libstdc++, but the function that asked for it is ours. Other headers
+# compiled into our code (Qt's templates) count as ours.
 # Qt, D-Bus and libstdc++ are not built with the sanitizer, which cannot see
 # their locks and atomics; reports that start inside them (Qt's painting pool
 # and event queue, D-Bus's connection locks) or that free an exception whose
@@ -10,11 +15,16 @@
 # Our sources are the files under the clone's own folders. The environment
 # variable THREAD_REPORTS_ROOTS holds the clone's root, one path a line (the
 # path as given and with its links resolved: the compiler names a file as it
-# was handed it); a file named relative to the build folder (../../Platform/…,
-# as ccache's base_dir writes them) is ours too. The roots are compared as
-# plain text, never as patterns: a folder name may hold any character.
+# was handed it), and THREAD_REPORTS_FOLDERS the clone's top-level folders
+# that hold sources, one a line (thread-verdict.sh finds them); a file named
+# relative to the build folder (../../Platform/…, as ccache's base_dir writes
+# them) is ours too. The roots are compared as plain text, never as patterns:
+# a folder name may hold any character.
 BEGIN {
-    kinds = split("LumentaApp DisplayCore DisplayMac DisplayCLI Platform tests bench tools", folders, " ")
+    lines = split(ENVIRON["THREAD_REPORTS_FOLDERS"], given, "\n")
+    folderCount = 0
+    for (i = 1; i <= lines; i++) if (given[i] != "") folders[++folderCount] = given[i]
+    if (folderCount == 0) print "thread-reports.awk: no folder in THREAD_REPORTS_FOLDERS; nothing counts as ours" > "/dev/stderr"
     roots = 0
     count = split(ENVIRON["THREAD_REPORTS_ROOTS"], given, "\n")
     for (i = 1; i <= count; i++) {
@@ -22,10 +32,19 @@ BEGIN {
         while (length(path) > 1 && substr(path, length(path)) == "/") path = substr(path, 1, length(path) - 1)
         if (path == "") continue
         if (path == "/") path = ""
-        for (f = 1; f <= kinds; f++) prefixes[++roots] = " " path "/" folders[f] "/"
+        for (f = 1; f <= folderCount; f++) prefixes[++roots] = " " path "/" folders[f] "/"
     }
-    for (f = 1; f <= kinds; f++) prefixes[++roots] = " ../../" folders[f] "/"
-    if (roots == kinds) print "thread-reports.awk: no root in THREAD_REPORTS_ROOTS; only relative paths count as ours" > "/dev/stderr"
+    for (f = 1; f <= folderCount; f++) prefixes[++roots] = " ../../" folders[f] "/"
+    if (folderCount > 0 && roots == folderCount) print "thread-reports.awk: no root in THREAD_REPORTS_ROOTS; only relative paths count as ours" > "/dev/stderr"
+}
+# A frame of the sanitizer's runtime, libc or libstdc++, named by the library
+# it ran in (the last field, "(libstdc++.so.6+0xd44a2)") or by a libstdc++
+# header it was compiled from.
+function passedOver(frame) {
+    if (frame ~ /libsanitizer/) return 1
+    if (frame ~ /\((libtsan|libc|libm|libpthread|libstdc\+\+)\.so[^ ()]*\+0x[0-9a-fA-F]+\)$/) return 1
+    if (frame ~ /\(ld-linux[^ ()]*\+0x[0-9a-fA-F]+\)$/) return 1
+    return index(frame, " /usr/include/c++/") > 0
 }
 function ours(frame,    i) {
     if (index(frame, " /usr/include/")) return 1
@@ -68,7 +87,7 @@ looking && /^    \[failed to restore the stack\]/ {
     looking = 0
 }
 looking && /^    #[0-9]+ / {
-    if ($0 ~ /libsanitizer|\(libtsan/) next
+    if (passedOver($0)) next
     mine = ours($0)
     if (stack >= 1 && stack <= 2) own[stack] = mine
     if (mine) anyOwn = 1

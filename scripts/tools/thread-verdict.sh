@@ -28,9 +28,39 @@ for file in "${files[@]}"; do
     broken+=("$file")
   fi
 done
+# Our sources are in the clone's top-level folders that hold sources: those
+# git tracks a source file in, or where the root is no git work tree of its
+# own, those with a source file somewhere inside that are no build tree.
+source_folders() {
+  local path folder prefix
+  local -A seen=()
+  if prefix="$(git -C "$root" rev-parse --show-prefix 2>/dev/null)" && [ -z "$prefix" ]; then
+    while IFS= read -r -d '' path; do
+      [[ "$path" == */* && "$path" =~ \.(c|cc|cpp|cxx|h|hh|hpp|hxx|inl|ipp|m|mm)$ ]] || continue
+      folder="${path%%/*}"
+      [[ "$folder" == .* || "$folder" == *$'\n'* || -n "${seen[$folder]:-}" ]] && continue
+      seen[$folder]=1
+      printf '%s\n' "$folder"
+    done < <(git -C "$root" ls-files -z)
+    [ ${#seen[@]} -eq 0 ] || return 0
+  fi
+  for path in "$root"/*/; do
+    folder="$(basename "$path")"
+    [[ "$folder" == *$'\n'* ]] && continue
+    [ -z "$(find "$path" -name CMakeCache.txt -print -quit 2>/dev/null)" ] || continue
+    [ -n "$(find "$path" -type f -regextype posix-extended \
+      -regex '.*\.(c|cc|cpp|cxx|h|hh|hpp|hxx|inl|ipp|m|mm)' -print -quit 2>/dev/null)" ] || continue
+    printf '%s\n' "$folder"
+  done
+}
+folders="$(source_folders)"
+if [ -z "$folders" ]; then
+  echo "No folder of sources under $root: nothing could count as ours." >&2
+  exit 2
+fi
 # The root as given and with its links resolved: the build may have named
 # the sources either way.
-THREAD_REPORTS_ROOTS="$root"$'\n'"$(cd "$root" && pwd -P)" \
+THREAD_REPORTS_ROOTS="$root"$'\n'"$(cd "$root" && pwd -P)" THREAD_REPORTS_FOLDERS="$folders" \
   awk -f "$tools/thread-reports.awk" "${files[@]}" >"$reports/own.txt"
 status=0
 if [ -s "$reports/own.txt" ]; then
