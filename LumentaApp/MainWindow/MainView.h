@@ -22,7 +22,7 @@ namespace lumenta {
 class ElidedLabel;
 
 class Announcer;
-class AnswerKeys;
+class KeepQuestionKeys;
 class AppUpdater;
 class ConfirmationBar;
 class FilePanels;
@@ -125,7 +125,7 @@ private:
     QString spokenMessage_;
     bool speechQueued_ = false;
     // Return, Escape and the focus around a change that waits for its answer.
-    std::unique_ptr<AnswerKeys> answer_;
+    std::unique_ptr<KeepQuestionKeys> answer_;
 };
 
 }  // namespace lumenta
