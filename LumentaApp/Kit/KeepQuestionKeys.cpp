@@ -69,6 +69,7 @@ void KeepQuestionKeys::setShown(bool shown) {
     QWidget* focus = top->focusWidget();
     if (shown) {
         ended_ = false;
+        holding_ = false;
         // The control the change came from. The change may already have
         // disabled it, and Qt moved the focus on: then it is the one held before.
         origin_ = !top->isVisible() ? nullptr : (!pushedOut_ && usable(focus)) ? focus : held_.data();
@@ -76,8 +77,11 @@ void KeepQuestionKeys::setShown(bool shown) {
     } else {
         ended_ = true;
         // A focus in the question would hop to the next control as the question
-        // hides, and be heard there: it waits for its place instead.
-        if (focus && question_.area && question_.area->isAncestorOf(focus)) focus->clearFocus();
+        // hides, and be heard there; cleared, it would be heard once more on
+        // the button it leaves. It stays where it is until its place is known:
+        // the control the change came from is enabled again only once the
+        // store has told the end of the change.
+        holding_ = focus && question_.area && question_.area->isAncestorOf(focus);
     }
     queueCheck();
 }
@@ -115,6 +119,7 @@ void KeepQuestionKeys::checkFocus() {
     const bool pushedOut = std::exchange(pushedOut_, false);
     const bool lost = std::exchange(lost_, false);
     const bool ended = std::exchange(ended_, false);
+    holding_ = false;
     QWidget* top = host_->window();
     if (!top->isVisible()) return;
     QWidget* focus = top->focusWidget();

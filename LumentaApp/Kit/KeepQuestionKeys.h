@@ -64,6 +64,10 @@ public:
     void checkFocus();
     // The control that had the focus when the change began, while it lives.
     QWidget* origin() const { return origin_; }
+    // The question went with the focus on one of its buttons, which keeps it
+    // until its place is known: the host's focusNextPrevChild moves it nowhere
+    // meanwhile (Qt would hand it on as the question hides).
+    bool holdsFocus() const { return holding_; }
 
     // Whether Return and Escape belong to `widget` alone (a text entry).
     static bool isTextEntry(const QWidget* widget);
@@ -90,6 +94,7 @@ private:
     bool shown_ = false;
     // The question went and its focus has not been placed since.
     bool ended_ = false;
+    bool holding_ = false;
     bool checkQueued_ = false;
     // The focused control was disabled or hidden since the last check.
     bool pushedOut_ = false;

@@ -447,6 +447,13 @@ bool MainView::event(QEvent* event) {
     return handled;
 }
 
+bool MainView::focusNextPrevChild(bool next) {
+    // The bar went with the focus on one of its buttons: it waits there for
+    // its place instead of being handed on (and heard) as the bar hides.
+    if (answer_ && answer_->holdsFocus()) return true;
+    return QWidget::focusNextPrevChild(next);
+}
+
 void MainView::keepPageInPlace(int shift) {
     auto* area = qobject_cast<QAbstractScrollArea*>(detail_);
     if (!area || shift == 0) return;

@@ -556,6 +556,13 @@ void MenuPanel::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
+bool MenuPanel::focusNextPrevChild(bool next) {
+    // The card went with the focus on one of its buttons: it waits there for
+    // its place instead of being handed on (and heard) as the card hides.
+    if (answer_ && answer_->holdsFocus()) return true;
+    return QWidget::focusNextPrevChild(next);
+}
+
 void MenuPanel::changeEvent(QEvent* event) {
     if (event->type() == QEvent::PaletteChange && footer_) refresh();
     QWidget::changeEvent(event);
