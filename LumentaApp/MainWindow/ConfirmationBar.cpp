@@ -74,12 +74,13 @@ void ConfirmationBar::setSeconds(int64_t seconds) {
     seconds_ = seconds;
     if (wasCountingDown && !isCountingDown()) {
         // At the deadline the store publishes its last second as 0, then no
-        // change at all: the failed restore's words wait until it has settled,
-        // so a focused Keep is never "Keep Current" for an instant.
+        // change at all (the bar goes): the failed restore's words wait until
+        // it has settled, so a focused Keep is never "Keep Current" for an instant.
+        failureTextsDue_ = true;
         QMetaObject::invokeMethod(
             this,
             [this] {
-                if (!isCountingDown() && store_.pendingSeconds()) showTexts(true);
+                if (std::exchange(failureTextsDue_, false) && !isCountingDown()) showTexts(true);
             },
             Qt::QueuedConnection);
         return;
@@ -120,6 +121,7 @@ QString ConfirmationBar::spokenText() const {
 QWidget* ConfirmationBar::focusTarget() const { return keep_; }
 
 void ConfirmationBar::setShown(bool shown) {
+    if (!shown) failureTextsDue_ = false;
     reveal_->setShown(shown);
     if (shown) applyLook();
 }

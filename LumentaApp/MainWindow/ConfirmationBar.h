@@ -22,6 +22,7 @@ class ConfirmationBar final : public QWidget {
     Q_OBJECT
 public:
     explicit ConfirmationBar(AppStore& store, QWidget* parent = nullptr);
+    // The failed restore's texts (0) follow once the event loop runs again.
     void setSeconds(int64_t seconds);
     int64_t seconds() const { return seconds_; }
     bool isCountingDown() const { return seconds_ >= 1; }
@@ -63,6 +64,9 @@ private:
     QPushButton* keep_;
     QColor accent_;
     bool revertedOnRequest_ = false;
+    // The failed restore's texts are to show once the store has settled,
+    // unless the bar goes first.
+    bool failureTextsDue_ = false;
 };
 
 }  // namespace lumenta
