@@ -14,7 +14,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -133,6 +135,27 @@ TEST(MainWindowKeepQuestionKeys, ReturnKeepsWhereverTheFocusIsAndEscapeRevertsFr
         if (target && !inBar && !rebuilt) {
             EXPECT_EQ(focus, target) << keys.focusName().toStdString();
         }
+    }
+}
+
+// An open menu is a window of its own and keeps its keys while a change
+// waits: Return picks its entry and Escape closes it; the change still waits.
+TEST(MainWindowKeepQuestionKeys, AnOpenMenuKeepsItsReturnAndEscape) {
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        Keyboard keys;
+        keys.startChange();
+        QMenu menu(keys.window.view.get());
+        QAction* entry = menu.addAction(QStringLiteral("Entry"));
+        QSignalSpy picked(entry, &QAction::triggered);
+        menu.popup(keys.window.view->mapToGlobal(QPoint(40, 40)));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+        menu.setActiveAction(entry);
+        QTest::keyClick(&menu, key);
+        keys.window.settle();
+        EXPECT_EQ(picked.size(), key == Qt::Key_Return ? 1 : 0);
+        EXPECT_FALSE(menu.isVisible());
+        EXPECT_EQ(keys.outcome(), Outcome::waits) << describe(keys.outcome());
     }
 }
 
