@@ -16,7 +16,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace lumenta {
+namespace {
+constexpr auto kFailedTitle = "Couldn’t restore the previous settings";
+constexpr auto kFailedMessage = "Try again, or keep the displays as they are now.";
+}  // namespace
 
 ConfirmationBar::ConfirmationBar(AppStore& store, QWidget* parent) : QWidget(parent), store_(store) {
     setObjectName("confirmationBar");
@@ -49,7 +55,10 @@ ConfirmationBar::ConfirmationBar(AppStore& store, QWidget* parent) : QWidget(par
     line->addWidget(keep_);
     applyLook();
     content->installEventFilter(this);
-    connect(revert_, &QPushButton::clicked, this, [this] { store_.revert(); });
+    connect(revert_, &QPushButton::clicked, this, [this] {
+        store_.revert();
+        revertedOnRequest_ = !store_.hasPendingChange();
+    });
     connect(keep_, &QPushButton::clicked, this, [this] {
         if (isCountingDown()) {
             store_.confirm();
@@ -63,9 +72,26 @@ void ConfirmationBar::setSeconds(int64_t seconds) {
     if (seconds == seconds_) return;
     const bool wasCountingDown = isCountingDown();
     seconds_ = seconds;
+    if (wasCountingDown && !isCountingDown()) {
+        // At the deadline the store publishes its last second as 0, then no
+        // change at all (the bar goes): the failed restore's words wait until
+        // it has settled, so a focused Keep is never "Keep Current" for an instant.
+        failureTextsDue_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (std::exchange(failureTextsDue_, false) && !isCountingDown()) showTexts(true);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    showTexts(wasCountingDown);
+}
+
+void ConfirmationBar::showTexts(bool wasCountingDown) {
     if (isCountingDown()) {
         message_->setText(QStringLiteral("Reverting in %1 s. Kept changes last until Lumenta quits.")
-                              .arg(QString::number(static_cast<qlonglong>(seconds))));
+                              .arg(QString::number(static_cast<qlonglong>(seconds_))));
         // The next second of the countdown changes its number alone.
         if (wasCountingDown) return;
         title_->setText(QStringLiteral("Keep these display settings?"));
@@ -74,8 +100,8 @@ void ConfirmationBar::setSeconds(int64_t seconds) {
         keep_->setText(QStringLiteral("Keep"));
         keep_->setToolTip(QStringLiteral("Return"));
     } else {
-        title_->setText(QStringLiteral("Couldn’t restore the previous settings"));
-        message_->setText(QStringLiteral("Try again, or keep the displays as they are now."));
+        title_->setText(QString::fromUtf8(kFailedTitle));
+        message_->setText(QString::fromUtf8(kFailedMessage));
         revert_->setText(QStringLiteral("Try Again"));
         revert_->setToolTip({});
         keep_->setText(QStringLiteral("Keep Current"));
@@ -83,16 +109,19 @@ void ConfirmationBar::setSeconds(int64_t seconds) {
     }
 }
 
+bool ConfirmationBar::takeRevertedOnRequest() { return std::exchange(revertedOnRequest_, false); }
+
 QString ConfirmationBar::spokenText() const {
     if (isCountingDown())
         return QStringLiteral("Keep these display settings? Reverting in %1 seconds.")
             .arg(QString::number(static_cast<qlonglong>(seconds_)));
-    return title_->text() + QStringLiteral(". ") + message_->text();
+    return QString::fromUtf8(kFailedTitle) + QStringLiteral(". ") + QString::fromUtf8(kFailedMessage);
 }
 
-QWidget* ConfirmationBar::focusTarget() const { return revert_; }
+QWidget* ConfirmationBar::focusTarget() const { return keep_; }
 
 void ConfirmationBar::setShown(bool shown) {
+    if (!shown) failureTextsDue_ = false;
     reveal_->setShown(shown);
     if (shown) applyLook();
 }

@@ -22,6 +22,7 @@ class ConfirmationBar final : public QWidget {
     Q_OBJECT
 public:
     explicit ConfirmationBar(AppStore& store, QWidget* parent = nullptr);
+    // The failed restore's texts (0) follow once the event loop runs again.
     void setSeconds(int64_t seconds);
     int64_t seconds() const { return seconds_; }
     bool isCountingDown() const { return seconds_ >= 1; }
@@ -29,16 +30,19 @@ public:
     // left, or the failed restore.
     QString spokenText() const;
     // Where the focus goes when the control that had it went away or was
-    // disabled while the bar shows.
+    // disabled while the bar shows: Keep, the answer Return gives.
     QWidget* focusTarget() const;
     // Moves the bar in or out (see BannerReveal); the keys follow at once.
     void setShown(bool shown);
     bool isShown() const;
     BannerReveal* reveal() const { return reveal_; }
-    // The bar's answers to the window's keys (see AnswerKeys): Return keeps (or
-    // keeps current), Escape reverts while counting down. True when one acted.
+    // The bar's answers to the window's keys (see KeepQuestionKeys): Return
+    // keeps (or keeps current), Escape reverts while counting down. True when
+    // one acted.
     bool handleReturn();
     bool handleEscape();
+    // Whether the bar's Revert (or Try Again) ended the change since last asked.
+    bool takeRevertedOnRequest();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -46,6 +50,8 @@ protected:
 
 private:
     void applyLook();
+    // The texts of the seconds now; `wasCountingDown`: only the number changes.
+    void showTexts(bool wasCountingDown);
 
     AppStore& store_;
     BannerReveal* reveal_;
@@ -57,6 +63,10 @@ private:
     QPushButton* revert_;
     QPushButton* keep_;
     QColor accent_;
+    bool revertedOnRequest_ = false;
+    // The failed restore's texts are to show once the store has settled,
+    // unless the bar goes first.
+    bool failureTextsDue_ = false;
 };
 
 }  // namespace lumenta

@@ -4,6 +4,7 @@
 
 #include "LumentaApp/Kit/AppPalette.h"
 #include "LumentaApp/Kit/FlatButton.h"
+#include "LumentaApp/Kit/KeepQuestionKeys.h"
 #include "LumentaApp/Kit/KitAccessibility.h"
 #include "LumentaApp/Kit/Look.h"
 #include "LumentaApp/Kit/ShownText.h"
@@ -22,7 +23,6 @@
 #include "LumentaApp/MainWindow/Sidebar.h"
 #include "LumentaApp/MainWindow/UpdateStatusFooter.h"
 #include "LumentaApp/MainWindow/VirtualDisplaysView.h"
-#include "LumentaApp/QtPlatform/AnswerKeys.h"
 #include "LumentaApp/QtPlatform/Announcer.h"
 #include "LumentaApp/QtPlatform/QtFilePanels.h"
 #include "LumentaApp/State/AppStore.h"
@@ -207,13 +207,13 @@ MainView::MainView(AppStore& store, AppUpdater& updater, QWidget* parent)
     connect(&store_, &AppStore::pendingSecondsChanged, this, &MainView::refreshBanners);
     connect(&store_, &AppStore::errorMessageChanged, this, &MainView::refreshBanners);
     connect(&store_, &AppStore::noticeChanged, this, &MainView::refreshBanners);
-    answer_ = std::make_unique<AnswerKeys>(
-        this, AnswerKeys::Question{
+    answer_ = std::make_unique<KeepQuestionKeys>(
+        this, KeepQuestionKeys::Question{
                   .keep = [this] { return confirmation_->handleReturn(); },
                   .revert = [this] { return confirmation_->handleEscape(); },
                   .answerFocus = [this] { return confirmation_->focusTarget(); },
                   .restingFocus = [this]() -> QWidget* {
-                      if (QWidget* first = AnswerKeys::firstControl(detail_)) return first;
+                      if (QWidget* first = KeepQuestionKeys::firstControl(detail_)) return first;
                       return sidebar_;
                   },
                   .area = confirmation_,
@@ -327,6 +327,7 @@ void MainView::speak() {
     // while the change waits (a window in the background is told of no focus
     // change: it is looked at here too).
     if (store_.pendingSeconds()) answer_->checkFocus();
+    const bool revertedOnRequest = confirmation_->takeRevertedOnRequest();
     const AppStore::PendingPhase now = store_.pendingPhase();
     const AppStore::PendingPhase before = spoken_;
     spoken_ = now;
@@ -357,9 +358,13 @@ void MainView::speak() {
         return;
     }
     if (before != AppStore::PendingPhase::none) {
-        // The deadline's revert is told; an answer of the person's own is not.
-        if (store_.lastChangeRevertedAtDeadline())
+        // A revert is told, the deadline's and the person's own (Escape may
+        // leave the focus where it was); a kept change is not.
+        if (store_.lastChangeRevertedAtDeadline()) {
             announcer_->announce(QString::fromUtf8(AppStore::kRevertedAtDeadline));
+        } else if (revertedOnRequest) {
+            announcer_->announce(QString::fromUtf8(KeepQuestionKeys::kRevertedOnRequest));
+        }
     }
     if (!message.isEmpty() && message != spokenMessage_) announcer_->announce(message);
     spokenMessage_ = message;
@@ -440,6 +445,13 @@ bool MainView::event(QEvent* event) {
         refreshTooltips();
     }
     return handled;
+}
+
+bool MainView::focusNextPrevChild(bool next) {
+    // The bar went with the focus on one of its buttons: it waits there for
+    // its place instead of being handed on (and heard) as the bar hides.
+    if (answer_ && answer_->holdsFocus()) return true;
+    return QWidget::focusNextPrevChild(next);
 }
 
 void MainView::keepPageInPlace(int shift) {

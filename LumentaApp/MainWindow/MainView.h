@@ -22,7 +22,7 @@ namespace lumenta {
 class ElidedLabel;
 
 class Announcer;
-class AnswerKeys;
+class KeepQuestionKeys;
 class AppUpdater;
 class ConfirmationBar;
 class FilePanels;
@@ -68,6 +68,7 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -125,7 +126,7 @@ private:
     QString spokenMessage_;
     bool speechQueued_ = false;
     // Return, Escape and the focus around a change that waits for its answer.
-    std::unique_ptr<AnswerKeys> answer_;
+    std::unique_ptr<KeepQuestionKeys> answer_;
 };
 
 }  // namespace lumenta

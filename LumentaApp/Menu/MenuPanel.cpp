@@ -4,6 +4,7 @@
 #include "LumentaApp/Kit/Divider.h"
 #include "LumentaApp/Kit/FocusRing.h"
 #include "LumentaApp/Kit/ItemButton.h"
+#include "LumentaApp/Kit/KeepQuestionKeys.h"
 #include "LumentaApp/Kit/Look.h"
 #include "LumentaApp/Menu/MenuDisplayDetail.h"
 #include "LumentaApp/Menu/MenuDisplayRow.h"
@@ -15,7 +16,6 @@
 #include "LumentaApp/Menu/MenuPendingCard.h"
 #include "LumentaApp/Menu/MenuPresetsRow.h"
 #include "LumentaApp/Menu/MenuRowButton.h"
-#include "LumentaApp/QtPlatform/AnswerKeys.h"
 #include "LumentaApp/QtPlatform/Announcer.h"
 #include "LumentaApp/State/AppStore.h"
 #include "LumentaApp/State/AppUpdater.h"
@@ -171,14 +171,14 @@ MenuPanel::MenuPanel(AppStore& store, AppUpdater& updater, std::function<void()>
     connect(&store, &AppStore::hardwareValuesChanged, this, &MenuPanel::refresh);
     connect(&store, &AppStore::hardwareBusyChanged, this, &MenuPanel::refresh);
     connect(&updater, &AppUpdater::statusChanged, this, &MenuPanel::refreshList);
-    answer_ = std::make_unique<AnswerKeys>(
-        this, AnswerKeys::Question{
+    answer_ = std::make_unique<KeepQuestionKeys>(
+        this, KeepQuestionKeys::Question{
                   .keep = [this] { return answerCard(pendingCard_->trailing()); },
                   .revert = [this] { return answerCard(pendingCard_->leading()); },
-                  .answerFocus = [this] { return pendingCard_->leading(); },
+                  .answerFocus = [this] { return pendingCard_->trailing(); },
                   .restingFocus = [this]() -> QWidget* {
-                      if (QWidget* first = AnswerKeys::firstControl(pageSlot_->page())) return first;
-                      return AnswerKeys::firstControl(this);
+                      if (QWidget* first = KeepQuestionKeys::firstControl(pageSlot_->page())) return first;
+                      return KeepQuestionKeys::firstControl(this);
                   },
                   .area = pendingCard_,
               });
@@ -271,21 +271,27 @@ void MenuPanel::queuePendingSpeech() {
 
 void MenuPanel::speakPendingCard() {
     pendingSpeechQueued_ = false;
+    const bool revertedOnRequest = pendingCard_->takeRevertedOnRequest();
     const AppStore::PendingPhase now = store_.pendingPhase();
     const AppStore::PendingPhase before = spokenPending_;
     spokenPending_ = isVisible() ? now : AppStore::PendingPhase::none;
     if (!isVisible() || !announcer_) return;
     if (now != AppStore::PendingPhase::none) {
         if (now == before && announcedCard_ == MenuPanelRules::Card::pending) {
-            announcer_->revise(pendingCard_->accessibleName());
+            announcer_->revise(pendingCard_->texts().accessibility);
         } else {
-            announce(pendingCard_->accessibleName(), MenuPanelRules::Card::pending);
+            announce(pendingCard_->texts().accessibility, MenuPanelRules::Card::pending);
         }
         return;
     }
-    // The deadline's revert is told; an answer of the person's own is not.
-    if (before != AppStore::PendingPhase::none && store_.lastChangeRevertedAtDeadline())
+    // A revert is told, the deadline's and the person's own (Escape may leave
+    // the focus where it was); a kept change is not.
+    if (before == AppStore::PendingPhase::none) return;
+    if (store_.lastChangeRevertedAtDeadline()) {
         announcer_->announce(QString::fromUtf8(AppStore::kRevertedAtDeadline));
+    } else if (revertedOnRequest) {
+        announcer_->announce(QString::fromUtf8(KeepQuestionKeys::kRevertedOnRequest));
+    }
 }
 
 void MenuPanel::refreshSeconds() {
@@ -539,7 +545,8 @@ bool MenuPanel::answerCard(QAbstractButton* button) {
 
 void MenuPanel::keyPressEvent(QKeyEvent* event) {
     // Return opens a focused display row, as Space does (the row's button
-    // leaves Return to its window).
+    // leaves Return to its window). While a change waits, Return keeps it
+    // before the row sees it (see KeepQuestionKeys).
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         if (auto* row = qobject_cast<MenuRowButton*>(focusWidget()); row && isAncestorOf(row)) {
             row->click();
@@ -547,6 +554,13 @@ void MenuPanel::keyPressEvent(QKeyEvent* event) {
         }
     }
     QWidget::keyPressEvent(event);
+}
+
+bool MenuPanel::focusNextPrevChild(bool next) {
+    // The card went with the focus on one of its buttons: it waits there for
+    // its place instead of being handed on (and heard) as the card hides.
+    if (answer_ && answer_->holdsFocus()) return true;
+    return QWidget::focusNextPrevChild(next);
 }
 
 void MenuPanel::changeEvent(QEvent* event) {

@@ -23,7 +23,7 @@ class QVBoxLayout;
 namespace lumenta {
 
 class Announcer;
-class AnswerKeys;
+class KeepQuestionKeys;
 class AppUpdater;
 class Divider;
 class ItemButton;
@@ -91,6 +91,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void refreshCard();
@@ -169,7 +170,7 @@ private:
     MenuDisplayDetail* detail_ = nullptr;
     TabOrder tabOrder_;
     // Return, Escape and the focus around a change that waits for its answer.
-    std::unique_ptr<AnswerKeys> answer_;
+    std::unique_ptr<KeepQuestionKeys> answer_;
     int rowsBuilt_ = 0;
 };
 

@@ -11,6 +11,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace lumenta {
 
 namespace {
@@ -56,7 +58,10 @@ MenuPendingCard::MenuPendingCard(AppStore& store, QWidget* parent)
     buttons->addWidget(trailing_, 1);
     layout->addLayout(buttons);
 
-    connect(leading_, &QAbstractButton::clicked, this, [this] { store_.revert(); });
+    connect(leading_, &QAbstractButton::clicked, this, [this] {
+        store_.revert();
+        revertedOnRequest_ = !store_.hasPendingChange();
+    });
     connect(trailing_, &QAbstractButton::clicked, this, [this] {
         if (texts_.countingDown) {
             store_.confirm();
@@ -70,12 +75,31 @@ MenuPendingCard::MenuPendingCard(AppStore& store, QWidget* parent)
 QAbstractButton* MenuPendingCard::leading() const { return leading_; }
 QAbstractButton* MenuPendingCard::trailing() const { return trailing_; }
 
+bool MenuPendingCard::takeRevertedOnRequest() { return std::exchange(revertedOnRequest_, false); }
+
 void MenuPendingCard::setSeconds(int64_t seconds) {
     // The same second again changes nothing. A new one repaints the seconds
     // alone: the subtitle measures the same while the number of digits stays.
     if (!texts_.title.isEmpty() && seconds == seconds_) return;
+    const bool wasCountingDown = !texts_.title.isEmpty() && texts_.countingDown;
     seconds_ = seconds;
     texts_ = MenuPanelRules::pendingTexts(seconds);
+    if (wasCountingDown && !texts_.countingDown) {
+        // At the deadline the store publishes its last second as 0, then no
+        // change at all: the failed restore's words wait until it has settled,
+        // so a focused Keep is never "Keep Current" for an instant.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!texts_.countingDown && store_.pendingSeconds()) showTexts();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    showTexts();
+}
+
+void MenuPendingCard::showTexts() {
     title_->setText(texts_.title);
     subtitle_->setText(texts_.subtitle);
     leading_->setText(texts_.leading);

@@ -16,19 +16,25 @@ class RollingDigits;
 
 // The keep-or-revert card: a countdown with "Revert" and "Keep", or, once the
 // automatic restore failed, "Try Again" and "Keep Current". In its panel,
-// Escape acts as the leading button, and Return as the trailing one unless the
-// focus is on another push button (see AnswerKeys).
+// Escape acts as the leading button and Return as the trailing one, which
+// takes the focus of a control the change took away (see KeepQuestionKeys).
 class MenuPendingCard : public MenuCardFrame {
     Q_OBJECT
 public:
     explicit MenuPendingCard(AppStore& store, QWidget* parent = nullptr);
 
     void setSeconds(int64_t seconds);
+    // The texts of the seconds last set (the labels may follow a moment later).
     const MenuPanelRules::PendingTexts& texts() const { return texts_; }
     QAbstractButton* leading() const;
     QAbstractButton* trailing() const;
+    // Whether the card's leading button (Revert, Try Again) ended the change
+    // since last asked.
+    bool takeRevertedOnRequest();
 
 private:
+    void showTexts();
+
     AppStore& store_;
     MenuPanelRules::PendingTexts texts_;
     int64_t seconds_ = 0;
@@ -37,6 +43,7 @@ private:
     RollingDigits* subtitle_ = nullptr;
     MenuCardButton* leading_ = nullptr;
     MenuCardButton* trailing_ = nullptr;
+    bool revertedOnRequest_ = false;
 };
 
 }  // namespace lumenta

@@ -6,6 +6,7 @@
 
 #include "LumentaApp/DisplayPage/ResolutionTile.h"
 #include "LumentaApp/Kit/ChipButton.h"
+#include "LumentaApp/Kit/KeepQuestionKeys.h"
 #include "LumentaApp/Kit/MenuPicker.h"
 #include "LumentaApp/Kit/SegmentedControl.h"
 #include "LumentaApp/Kit/Switch.h"
@@ -58,6 +59,53 @@ QStringList spoken(BusListener& ear) {
     return words;
 }
 
+// The objects that took the focus, by name and role as a reader speaks them
+// ("Keep push button").
+QStringList focusedWithRole(BusListener& ear) {
+    QStringList names;
+    for (const auto& heard : ear.heard) {
+        if (heard.kind != QLatin1String("StateChanged") || heard.detail != QLatin1String("focused") || !heard.detail1)
+            continue;
+        const QString role = ear.role(heard) == BusListener::kRolePushButton ? QStringLiteral("push button")
+                                                                             : QString::number(ear.role(heard));
+        names << ear.name(heard) + QLatin1Char(' ') + role;
+    }
+    return names;
+}
+
+// Where the last focus heard and the first alert or notification spoken fall
+// in what was heard; -1 when there is none.
+std::pair<int, int> lastFocusAndFirstWords(BusListener& ear) {
+    int focus = -1;
+    int words = -1;
+    for (int i = 0; i < static_cast<int>(ear.heard.size()); ++i) {
+        const auto& heard = ear.heard[static_cast<size_t>(i)];
+        if (heard.kind != QLatin1String("StateChanged") || !heard.detail1) continue;
+        if (heard.detail == QLatin1String("focused")) focus = i;
+        if (heard.detail == QLatin1String("showing") && words < 0) {
+            const uint32_t role = ear.role(heard);
+            if (role == BusListener::kRoleNotification || role == BusListener::kRoleAlert) words = i;
+        }
+    }
+    return {focus, words};
+}
+
+// Events that would make a reader speak one of `buttons` again: a focus
+// moving onto it or its name changing.
+QStringList heardOn(BusListener& ear, const std::vector<QWidget*>& buttons) {
+    QStringList told;
+    for (QWidget* button : buttons) {
+        const QString path = ear.at(button).path;
+        for (const auto& heard : ear.heard) {
+            if (heard.path != path) continue;
+            if ((heard.detail == QLatin1String("focused") && heard.detail1) ||
+                heard.detail == QLatin1String("accessible-name"))
+                told << button->objectName() + QStringLiteral(": ") + heard.detail;
+        }
+    }
+    return told;
+}
+
 // The objects that took the focus, by name.
 QStringList focused(BusListener& ear) {
     QStringList names;
@@ -67,6 +115,8 @@ QStringList focused(BusListener& ear) {
     }
     return names;
 }
+
+bool becameActive(QWidget* window);
 
 // Turns accessibility on (a probe of an earlier test may have turned it off)
 // and opens the ear; false where there is no accessibility bus.
@@ -133,11 +183,14 @@ TEST(LiveAccessibility, AChangeFromADisplayPageIsSpokenOnceAndTheFocusStaysInThe
         EXPECT_TRUE(focus->isVisible() && focus->isEnabled()) << focus->objectName().toStdString();
         const bool moved = focus != target;
         if (moved) {
-            EXPECT_EQ(focus->objectName(), QStringLiteral("revert"));
-            // A reader follows the focus there.
-            const QStringList hops = focused(ear);
+            // The control was disabled: the focus is on Keep, the answer Return
+            // gives, and a reader hears it, then the question.
+            EXPECT_EQ(focus->objectName(), QStringLiteral("keep"));
+            const QStringList hops = focusedWithRole(ear);
             ASSERT_FALSE(hops.isEmpty());
-            EXPECT_EQ(hops.back(), QStringLiteral("Revert"));
+            EXPECT_EQ(hops.back(), QStringLiteral("Keep push button"));
+            const auto [lastFocus, firstWords] = lastFocusAndFirstWords(ear);
+            EXPECT_LT(lastFocus, firstWords) << "the focus would cut the question off";
         }
 
         // The countdown's seconds renew the words and speak nothing.
@@ -147,11 +200,17 @@ TEST(LiveAccessibility, AChangeFromADisplayPageIsSpokenOnceAndTheFocusStaysInThe
         EXPECT_EQ(spoken(ear), QStringList{});
 
         // The deadline reverts the change: that is spoken once, and the focus
-        // goes back to the control the change came from, where a reader follows it.
+        // goes back to the control the change came from, where a reader follows
+        // it; the bar's buttons are not heard again on the way (never as "Keep
+        // Current" or "Try Again" for an instant).
+        ear.heard.clear();
         window.harness.advance(20);
         hear(ear);
         ASSERT_FALSE(window.store().hasPendingChange());
         EXPECT_EQ(spoken(ear), QStringList{kReverted});
+        EXPECT_EQ(heardOn(ear, {window.view->findChild<QWidget*>(QStringLiteral("keep")),
+                                window.view->findChild<QWidget*>(QStringLiteral("revert"))}),
+                  QStringList{});
         focus = window.view->window()->focusWidget();
         ASSERT_NE(focus, nullptr) << "the focus fell out of the window at the revert";
         EXPECT_EQ(focus, target) << focus->objectName().toStdString();
@@ -171,8 +230,9 @@ KitButton* otherPanelResolution(test::PanelRig& rig) {
 }
 
 // The same in the panel: Space on Display On or a resolution tile of a
-// display's page moves the focus to the card's Revert, which a reader hears;
-// Escape reverts, and the focus is heard back on the control.
+// display's page moves the focus to the card's Keep, which a reader hears
+// before the question; Escape reverts, which is said, and the focus is heard
+// back on the control.
 TEST(LiveAccessibility, AChangeFromThePanelMovesTheHeardFocusToRevertAndBack) {
     turnAccessibilityOn();
     BusListener ear;
@@ -198,9 +258,11 @@ TEST(LiveAccessibility, AChangeFromThePanelMovesTheHeardFocusToRevertAndBack) {
         ASSERT_TRUE(rig.store().hasPendingChange());
         hear(ear);
         EXPECT_EQ(spoken(ear), QStringList{kAsked});
-        QStringList hops = focused(ear);
+        QStringList hops = focusedWithRole(ear);
         ASSERT_FALSE(hops.isEmpty()) << "no focus heard";
-        EXPECT_EQ(hops.back(), QStringLiteral("Revert"));
+        EXPECT_EQ(hops.back(), QStringLiteral("Keep push button"));
+        const auto [lastFocus, firstWords] = lastFocusAndFirstWords(ear);
+        EXPECT_LT(lastFocus, firstWords) << "the focus would cut the question off";
 
         ear.heard.clear();
         QWidget* focus = rig.panel->focusWidget();
@@ -211,9 +273,64 @@ TEST(LiveAccessibility, AChangeFromThePanelMovesTheHeardFocusToRevertAndBack) {
         hear(ear);
         ASSERT_FALSE(rig.store().hasPendingChange());
         EXPECT_EQ(rig.panel->focusWidget(), target);
+        EXPECT_EQ(spoken(ear), QStringList{QString::fromUtf8(KeepQuestionKeys::kRevertedOnRequest)});
         hops = focused(ear);
         ASSERT_FALSE(hops.isEmpty()) << "no focus heard at the revert";
         EXPECT_EQ(hops.back(), QAccessible::queryAccessibleInterface(target)->text(QAccessible::Name));
+        rig.panel->hide();
+    }
+}
+
+// Escape reverts with the focus left where it was (a resolution tile of the
+// main window, the panel's "Back to all displays"), so no focus says anything:
+// the revert is spoken, as the deadline's is.
+TEST(LiveAccessibility, EscapesRevertIsSpokenWhereTheFocusStays) {
+    turnAccessibilityOn();
+    BusListener ear;
+    LUMENTA_REQUIRE_LIVE_ACCESSIBILITY(listening(ear));
+    const QStringList reverted{QString::fromUtf8(KeepQuestionKeys::kRevertedOnRequest)};
+    {
+        SCOPED_TRACE("a tile of the main window");
+        test::MainWindowRig window({test::StoreHarness::builtInDisplay(), test::StoreHarness::external("ext")});
+        window.select(SidebarItem::display("ext"));
+        ASSERT_TRUE(becameActive(window.view.get()));
+        ResolutionTile* tile = otherResolution(window.view.get());
+        ASSERT_NE(tile, nullptr);
+        tile->setFocus();
+        QTest::keyClick(tile, Qt::Key_Space);
+        const QDeadlineTimer deadline(20000);
+        while (!window.store().hasPendingChange() && !deadline.hasExpired()) QTest::qWait(5);
+        ASSERT_TRUE(window.store().hasPendingChange());
+        afresh(ear);
+        ASSERT_EQ(window.view->focusWidget(), tile);
+        QTest::keyClick(tile, Qt::Key_Escape);
+        const QDeadlineTimer answered(20000);
+        while (window.store().hasPendingChange() && !answered.hasExpired()) QTest::qWait(5);
+        hear(ear);
+        ASSERT_FALSE(window.store().hasPendingChange());
+        EXPECT_EQ(window.view->focusWidget(), tile);
+        EXPECT_EQ(spoken(ear), reverted);
+    }
+    {
+        SCOPED_TRACE("the panel's Back to all displays");
+        test::PanelRig rig;
+        rig.panel->setAnnouncer(std::make_shared<Announcer>(rig.panel.get()));
+        rig.panel->navigate(std::string("ext"), false);
+        rig.panel->show();
+        ASSERT_TRUE(becameActive(rig.panel.get()));
+        QWidget* back = rig.panel->findChild<QWidget*>(QStringLiteral("back"));
+        ASSERT_NE(back, nullptr);
+        back->setFocus();
+        rig.store().changeMode(test::otherMode(rig.display("ext")), rig.display("ext"));
+        afresh(ear);
+        ASSERT_EQ(rig.panel->focusWidget(), back);
+        QTest::keyClick(back, Qt::Key_Escape);
+        const QDeadlineTimer answered(20000);
+        while (rig.store().hasPendingChange() && !answered.hasExpired()) QTest::qWait(5);
+        hear(ear);
+        ASSERT_FALSE(rig.store().hasPendingChange());
+        EXPECT_EQ(rig.panel->focusWidget(), back);
+        EXPECT_EQ(spoken(ear), reverted);
         rig.panel->hide();
     }
 }

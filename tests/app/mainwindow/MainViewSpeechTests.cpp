@@ -131,7 +131,7 @@ TEST(MainViewSpeech, TheStandingWordsFollowTheCountdown) {
 }
 
 // The control that had the focus is deleted while a change is pending: the
-// focus goes to Revert; with no change pending, to the page's first control.
+// focus goes to Keep; with no change pending, to the page's first control.
 TEST(MainViewSpeech, TheFocusStaysInTheWindowWhenItsControlGoes) {
     for (const bool pending : {true, false}) {
         SCOPED_TRACE(pending ? "pending" : "no change");
@@ -151,7 +151,7 @@ TEST(MainViewSpeech, TheFocusStaysInTheWindowWhenItsControlGoes) {
         QWidget* focus = window.view->window()->focusWidget();
         ASSERT_NE(focus, nullptr);
         if (pending) {
-            EXPECT_EQ(focus->objectName(), QStringLiteral("revert"));
+            EXPECT_EQ(focus->objectName(), QStringLiteral("keep"));
         } else {
             EXPECT_TRUE(window.view->detail()->isAncestorOf(focus)) << focus->objectName().toStdString();
         }

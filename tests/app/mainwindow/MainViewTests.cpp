@@ -15,6 +15,7 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QCoreApplication>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPainter>
@@ -170,6 +171,10 @@ TEST(MainViewBanners, ConfirmationBarLabelsAndKeysPerState) {
     EXPECT_EQ(window.find<QPushButton>("keep")->text(), "Keep");
     EXPECT_EQ(window.find<QPushButton>("revert")->text(), "Revert");
     bar->setSeconds(0);
+    // The failed restore's words wait until the store has settled (at the
+    // deadline it tells 0 seconds, then no change).
+    EXPECT_EQ(window.find<QPushButton>("keep")->text(), "Keep");
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(window.find<QLabel>("confirmationTitle")->text(), QString::fromUtf8("Couldn’t restore the previous settings"));
     EXPECT_EQ(window.find<QPushButton>("keep")->text(), "Keep Current");
     EXPECT_EQ(window.find<QPushButton>("revert")->text(), "Try Again");

@@ -150,15 +150,20 @@ TEST(MenuPanelKeys, ReturnOrSpaceOnAFocusedRowOpensIt) {
         QTest::keyClick(header, key);
         EXPECT_EQ(rig.store().menuDetailID(), std::optional<std::string>("other"));
     }
-    // With the keep-or-revert card up too: Return keeps only where the focus
-    // has no Return of its own.
-    rig.panel->navigate(std::nullopt, false);
-    rig.store().changeMode(otherMode(rig.display("ext")), rig.display("ext"));
-    QWidget* header = rig.panel->row("other")->header();
-    header->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(header, Qt::Key_Return);
-    EXPECT_TRUE(rig.store().hasPendingChange());
-    EXPECT_EQ(rig.store().menuDetailID(), std::optional<std::string>("other"));
+    // With the keep-or-revert card up, Return keeps the change before the row
+    // sees it; Space still opens the row.
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString() + " with a change waiting");
+        rig.panel->navigate(std::nullopt, false);
+        rig.store().changeMode(otherMode(rig.display("ext")), rig.display("ext"));
+        QWidget* header = rig.panel->row("other")->header();
+        header->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(header, key);
+        EXPECT_EQ(rig.store().hasPendingChange(), key == Qt::Key_Space);
+        EXPECT_EQ(rig.store().menuDetailID(),
+                  key == Qt::Key_Space ? std::optional<std::string>("other") : std::nullopt);
+        if (rig.store().hasPendingChange()) rig.store().revert();
+    }
 }
 
 // Whether `widget`, which has focus, is drawn otherwise than without it.

@@ -25,6 +25,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPropertyAnimation>
@@ -83,6 +84,8 @@ TEST(MenuPanel, FailedRestoreOffersKeepCurrent) {
     rig.harness.backend->failApply(DisplayError::backend("The display did not answer."));
     rig.harness.advance(25);
     ASSERT_EQ(rig.store().pendingSeconds(), std::optional<int64_t>(0));
+    // The buttons take their new names once the store has settled.
+    QCoreApplication::sendPostedEvents();
     auto* card = rig.panel->pendingCard();
     EXPECT_EQ(card->texts().title, "Couldn’t restore the previous settings");
     EXPECT_EQ(card->trailing()->text(), "Keep Current");

@@ -1,4 +1,4 @@
-#include "LumentaApp/QtPlatform/AnswerKeys.h"
+#include "LumentaApp/Kit/KeepQuestionKeys.h"
 
 #include "LumentaApp/Kit/FocusRing.h"
 #include "LumentaApp/Kit/Switch.h"
@@ -19,14 +19,14 @@
 
 namespace lumenta {
 
-AnswerKeys::AnswerKeys(QWidget* host, Question question) : host_(host), question_(std::move(question)) {
-    connect(qApp, &QApplication::focusChanged, this, &AnswerKeys::focusChanged);
+KeepQuestionKeys::KeepQuestionKeys(QWidget* host, Question question) : host_(host), question_(std::move(question)) {
+    connect(qApp, &QApplication::focusChanged, this, &KeepQuestionKeys::focusChanged);
     qApp->installEventFilter(this);
 }
 
-AnswerKeys::~AnswerKeys() { qApp->removeEventFilter(this); }
+KeepQuestionKeys::~KeepQuestionKeys() { qApp->removeEventFilter(this); }
 
-bool AnswerKeys::isTextEntry(const QWidget* widget) {
+bool KeepQuestionKeys::isTextEntry(const QWidget* widget) {
     if (!widget) return false;
     if (qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget) ||
         qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget))
@@ -35,12 +35,12 @@ bool AnswerKeys::isTextEntry(const QWidget* widget) {
     return combo && combo->isEditable();
 }
 
-bool AnswerKeys::isPushButton(const QWidget* widget) {
+bool KeepQuestionKeys::isPushButton(const QWidget* widget) {
     return qobject_cast<const QAbstractButton*>(widget) && !qobject_cast<const QCheckBox*>(widget) &&
            !qobject_cast<const QRadioButton*>(widget) && !qobject_cast<const Switch*>(widget);
 }
 
-QWidget* AnswerKeys::firstControl(QWidget* within) {
+QWidget* KeepQuestionKeys::firstControl(QWidget* within) {
     if (!within) return nullptr;
     // In the order Tab takes: the chain is a ring through the window.
     QWidget* top = within->window();
@@ -51,24 +51,25 @@ QWidget* AnswerKeys::firstControl(QWidget* within) {
     return nullptr;
 }
 
-bool AnswerKeys::usable(const QWidget* widget) const {
+bool KeepQuestionKeys::usable(const QWidget* widget) const {
     return widget && widget->window() == host_->window() && widget->isVisible() && widget->isEnabled() &&
            widget->focusPolicy() != Qt::NoFocus;
 }
 
-void AnswerKeys::give(QWidget* widget) {
+void KeepQuestionKeys::give(QWidget* widget) {
     if (!widget) return;
     // As a Tab would while the person moves around with keys (the ring shows).
     widget->setFocus(FocusRing::keyboardInUse() ? Qt::TabFocusReason : Qt::OtherFocusReason);
 }
 
-void AnswerKeys::setShown(bool shown) {
+void KeepQuestionKeys::setShown(bool shown) {
     if (shown == shown_) return;
     shown_ = shown;
     QWidget* top = host_->window();
     QWidget* focus = top->focusWidget();
     if (shown) {
         ended_ = false;
+        holding_ = false;
         // The control the change came from. The change may already have
         // disabled it, and Qt moved the focus on: then it is the one held before.
         origin_ = !top->isVisible() ? nullptr : (!pushedOut_ && usable(focus)) ? focus : held_.data();
@@ -76,13 +77,16 @@ void AnswerKeys::setShown(bool shown) {
     } else {
         ended_ = true;
         // A focus in the question would hop to the next control as the question
-        // hides, and be heard there: it waits for its place instead.
-        if (focus && question_.area && question_.area->isAncestorOf(focus)) focus->clearFocus();
+        // hides, and be heard there; cleared, it would be heard once more on
+        // the button it leaves. It stays where it is until its place is known:
+        // the control the change came from is enabled again only once the
+        // store has told the end of the change.
+        holding_ = focus && question_.area && question_.area->isAncestorOf(focus);
     }
     queueCheck();
 }
 
-void AnswerKeys::focusChanged(QWidget* old, QWidget* now) {
+void KeepQuestionKeys::focusChanged(QWidget* old, QWidget* now) {
     QWidget* top = host_->window();
     // Qt hands the focus of a control that was disabled or hidden to the next
     // one in the chain, wherever that is, and drops that of one deleted.
@@ -95,7 +99,7 @@ void AnswerKeys::focusChanged(QWidget* old, QWidget* now) {
     queueCheck();
 }
 
-void AnswerKeys::noteInput(QObject* receiver) {
+void KeepQuestionKeys::noteInput(QObject* receiver) {
     // A change begins with a press: the control that has the focus then is
     // where it came from, also in a window that is told of no focus change.
     const auto* widget = qobject_cast<QWidget*>(receiver);
@@ -104,17 +108,18 @@ void AnswerKeys::noteInput(QObject* receiver) {
     if (QWidget* focus = top->focusWidget(); usable(focus)) held_ = focus;
 }
 
-void AnswerKeys::queueCheck() {
+void KeepQuestionKeys::queueCheck() {
     if (checkQueued_) return;
     checkQueued_ = true;
-    QMetaObject::invokeMethod(this, &AnswerKeys::checkFocus, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &KeepQuestionKeys::checkFocus, Qt::QueuedConnection);
 }
 
-void AnswerKeys::checkFocus() {
+void KeepQuestionKeys::checkFocus() {
     checkQueued_ = false;
     const bool pushedOut = std::exchange(pushedOut_, false);
     const bool lost = std::exchange(lost_, false);
     const bool ended = std::exchange(ended_, false);
+    holding_ = false;
     QWidget* top = host_->window();
     if (!top->isVisible()) return;
     QWidget* focus = top->focusWidget();
@@ -133,7 +138,16 @@ void AnswerKeys::checkFocus() {
     if (!usable(focus) && (pushedOut || lost || question_.fillsEmptyWindow)) give(resting());
 }
 
-bool AnswerKeys::eventFilter(QObject* watched, QEvent* event) {
+bool KeepQuestionKeys::answerReturn(QWidget* focus) {
+    // A button of the question is pressed: the person went there on purpose.
+    if (focus && question_.area && question_.area->isAncestorOf(focus) && isPushButton(focus) && usable(focus)) {
+        static_cast<QAbstractButton*>(focus)->click();
+        return true;
+    }
+    return question_.keep && question_.keep();
+}
+
+bool KeepQuestionKeys::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress) noteInput(watched);
     if (event->type() != QEvent::KeyPress) return false;
     noteInput(watched);
@@ -141,18 +155,23 @@ bool AnswerKeys::eventFilter(QObject* watched, QEvent* event) {
     const bool isReturn = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     const bool isEscape = key->key() == Qt::Key_Escape;
     if ((!isReturn && !isEscape) || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
-    // The key goes first to the focused control, then to its parents: it is
-    // the window's only once none of them took it.
+    // An open menu or picker is a window of its own: its keys are not looked at.
+    const auto* widget = qobject_cast<QWidget*>(watched);
     QWidget* top = host_->window();
-    if (watched != top) return false;
+    if (!widget || widget->window() != top) return false;
     QWidget* focus = top->focusWidget();
     if (isTextEntry(focus) || isTextEntry(QApplication::focusWidget())) return false;
+    // While the question shows, Return is its answer before the focused
+    // control (a tile, a row, a toolbar button) sees the key.
+    if (isReturn && shown_ && (widget == focus || widget == top) && answerReturn(focus)) return true;
+    // Otherwise the key goes first to the focused control, then to its
+    // parents: it is the window's only once none of them took it.
+    if (widget != top) return false;
     if (isReturn && focus != top && isPushButton(focus) && usable(focus)) {
         static_cast<QAbstractButton*>(focus)->click();
         return true;
     }
-    if (!shown_) return false;
-    if (isReturn) return question_.keep && question_.keep();
+    if (!shown_ || !isEscape) return false;
     return question_.revert && question_.revert();
 }
 

@@ -9,21 +9,26 @@ class QWidget;
 
 namespace lumenta {
 
-// Return, Escape and the focus of one window around a change that waits for
-// its answer (the main window's keep bar, the panel's card).
+// Return, Escape and the focus of one window while the keep question of a
+// waiting change shows (the main window's keep bar, the panel's card).
 //
-// Keys, once no control of the window took them (a text entry keeps both):
-// - Return presses the focused push button, change or not; elsewhere, while
-//   the question shows, it keeps the change.
-// - Escape answers the question's cancel button wherever the focus is.
-// An open menu or picker is a window of its own: its Escape closes it first.
+// Keys while the question shows:
+// - Return keeps the change wherever the focus is in the window, before the
+//   focused control sees the key, as the filled Keep says. Three keep their
+//   own Return: a button of the question itself (its Revert, reached on
+//   purpose, reverts), a text entry, and an open menu or picker (a window of
+//   its own).
+// - Escape reverts wherever the focus is, once no control took it (a text
+//   entry keeps it; an open menu's Escape closes the menu first).
+// With no question, Return presses the focused push button once no control
+// took it, as Space does.
 //
 // Focus: while the question shows, a control of the window that lost the
 // focus to the change (disabled, hidden or deleted) hands it to the question's
-// cancel button. When the question goes, a focus left in it or lost goes back
-// to the control that had it when the change began, if that still shows and
-// is enabled, else to the host's resting place.
-class AnswerKeys final : public QObject {
+// default answer, Keep. When the question goes, a focus left in it or lost
+// goes back to the control that had it when the change began, if that still
+// shows and is enabled, else to the host's resting place.
+class KeepQuestionKeys final : public QObject {
     Q_OBJECT
 public:
     struct Question {
@@ -31,7 +36,7 @@ public:
         std::function<bool()> keep;
         // Escape's answer (Revert); true when it acted.
         std::function<bool()> revert;
-        // The button that takes the focus while the question shows.
+        // The button that takes the focus while the question shows: Keep.
         std::function<QWidget*()> answerFocus;
         // The first control of what the window shows, where a lost focus goes
         // when there is no better place; may be null.
@@ -43,8 +48,12 @@ public:
         bool fillsEmptyWindow = false;
     };
 
-    AnswerKeys(QWidget* host, Question question);
-    ~AnswerKeys() override;
+    // What a reader hears when the person's own Revert went through, as the
+    // deadline's revert is heard: the focus may stay where it was and say nothing.
+    static constexpr const char* kRevertedOnRequest = "Previous display configuration restored.";
+
+    KeepQuestionKeys(QWidget* host, Question question);
+    ~KeepQuestionKeys() override;
 
     // The question comes into view or goes; called with the new state before
     // the area is shown or hidden.
@@ -55,6 +64,10 @@ public:
     void checkFocus();
     // The control that had the focus when the change began, while it lives.
     QWidget* origin() const { return origin_; }
+    // The question went with the focus on one of its buttons, which keeps it
+    // until its place is known: the host's focusNextPrevChild moves it nowhere
+    // meanwhile (Qt would hand it on as the question hides).
+    bool holdsFocus() const { return holding_; }
 
     // Whether Return and Escape belong to `widget` alone (a text entry).
     static bool isTextEntry(const QWidget* widget);
@@ -73,12 +86,15 @@ private:
     void queueCheck();
     bool usable(const QWidget* widget) const;
     void give(QWidget* widget);
+    // Return while the question shows, with the focus on `focus`.
+    bool answerReturn(QWidget* focus);
 
     QWidget* host_;
     Question question_;
     bool shown_ = false;
     // The question went and its focus has not been placed since.
     bool ended_ = false;
+    bool holding_ = false;
     bool checkQueued_ = false;
     // The focused control was disabled or hidden since the last check.
     bool pushedOut_ = false;
