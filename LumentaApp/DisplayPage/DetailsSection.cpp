@@ -8,6 +8,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QToolButton>
 
 #include <charconv>
@@ -35,6 +36,22 @@ QString wholeDegrees(double rotation) {
 
 DetailsSection::DetailsSection(const Display& display, QWidget* parent) : FormSection({}, parent), display_(display) {
     setObjectName("detailsSection");
+    // The disclosure heads the rows for the section's whole life: the rows
+    // below it come and go with the display, and the focus stays on it.
+    disclosure_ = new QToolButton;
+    disclosure_->setObjectName("technicalDetails");
+    disclosure_->setText(QStringLiteral("Technical details"));
+    disclosure_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    disclosure_->setAutoRaise(true);
+    disclosure_->setCheckable(true);
+    disclosure_->setAccessibleName(QStringLiteral("Technical details"));
+    connect(disclosure_, &QToolButton::toggled, this, &DetailsSection::setExpanded);
+    auto* holder = new QWidget;
+    auto* line = new QHBoxLayout(holder);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->addWidget(disclosure_);
+    line->addStretch(1);
+    addRow(holder);
     rebuild();
 }
 
@@ -76,26 +93,13 @@ void DetailsSection::setExpanded(bool expanded) {
 }
 
 void DetailsSection::rebuild() {
-    clearRows();
-    disclosure_ = new QToolButton;
-    disclosure_->setObjectName("technicalDetails");
-    disclosure_->setText(QStringLiteral("Technical details"));
-    disclosure_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    disclosure_->setArrowType(expanded_ ? Qt::DownArrow : Qt::RightArrow);
-    disclosure_->setAutoRaise(true);
-    disclosure_->setCheckable(true);
-    disclosure_->setChecked(expanded_);
-    disclosure_->setAccessibleName(QStringLiteral("Technical details"));
-    connect(disclosure_, &QToolButton::toggled, this, [this](bool on) {
-        // Rebuilt after the click has been handled, since the button goes with the rows.
-        QMetaObject::invokeMethod(this, [this, on] { setExpanded(on); }, Qt::QueuedConnection);
-    });
-    auto* holder = new QWidget;
-    auto* line = new QHBoxLayout(holder);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->addWidget(disclosure_);
-    line->addStretch(1);
-    addRow(holder);
+    clearRowsAfter(1);
+    {
+        const QSignalBlocker blocker(disclosure_);
+        disclosure_->setChecked(expanded_);
+    }
+    const Qt::ArrowType arrow = expanded_ ? Qt::DownArrow : Qt::RightArrow;
+    if (disclosure_->arrowType() != arrow) disclosure_->setArrowType(arrow);
     if (!expanded_) return;
     for (const auto& [label, value] : rows(display_)) {
         auto* row = new LabeledRow(label);

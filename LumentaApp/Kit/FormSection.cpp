@@ -15,6 +15,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace lumenta {
 namespace {
 
@@ -115,19 +117,22 @@ void FormSection::setPanelVisible(bool visible) {
     if (panel_->isVisibleTo(this) != visible) panel_->setVisible(visible);
 }
 
-void FormSection::clearRows() {
+void FormSection::clearRowsAfter(int kept) {
+    kept = std::clamp(kept, 0, rows_);
     // A row may be what started the change that clears the list (a menu action,
     // a button in the row): it leaves the section now and is deleted once its
     // own signal has returned, so neither Qt nor an assistive client reads a
-    // deleted widget.
-    while (QLayoutItem* item = rowsLayout_->takeAt(0)) {
+    // deleted widget. Rows and dividers alternate: the divider before the first
+    // row that goes, goes with it.
+    const int first = kept == 0 ? 0 : 2 * kept - 1;
+    while (QLayoutItem* item = rowsLayout_->takeAt(first)) {
         retireWidget(item->widget());
         delete item;
     }
-    rows_ = 0;
+    rows_ = kept;
     // On screen, the empty card goes now; else as the section shows, unless
     // rows come first (a page rebuilding a section before it shows).
-    if (isVisible()) panel_->setVisible(false);
+    if (rows_ == 0 && isVisible()) panel_->setVisible(false);
 }
 
 }  // namespace lumenta

@@ -24,7 +24,10 @@ public:
     // side (a picker is labelled by it).
     QWidget* addRow(const QString& label, QWidget* control);
     // Removes every row.
-    void clearRows();
+    void clearRows() { clearRowsAfter(0); }
+    // Removes every row after the first `kept` (a section's own control that
+    // heads its rows stays, and with it the focus a person left there).
+    void clearRowsAfter(int kept);
     // Hides or shows the panel of rows, for a section whose one row is a list
     // that can be empty (an empty list draws no empty card).
     void setPanelVisible(bool visible);

@@ -129,10 +129,9 @@ TEST(MainWindowKeepQuestionKeys, ReturnKeepsWhereverTheFocusIsAndEscapeRevertsFr
         ASSERT_NE(focus, nullptr) << "the focus fell out of the window";
         EXPECT_TRUE(focus->isVisible() && focus->isEnabled()) << keys.focusName().toStdString();
         const bool inBar = std::string(c.focus) == "revert" || std::string(c.focus) == "keep";
-        // The details section builds its disclosure anew when the display
-        // changes (as a revert does): the focus goes to the page's first control.
-        const bool rebuilt = std::string(c.focus) == "technicalDetails" && c.outcome == Outcome::reverted;
-        if (target && !inBar && !rebuilt) {
+        // A revert changes the display under the page; the details section
+        // keeps its disclosure, and the focus on it, as its rows change.
+        if (target && !inBar) {
             EXPECT_EQ(focus, target) << keys.focusName().toStdString();
         }
     }
