@@ -52,14 +52,24 @@ inline std::string question(const char* who, Side side, Boundary boundary, int o
            boundaryName(boundary);
 }
 
-inline std::string ask(QAccessibleTextInterface* text, Side side, Boundary boundary, int offset) {
+// What a text interface answers, and where that lies.
+struct Answer {
+    QString text;
     int start = -7;
     int end = -7;
-    QString found;
-    if (side == Side::before) found = text->textBeforeOffset(offset, boundary, &start, &end);
-    if (side == Side::at) found = text->textAtOffset(offset, boundary, &start, &end);
-    if (side == Side::after) found = text->textAfterOffset(offset, boundary, &start, &end);
-    return piece(found, start, end);
+};
+
+inline Answer answer(QAccessibleTextInterface* text, Side side, Boundary boundary, int offset) {
+    Answer found;
+    if (side == Side::before) found.text = text->textBeforeOffset(offset, boundary, &found.start, &found.end);
+    if (side == Side::at) found.text = text->textAtOffset(offset, boundary, &found.start, &found.end);
+    if (side == Side::after) found.text = text->textAfterOffset(offset, boundary, &found.start, &found.end);
+    return found;
+}
+
+inline std::string ask(QAccessibleTextInterface* text, Side side, Boundary boundary, int offset) {
+    const Answer found = answer(text, side, boundary, offset);
+    return piece(found.text, found.start, found.end);
 }
 
 // Every answer is a piece of the text, or nothing at -1–-1 for an offset
@@ -78,12 +88,7 @@ inline void checkAllQuestions(const char* who, QAccessibleTextInterface* text, Q
             for (const Side side : {Side::at, Side::before, Side::after}) {
                 const std::string what = question(who, side, boundary, offset);
                 watchdog.asking(what);
-                int start = -7;
-                int end = -7;
-                QString found;
-                if (side == Side::before) found = text->textBeforeOffset(offset, boundary, &start, &end);
-                if (side == Side::at) found = text->textAtOffset(offset, boundary, &start, &end);
-                if (side == Side::after) found = text->textAfterOffset(offset, boundary, &start, &end);
+                const auto [found, start, end] = answer(text, side, boundary, offset);
                 if (!known) {
                     EXPECT_EQ(piece(found, start, end), piece({}, -1, -1)) << what;
                     continue;

@@ -90,6 +90,22 @@ const Expected kExpected[] = {
     {QStringLiteral("a\U0001F600b"), kChar, 2, "\"a\" 0-1", "\"\U0001F600\" 1-3", "\"b\" 3-4"},
 };
 
+// The rows of the table for `ofText`, asked of a text interface showing it.
+void checkTableRows(const char* who, const QString& ofText, QAccessibleTextInterface* text,
+                    test::QuestionWatchdog& watchdog) {
+    for (const Expected& c : kExpected) {
+        if (c.text != ofText) continue;
+        for (const Side side : {Side::before, Side::at, Side::after}) {
+            const std::string what = question(who, side, c.boundary, c.offset);
+            watchdog.asking(what);
+            EXPECT_EQ(ask(text, side, c.boundary, c.offset), side == Side::before ? c.before
+                                                             : side == Side::at   ? c.at
+                                                                                  : c.after)
+                << what;
+        }
+    }
+}
+
 TEST(TextQuestions, TheRoutineAnswersEachBoundaryAtEveryKindOfOffset) {
     test::QuestionWatchdog watchdog;
     for (const Expected& c : kExpected) {
@@ -159,17 +175,7 @@ protected:
 // "Right": the word at its end (5, or -1) is "Right", with nothing before it.
 TEST_F(PickerText, APickerAnswersAtTheEndOfItsEntry) {
     ASSERT_EQ(text->text(0, text->characterCount()), QStringLiteral("Right"));
-    for (const Expected& c : kExpected) {
-        if (c.text != QStringLiteral("Right")) continue;
-        for (const Side side : {Side::before, Side::at, Side::after}) {
-            const std::string what = question("picker", side, c.boundary, c.offset);
-            watchdog.asking(what);
-            EXPECT_EQ(ask(text, side, c.boundary, c.offset), side == Side::before ? c.before
-                                                             : side == Side::at   ? c.at
-                                                                                  : c.after)
-                << what;
-        }
-    }
+    checkTableRows("picker", QStringLiteral("Right"), text, watchdog);
     checkAllQuestions("picker", text, watchdog);
     // Nothing chosen: an empty text, which answers too.
     picker.setSelectedIndex(-1);
@@ -206,17 +212,7 @@ protected:
 // end) is "office"; -2 is the caret.
 TEST_F(FieldText, AFieldAnswersAtTheEndOfItsText) {
     EXPECT_NE(dynamic_cast<LineEditAccessible*>(iface), nullptr) << "the app's interface, not Qt's";
-    for (const Expected& c : kExpected) {
-        if (c.text != QStringLiteral("Home office")) continue;
-        for (const Side side : {Side::before, Side::at, Side::after}) {
-            const std::string what = question("field", side, c.boundary, c.offset);
-            watchdog.asking(what);
-            EXPECT_EQ(ask(text, side, c.boundary, c.offset), side == Side::before ? c.before
-                                                             : side == Side::at   ? c.at
-                                                                                  : c.after)
-                << what;
-        }
-    }
+    checkTableRows("field", QStringLiteral("Home office"), text, watchdog);
     field->setCursorPosition(2);
     watchdog.asking("field: word at the caret");
     EXPECT_EQ(ask(text, Side::at, kWord, -2), "\"Home\" 0-4");

@@ -161,6 +161,14 @@ void showsLandscapeTiles(OpenMenuRig& rig) {
 
 void selectExt(OpenMenuRig& rig) { rig.rig.select(SidebarItem::display("ext")); }
 
+// Opens the sidebar row's context menu of the external display, as the right button does.
+void openExtRowMenu(OpenMenuRig& rig) {
+    Sidebar* sidebar = rig.rig.view->sidebar();
+    const QPoint at = sidebar->visualItemRect(sidebar->itemFor(SidebarItem::display("ext"))).center();
+    QContextMenuEvent request(QContextMenuEvent::Mouse, at, sidebar->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(sidebar->viewport(), &request);
+}
+
 void showPresets(OpenMenuRig& rig, int count) {
     Preferences preferences = rig.store().preferences();
     for (int index = 0; index < count; ++index) {
@@ -245,14 +253,7 @@ const Case kCases[] = {
     {.name = "a sidebar row's menu over a display coming",
      .label = "SidebarMenuOverADisplayComing",
      .arrange = selectExt,
-     .open =
-         [](OpenMenuRig& rig) {
-             Sidebar* sidebar = rig.rig.view->sidebar();
-             const QRect row = sidebar->visualItemRect(sidebar->itemFor(SidebarItem::display("ext")));
-             const QPoint at = row.center();
-             QContextMenuEvent request(QContextMenuEvent::Mouse, at, sidebar->viewport()->mapToGlobal(at));
-             QApplication::sendEvent(sidebar->viewport(), &request);
-         },
+     .open = openExtRowMenu,
      .underneath =
          [](OpenMenuRig& rig) { rig.changedElsewhere(thirdComes); },
      .closes = true,
@@ -269,14 +270,7 @@ const Case kCases[] = {
              rig.changedElsewhere(thirdComes);
              selectExt(rig);
          },
-     .open =
-         [](OpenMenuRig& rig) {
-             Sidebar* sidebar = rig.rig.view->sidebar();
-             const QRect row = sidebar->visualItemRect(sidebar->itemFor(SidebarItem::display("ext")));
-             const QPoint at = row.center();
-             QContextMenuEvent request(QContextMenuEvent::Mouse, at, sidebar->viewport()->mapToGlobal(at));
-             QApplication::sendEvent(sidebar->viewport(), &request);
-         },
+     .open = openExtRowMenu,
      .underneath =
          [](OpenMenuRig& rig) {
              rig.changedElsewhere([](std::vector<Display>& displays) {
